@@ -1,0 +1,74 @@
+#include "engine/core/log.h"
+
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+
+namespace engine::log {
+
+namespace {
+
+struct State {
+    std::shared_ptr<spdlog::logger> logger;
+    std::vector<Capture*> captures;
+    bool printing = true;
+};
+
+State& GetState() {
+    static State state = [] {
+        State s;
+        s.logger = std::make_shared<spdlog::logger>("pillowhop", std::make_shared<spdlog::sinks::stderr_color_sink_st>());
+        s.logger->set_pattern("[%l] %v");
+        s.logger->set_level(spdlog::level::info);
+        return s;
+    }();
+    return state;
+}
+
+spdlog::level::level_enum ToSpd(Level level) {
+    switch (level) {
+        case Level::Info: return spdlog::level::info;
+        case Level::Warning: return spdlog::level::warn;
+        case Level::Error: return spdlog::level::err;
+    }
+    return spdlog::level::info;
+}
+
+}  // namespace
+
+void Write(Level level, std::string_view text) {
+    State& state = GetState();
+    for (Capture* capture : state.captures) capture->_lines.push_back({level, std::string(text)});
+    if (state.printing) state.logger->log(ToSpd(level), "{}", text);
+}
+
+void SetPrintLevel(Level level) { GetState().logger->set_level(ToSpd(level)); }
+void SetPrinting(bool enabled) { GetState().printing = enabled; }
+
+Capture::Capture() { GetState().captures.push_back(this); }
+
+Capture::~Capture() {
+    auto& captures = GetState().captures;
+    captures.erase(std::remove(captures.begin(), captures.end(), this), captures.end());
+}
+
+int Capture::Count(std::string_view fragment) const {
+    return static_cast<int>(std::count_if(_lines.begin(), _lines.end(), [&](const Line& line) {
+        return line.text.find(fragment) != std::string::npos;
+    }));
+}
+
+int Capture::Count(Level level) const {
+    return static_cast<int>(
+        std::count_if(_lines.begin(), _lines.end(), [&](const Line& line) { return line.level == level; }));
+}
+
+std::vector<std::string> Capture::Texts() const {
+    std::vector<std::string> texts;
+    texts.reserve(_lines.size());
+    for (const Line& line : _lines) texts.push_back(line.text);
+    return texts;
+}
+
+}  // namespace engine::log

@@ -1,0 +1,121 @@
+#include "engine/core/object.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+Object::Object(std::string name) : _name(std::move(name)) {}
+
+Object::~Object() = default;
+
+bool Object::ActiveInHierarchy() const {
+    for (const Object* o = this; o; o = o->_parent)
+        if (!o->_activeSelf || o->_destroyPending) return false;
+    return true;
+}
+
+void Object::SetActive(bool active) {
+    if (_activeSelf == active) return;
+    _activeSelf = active;
+    if (Engine* engine = Engine::CurrentOrNull()) engine->Reconcile(*this);
+}
+
+Scene* Object::GetScene() const {
+    const Object* root = this;
+    while (root->_parent) root = root->_parent;
+    return root->_scene;
+}
+
+Object& Object::Root() {
+    Object* root = this;
+    while (root->_parent) root = root->_parent;
+    return *root;
+}
+
+Object& Object::CreateChild(std::string name) {
+    auto child = std::make_unique<Object>(std::move(name));
+    Object& ref = *child;
+    ref._parent = this;
+    _children.push_back(std::move(child));
+    return ref;  // no components yet, so nothing to set up
+}
+
+std::unique_ptr<Object> Object::DetachFromParent() {
+    if (_parent) {
+        auto& siblings = _parent->_children;
+        auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == this; });
+        std::unique_ptr<Object> self = std::move(*it);
+        siblings.erase(it);
+        _parent = nullptr;
+        return self;
+    }
+    return _scene ? _scene->ReleaseRoot(*this) : nullptr;
+}
+
+void Object::SetParent(Object* parent, bool worldPositionStays) {
+    if (parent == _parent) return;
+    for (Object* p = parent; p; p = p->_parent)
+        if (p == this) return;  // would make a cycle
+    const Vec3 position = Position();
+    const Quat rotation = Rotation();
+    const Vec3 scale = LossyScale();
+    Scene* scene = GetScene();
+    std::unique_ptr<Object> self = DetachFromParent();
+    if (!self) return;
+    if (parent) {
+        _parent = parent;
+        _scene = nullptr;
+        parent->_children.push_back(std::move(self));
+    } else if (scene) {
+        scene->AdoptRoot(std::move(self));
+    }
+    if (worldPositionStays) {
+        SetPosition(position);
+        SetRotation(rotation);
+        const Vec3 parentScale = _parent ? _parent->LossyScale() : Vec3(1.0f);
+        _localScale = scale / glm::max(glm::abs(parentScale), Vec3(1e-6f)) * glm::sign(parentScale);
+    }
+    if (Engine* engine = Engine::CurrentOrNull()) engine->Reconcile(*this);
+}
+
+Mat4 Object::LocalToWorld() const {
+    Mat4 local = glm::translate(Mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+                 glm::scale(Mat4(1.0f), _localScale);
+    return _parent ? _parent->LocalToWorld() * local : local;
+}
+
+Vec3 Object::Position() const {
+    return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
+}
+
+void Object::SetPosition(Vec3 world) {
+    _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
+}
+
+Quat Object::Rotation() const { return _parent ? _parent->Rotation() * _localRotation : _localRotation; }
+
+void Object::SetRotation(Quat world) {
+    _localRotation = _parent ? glm::inverse(_parent->Rotation()) * world : world;
+}
+
+Vec3 Object::LossyScale() const { return _parent ? _parent->LossyScale() * _localScale : _localScale; }
+
+Vec3 Object::TransformPoint(Vec3 local) const { return Vec3(LocalToWorld() * Vec4(local, 1.0f)); }
+
+Vec3 Object::InverseTransformPoint(Vec3 world) const {
+    return Vec3(glm::inverse(LocalToWorld()) * Vec4(world, 1.0f));
+}
+
+Component& Object::Attach(std::unique_ptr<Component> component) {
+    Component& ref = *component;
+    ref._owner = this;
+    _components.push_back(std::move(component));
+    if (Engine* engine = Engine::CurrentOrNull()) engine->Reconcile(ref);
+    return ref;
+}
+
+}  // namespace engine

@@ -1,0 +1,149 @@
+#pragma once
+// Objects: named, tagged nodes of a scene with a transform, children and components.
+// A scene owns its root objects; an object owns its children and components. Hold Ref<Object>
+// outside the owner.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Scene;
+
+class Object final : public Handled {
+public:
+    explicit Object(std::string name);
+    ~Object() override;
+
+    const std::string& Name() const { return _name; }
+    void SetName(std::string name) { _name = std::move(name); }
+    const std::string& Tag() const { return _tag; }
+    void SetTag(std::string tag) { _tag = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return _tag == tag; }
+
+    // Active in hierarchy: active itself, all parents active, not being destroyed.
+    bool ActiveSelf() const { return _activeSelf; }
+    bool ActiveInHierarchy() const;
+    void SetActive(bool active);
+    bool IsDestroyPending() const { return _destroyPending; }
+
+    // The scene that holds this object (its root's scene); nullptr only while being built.
+    Scene* GetScene() const;
+    Object* Parent() const { return _parent; }
+    Object& Root();
+    size_t ChildCount() const { return _children.size(); }
+    Object& Child(size_t i) const { return *_children[i]; }
+    // Moves this object under `parent` (nullptr: to the root of its scene), keeping its world
+    // pose when `worldPositionStays`.
+    void SetParent(Object* parent, bool worldPositionStays = true);
+    Object& CreateChild(std::string name);
+
+    // --- transform
+    Vec3 LocalPosition() const { return _localPosition; }
+    void SetLocalPosition(Vec3 p) { _localPosition = p; }
+    Quat LocalRotation() const { return _localRotation; }
+    void SetLocalRotation(Quat q) { _localRotation = q; }
+    Vec3 LocalScale() const { return _localScale; }
+    void SetLocalScale(Vec3 s) { _localScale = s; }
+    Vec3 LocalEulerAngles() const { return ToEuler(_localRotation); }
+    void SetLocalEulerAngles(Vec3 degrees) { _localRotation = Euler(degrees); }
+
+    Vec3 Position() const;
+    void SetPosition(Vec3 world);
+    Quat Rotation() const;
+    void SetRotation(Quat world);
+    Vec3 EulerAngles() const { return ToEuler(Rotation()); }
+    void SetEulerAngles(Vec3 degrees) { SetRotation(Euler(degrees)); }
+    Vec3 LossyScale() const;
+    Mat4 LocalToWorld() const;
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+    Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
+    Vec3 Forward() const { return Rotation() * Vec3(0, 0, 1); }
+    Vec3 Right() const { return Rotation() * Vec3(1, 0, 0); }
+    Vec3 Up() const { return Rotation() * Vec3(0, 1, 0); }
+
+    // --- components
+    // Adds a component; on an active object in a loaded scene its Awake (and OnEnable) run inside
+    // the call, so it is set up when the call returns.
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args) {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *component;
+        Attach(std::move(component));
+        return ref;
+    }
+    Component& AddComponent(std::unique_ptr<Component> component) { return Attach(std::move(component)); }
+
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : _components)
+            if (!c->_destroyPending)
+                if (T* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    void GetComponents(std::vector<T*>& out) const {
+        for (const auto& c : _components)
+            if (!c->_destroyPending)
+                if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        GetComponents(out);
+        return out;
+    }
+    // Depth-first, this object first; inactive objects only with `includeInactive`.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !ActiveInHierarchy()) return nullptr;
+        if (T* t = GetComponent<T>()) return t;
+        for (const auto& child : _children)
+            if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !ActiveInHierarchy()) return;
+        GetComponents(out);
+        for (const auto& child : _children) child->GetComponentsInChildren(out, includeInactive);
+    }
+    // This object, then its parents.
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const Object* o = this; o; o = o->_parent)
+            if (T* t = o->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    size_t ComponentCount() const { return _components.size(); }
+    Component& ComponentAt(size_t i) const { return *_components[i]; }
+
+private:
+    friend class Engine;
+    friend class Scene;
+    friend class Component;
+
+    Component& Attach(std::unique_ptr<Component> component);
+    std::unique_ptr<Object> DetachFromParent();
+
+    std::string _name;
+    std::string _tag = "Untagged";
+    bool _activeSelf = true;
+    bool _destroyPending = false;
+    Object* _parent = nullptr;
+    Scene* _scene = nullptr;  // set on roots only
+    std::vector<std::unique_ptr<Object>> _children;
+    std::vector<std::unique_ptr<Component>> _components;
+    Vec3 _localPosition{0.0f};
+    Quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 _localScale{1.0f};
+};
+
+}  // namespace engine
