@@ -42,6 +42,8 @@ Engine& Engine::Current() {
 
 Engine* Engine::CurrentOrNull() { return gCurrent; }
 
+size_t Engine::LiveRoutineCount() const { return _scheduler->LiveCount(); }
+
 // ---------------------------------------------------------------- frame
 
 void Engine::Frame(float unscaledDeltaTime) {

@@ -138,6 +138,8 @@ public:
     void Reconcile(Object& object);
     void Reconcile(Component& component);
     Scheduler& GetScheduler() { return *_scheduler; }
+    // Routines that have not ended or been stopped.
+    size_t LiveRoutineCount() const;
     bool ObjectIsLive(const Object& object) const;
 
 private:
