@@ -115,17 +115,25 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunList(List list) {
-    static constexpr void (Component::*kHooks[3])() = {&Component::Update, &Component::FixedUpdate,
-                                                       &Component::LateUpdate};
     static constexpr const char* kNames[3] = {"Update", "FixedUpdate", "LateUpdate"};
     static constexpr uint8_t kBits[3] = {Component::kUpdate, Component::kFixedUpdate, Component::kLateUpdate};
     auto& components = _lists[list];
     const size_t count = components.size();  // components enabled during the pass wait for the next
     for (size_t i = 0; i < count; ++i) {
         Component* c = components[i];
-        if (!c) continue;
-        if (!c->_started) continue;  // enabled during this frame after the Start pass: next frame
-        Call(*c, kHooks[list], kNames[list]);
+        if (!c || !c->_started) continue;  // not started: enabled after this frame's Start pass
+        try {
+            // A direct virtual call: this loop is the per-frame hot path.
+            switch (list) {
+                case kUpdateList: c->Update(); break;
+                case kFixedList: c->FixedUpdate(); break;
+                case kLateList: c->LateUpdate(); break;
+            }
+        } catch (const std::exception& e) {
+            log::Error("{}.{}: {}", c->TypeName(), kNames[list], e.what());
+        } catch (...) {
+            log::Error("{}.{}: unknown exception", c->TypeName(), kNames[list]);
+        }
         if ((c->_hooksUnused & kBits[list]) && c->_listIndex[list] >= 0) {
             components[c->_listIndex[list]] = nullptr;
             c->_listIndex[list] = -1;

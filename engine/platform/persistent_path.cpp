@@ -1,0 +1,41 @@
+#include "engine/platform/persistent_path.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <optional>
+#include <system_error>
+
+#include "engine/core/log.h"
+
+namespace engine::platform {
+
+namespace {
+std::optional<std::filesystem::path>& Chosen() {
+    static std::optional<std::filesystem::path> chosen;
+    return chosen;
+}
+
+std::filesystem::path PlatformDefault() {
+    if (const char* env = std::getenv("PILLOWHOP_DATA_DIR"); env && *env) return env;
+    // SDL makes the folder and needs no initialisation for this call.
+    if (char* pref = SDL_GetPrefPath("pillowhop", "pillowhop")) {
+        std::filesystem::path path(pref);
+        SDL_free(pref);
+        return path;
+    }
+    return std::filesystem::current_path() / "pillowhop-data";
+}
+}  // namespace
+
+void SetPersistentDataPath(std::filesystem::path folder) { Chosen() = std::move(folder); }
+
+std::filesystem::path PersistentDataPath() {
+    if (!Chosen()) Chosen() = PlatformDefault();
+    std::error_code error;
+    std::filesystem::create_directories(*Chosen(), error);
+    if (error) log::Error("Cannot create the data folder {}: {}", Chosen()->string(), error.message());
+    return *Chosen();
+}
+
+}  // namespace engine::platform
