@@ -1,0 +1,455 @@
+#pragma once
+// Handlers: a target and an operation with a fixed parameter list, called with an ArgList whose
+// values are matched to the parameters by position and exact type (see event_args.h).
+//
+//   EventHandler(this, &Wallet::AddCoins)                    member of a component (or any
+//                                                           engine::Handled): skipped once the
+//                                                           target is destroyed
+//   EventHandler(&plain, &Plain::OnEvent)                   member of any other object: the caller
+//                                                           keeps it alive while subscribed
+//   EventHandler(&FreeFunction)                              free or static function
+//   EventHandler::Callable(identity, lambda)                 lambda, equal by `identity`
+//   EventHandler::Callable(owner, identity, lambda)          the same, skipped once owner is destroyed
+//   EventHandler::Of<void(CameraCode)>(this, &X::ChangeCamera)  picks one overload
+//
+// Equal handlers have the same target and the same operation (for callables, the same identity).
+//
+// Parameters and the values they take:
+//   T, const T&        a value kept as T (text parameters: std::string, std::string_view or
+//                      const char* take a std::string value)
+//   T&, T*             a T* value (a mutable argument object sent by pointer); T* also takes null
+//   const T*           a T* or const T* value
+//   Arg, const Arg&    any value, also none (result handlers, catch-all handlers)
+//
+// Results: TryInvoke/Invoke take an optional Arg* that receives the operation's return value
+// (kept as ArgStorageType of the return type), or no value for a void operation.
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "game/events/event_args.h"
+
+namespace Core {
+
+// ------------------------------------------------------------------ parameter matching
+
+template <class P>
+struct ParamTraits {
+    using Stored = ArgStorageType<P>;
+    static constexpr bool kAny = false;
+    static bool Matches(const Arg& arg) { return arg.Is<Stored>(); }
+    static decltype(auto) Extract(const Arg& arg) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<P>, const char*> ||
+                      std::is_same_v<std::remove_cvref_t<P>, char*>)
+            return static_cast<const char*>(arg.Get<std::string>().c_str());
+        else
+            return arg.Get<Stored>();
+    }
+};
+
+template <class U>
+    requires(!std::is_const_v<U> && !std::is_same_v<U, Arg>)
+struct ParamTraits<U&> {
+    using Stored = U*;
+    static constexpr bool kAny = false;
+    static bool Matches(const Arg& arg) { return arg.Is<U*>() && arg.Get<U*>() != nullptr; }
+    static U& Extract(const Arg& arg) { return *arg.Get<U*>(); }
+};
+
+template <class U>
+    requires(!std::is_same_v<U, char>)
+struct ParamTraits<const U*> {
+    using Stored = U*;
+    static constexpr bool kAny = false;
+    static bool Matches(const Arg& arg) { return arg.Is<U*>() || arg.Is<const U*>(); }
+    static const U* Extract(const Arg& arg) { return arg.Is<U*>() ? arg.Get<U*>() : arg.Get<const U*>(); }
+};
+
+template <>
+struct ParamTraits<Arg> {
+    using Stored = Arg;
+    static constexpr bool kAny = true;
+    static bool Matches(const Arg&) { return true; }
+    static const Arg& Extract(const Arg& arg) { return arg; }
+};
+template <>
+struct ParamTraits<const Arg&> : ParamTraits<Arg> {};
+template <>
+struct ParamTraits<const Arg> : ParamTraits<Arg> {};
+
+// The type a value must be kept as to reach a parameter of type P.
+template <class P>
+using ParamStoredType = typename ParamTraits<P>::Stored;
+
+// ------------------------------------------------------------------ results and failures
+
+enum class InvokeStatus : int32_t {
+    Called = 0,
+    Empty = 1,          // a default-made handler
+    TargetGone = 2,     // its target (or owner) has been destroyed
+    CountMismatch = 3,  // the number of values differs from the number of parameters
+    TypeMismatch = 4,   // a value is not of its parameter's type
+};
+
+struct InvokeResult {
+    InvokeStatus status = InvokeStatus::Called;
+    int32_t argIndex = -1;  // the first mismatching position, for TypeMismatch
+    bool Called() const { return status == InvokeStatus::Called; }
+};
+
+// A handler could not be called with an argument list; what() names the handler's parameter
+// list and the values.
+class ArgumentMismatchError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+class ArgumentCountError : public ArgumentMismatchError {
+public:
+    using ArgumentMismatchError::ArgumentMismatchError;
+};
+class ArgumentTypeError : public ArgumentMismatchError {
+public:
+    using ArgumentMismatchError::ArgumentMismatchError;
+};
+// The handler is empty or its target has been destroyed.
+class HandlerTargetError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+namespace detail {
+
+template <class... P>
+struct Signature {
+    static constexpr size_t kCount = sizeof...(P);
+    static inline const std::type_info* const kTypes[sizeof...(P) + 1] = {&typeid(ParamStoredType<P>)..., nullptr};
+};
+
+// Checks count and types, then calls `call` with the extracted values.
+template <class R, class... P, size_t... I, class Call>
+InvokeResult ApplyArgs(std::index_sequence<I...>, const ArgList& args, Arg* result, Call&& call) {
+    if (args.Size() != sizeof...(P)) return {InvokeStatus::CountMismatch};
+    int32_t bad = -1;
+    ((bad < 0 && !ParamTraits<P>::Matches(args[I]) ? (bad = static_cast<int32_t>(I)) : 0), ...);
+    if (bad >= 0) return {InvokeStatus::TypeMismatch, bad};
+    if constexpr (std::is_void_v<R>) {
+        call(ParamTraits<P>::Extract(args[I])...);
+        if (result) result->Reset();
+    } else {
+        if (result)
+            *result = Arg(call(ParamTraits<P>::Extract(args[I])...));
+        else
+            call(ParamTraits<P>::Extract(args[I])...);
+    }
+    return {};
+}
+
+template <class R, class... P, class Call>
+InvokeResult Apply(const ArgList& args, Arg* result, Call&& call) {
+    return ApplyArgs<R, P...>(std::index_sequence_for<P...>{}, args, result, std::forward<Call>(call));
+}
+
+template <class M>
+struct MemberTraits;
+#define PH_MEMBER_TRAITS(QUALIFIERS)                             \
+    template <class B, class R, class... P>                      \
+    struct MemberTraits<R (B::*)(P...) QUALIFIERS> {             \
+        using Class = B;                                         \
+        using Result = R;                                        \
+        using Params = std::tuple<P...>;                         \
+        using Sig = Signature<P...>;                             \
+        template <class Call>                                    \
+        static InvokeResult Invoke(const ArgList& args, Arg* result, Call&& call) { \
+            return Apply<R, P...>(args, result, std::forward<Call>(call)); \
+        }                                                        \
+    };
+PH_MEMBER_TRAITS()
+PH_MEMBER_TRAITS(const)
+PH_MEMBER_TRAITS(noexcept)
+PH_MEMBER_TRAITS(const noexcept)
+#undef PH_MEMBER_TRAITS
+
+template <class F>
+struct FunctionTraits;
+template <class R, class... P>
+struct FunctionTraits<R (*)(P...)> {
+    using Result = R;
+    using Params = std::tuple<P...>;
+    using Sig = Signature<P...>;
+    template <class Call>
+    static InvokeResult Invoke(const ArgList& args, Arg* result, Call&& call) {
+        return Apply<R, P...>(args, result, std::forward<Call>(call));
+    }
+};
+template <class R, class... P>
+struct FunctionTraits<R (*)(P...) noexcept> : FunctionTraits<R (*)(P...)> {};
+
+// A lambda or function object with one non-template call operator.
+template <class F>
+struct CallableTraits : MemberTraits<decltype(&F::operator())> {};
+
+template <class Tuple>
+struct StoredTuple;
+template <class... P>
+struct StoredTuple<std::tuple<P...>> {
+    using type = std::tuple<ParamStoredType<P>...>;
+};
+
+}  // namespace detail
+
+// True when a handler with parameters `Params` (a std::tuple) takes exactly the values `Expected`.
+template <class Params, class... Expected>
+inline constexpr bool kParamsMatch =
+    std::is_same_v<typename detail::StoredTuple<Params>::type, std::tuple<ArgStorageType<Expected>...>>;
+
+// ------------------------------------------------------------------ the handler
+
+class EventHandler {
+public:
+    EventHandler() = default;
+
+    // A member function of `target`, which may be any class; components and other engine::Handled
+    // targets are held by handle and skipped once destroyed (or while their destroy is pending).
+    template <class C, class M>
+        requires std::is_member_function_pointer_v<M> && std::is_base_of_v<typename detail::MemberTraits<M>::Class, C>
+    EventHandler(C* target, M method) {  // NOLINT: implicit, so Subscribe({this, &X::OnEvent}) reads well
+        if (!target) throw std::invalid_argument("EventHandler: the target is null");
+        using Traits = detail::MemberTraits<M>;
+        static_assert(sizeof(M) <= sizeof(_op), "member function pointer does not fit");
+        SetTarget(target);
+        std::memcpy(_op, &method, sizeof(M));
+        _opKind = OpKind::Member;
+        _params = Traits::Sig::kTypes;
+        _count = Traits::Sig::kCount;
+        _thunk = [](const EventHandler& self, const ArgList& args, Arg* result) -> InvokeResult {
+            C* object = static_cast<C*>(self.ResolveTarget());
+            if (!object) return {InvokeStatus::TargetGone};
+            M fn;
+            std::memcpy(&fn, self._op, sizeof(M));
+            return Traits::Invoke(args, result, [&](auto&&... a) -> decltype(auto) {
+                return (object->*fn)(std::forward<decltype(a)>(a)...);
+            });
+        };
+    }
+    template <class C, class M>
+        requires std::is_member_function_pointer_v<M>
+    EventHandler(C& target, M method) : EventHandler(&target, method) {}
+
+    // A free or static function.
+    template <class F>
+        requires std::is_pointer_v<F> && std::is_function_v<std::remove_pointer_t<F>>
+    EventHandler(F function) {  // NOLINT: implicit
+        if (!function) throw std::invalid_argument("EventHandler: the function is null");
+        using Traits = detail::FunctionTraits<F>;
+        static_assert(sizeof(F) <= sizeof(_op));
+        std::memcpy(_op, &function, sizeof(F));
+        _opKind = OpKind::Function;
+        _params = Traits::Sig::kTypes;
+        _count = Traits::Sig::kCount;
+        _thunk = [](const EventHandler& self, const ArgList& args, Arg* result) -> InvokeResult {
+            F fn;
+            std::memcpy(&fn, self._op, sizeof(F));
+            return Traits::Invoke(args, result, fn);
+        };
+    }
+
+    // A lambda or function object with one non-template call operator. Equal to another callable
+    // handler with the same `identity` (and owner): keep the identity to unsubscribe.
+    template <class F>
+    static EventHandler Callable(const void* identity, F function) {
+        EventHandler handler;
+        handler.InitCallable(identity, std::move(function));
+        return handler;
+    }
+    // The same, skipped once `owner` is destroyed.
+    template <class F>
+    static EventHandler Callable(engine::Handled& owner, const void* identity, F function) {
+        EventHandler handler;
+        handler.SetTarget(&owner);
+        handler.InitCallable(identity, std::move(function));
+        return handler;
+    }
+
+    // Picks one overload by its function type: Of<void(CameraCode, float)>(this, &X::ChangeCamera).
+    template <class Sig, class C, class B>
+        requires std::is_function_v<Sig>
+    static EventHandler Of(C* target, Sig B::*method) {
+        return EventHandler(target, method);
+    }
+
+    bool IsEmpty() const { return _thunk == nullptr; }
+    // False when empty or when its target (or owner) has been destroyed.
+    bool IsTargetAlive() const { return _thunk && (_targetKind != TargetKind::Handled || ResolveTarget()); }
+    size_t ParameterCount() const { return _count; }
+    // The type a value must be kept as for parameter `i` (Arg for a parameter that takes anything).
+    const std::type_info& ParameterType(size_t i) const { return *_params[i]; }
+    // "(int, bool)", for messages.
+    std::string ParameterList() const {
+        std::string text = "(";
+        for (size_t i = 0; i < _count; ++i) text += (i ? ", " : "") + TypeNameOf(*_params[i]);
+        return text + ")";
+    }
+
+    // Calls the operation when the values fit; tells why not otherwise. A failure inside the
+    // operation goes on to the caller.
+    InvokeResult TryInvoke(const ArgList& args, Arg* result = nullptr) const {
+        if (!_thunk) return {InvokeStatus::Empty};
+        return _thunk(*this, args, result);
+    }
+
+    // The same, but every outcome other than Called is thrown: HandlerTargetError,
+    // ArgumentCountError or ArgumentTypeError.
+    void Invoke(const ArgList& args, Arg* result = nullptr) const {
+        InvokeResult outcome = TryInvoke(args, result);
+        if (!outcome.Called()) ThrowFor(outcome, args);
+    }
+
+    // The exception Invoke throws for an outcome other than Called.
+    [[noreturn]] void ThrowFor(InvokeResult outcome, const ArgList& args) const {
+        switch (outcome.status) {
+            case InvokeStatus::Empty: throw HandlerTargetError("the handler is empty");
+            case InvokeStatus::TargetGone: throw HandlerTargetError("the handler's target has been destroyed");
+            case InvokeStatus::CountMismatch:
+                throw ArgumentCountError("a handler of " + ParameterList() + " was given " +
+                                         std::to_string(args.Size()) + " values " + ValueList(args));
+            case InvokeStatus::TypeMismatch:
+            case InvokeStatus::Called: break;
+        }
+        const auto i = static_cast<size_t>(outcome.argIndex);
+        throw ArgumentTypeError("a handler of " + ParameterList() + " was given " + ValueList(args) +
+                                ": value " + std::to_string(i) + " is " + args[i].TypeName() + ", parameter " +
+                                std::to_string(i) + " takes " + TypeNameOf(*_params[i]));
+    }
+
+    friend bool operator==(const EventHandler& a, const EventHandler& b) {
+        return a._opKind == b._opKind && a._targetKind == b._targetKind && a._handled == b._handled &&
+               a._raw == b._raw && std::memcmp(a._op, b._op, sizeof(a._op)) == 0;
+    }
+
+private:
+    enum class TargetKind : uint8_t { None, Handled, Raw };
+    enum class OpKind : uint8_t { None, Member, Function, Callable };
+    enum class Liveness : uint8_t { Handle, Component, Object };
+    using Thunk = InvokeResult (*)(const EventHandler&, const ArgList&, Arg*);
+
+    static std::string ValueList(const ArgList& args) {
+        std::string text = "(";
+        for (size_t i = 0; i < args.Size(); ++i) text += (i ? ", " : "") + args[i].TypeName();
+        return text + ")";
+    }
+
+    template <class C>
+    void SetTarget(C* target) {
+        if constexpr (std::is_base_of_v<engine::Handled, C>) {
+            _targetKind = TargetKind::Handled;
+            _handled = engine::Ref<engine::Handled>(static_cast<engine::Handled*>(target));
+            if constexpr (std::is_base_of_v<engine::Component, C>)
+                _liveness = Liveness::Component;
+            else if constexpr (std::is_base_of_v<engine::Object, C>)
+                _liveness = Liveness::Object;
+            else if (dynamic_cast<engine::Component*>(static_cast<engine::Handled*>(target)))
+                _liveness = Liveness::Component;
+            else if (dynamic_cast<engine::Object*>(static_cast<engine::Handled*>(target)))
+                _liveness = Liveness::Object;
+            // The raw pointer keeps the exact subobject address for the call; it is only used
+            // after the handle has confirmed the target is alive.
+            _raw = const_cast<void*>(static_cast<const void*>(target));
+        } else {
+            _targetKind = TargetKind::Raw;
+            _raw = const_cast<void*>(static_cast<const void*>(target));
+        }
+    }
+
+    // The target's address, or nullptr when it is gone or being destroyed.
+    void* ResolveTarget() const {
+        if (_targetKind != TargetKind::Handled) return _raw;
+        engine::Handled* h = _handled.Get();
+        if (!h) return nullptr;
+        switch (_liveness) {
+            case Liveness::Component:
+                if (static_cast<engine::Component*>(h)->IsDestroyPending()) return nullptr;
+                break;
+            case Liveness::Object:
+                if (static_cast<engine::Object*>(h)->IsDestroyPending()) return nullptr;
+                break;
+            case Liveness::Handle: break;
+        }
+        return _raw;
+    }
+
+    template <class F>
+    void InitCallable(const void* identity, F function) {
+        using Traits = detail::CallableTraits<F>;
+        std::memcpy(_op, &identity, sizeof(identity));
+        _opKind = OpKind::Callable;
+        _params = Traits::Sig::kTypes;
+        _count = Traits::Sig::kCount;
+        _callable = std::make_shared<F>(std::move(function));
+        _thunk = [](const EventHandler& self, const ArgList& args, Arg* result) -> InvokeResult {
+            if (self._targetKind == TargetKind::Handled && !self.ResolveTarget()) return {InvokeStatus::TargetGone};
+            F& fn = *static_cast<F*>(self._callable.get());
+            return Traits::Invoke(args, result, fn);
+        };
+    }
+
+    Thunk _thunk = nullptr;
+    const std::type_info* const* _params = nullptr;
+    uint32_t _count = 0;
+    TargetKind _targetKind = TargetKind::None;
+    OpKind _opKind = OpKind::None;
+    Liveness _liveness = Liveness::Handle;
+    engine::Ref<engine::Handled> _handled;
+    void* _raw = nullptr;
+    alignas(8) unsigned char _op[16] = {};
+    std::shared_ptr<void> _callable;  // lambdas only: copies share the function object
+};
+
+// A handler whose parameters take exactly the values `Expected...`; typed events that accept one
+// parameter list only take these, so a wrong handler fails to compile.
+template <class... Expected>
+class TypedEventHandler : public EventHandler {
+public:
+    template <class C, class M>
+        requires std::is_member_function_pointer_v<M>
+    TypedEventHandler(C* target, M method) : EventHandler(target, method) {  // NOLINT: implicit
+        static_assert(kParamsMatch<typename detail::MemberTraits<M>::Params, Expected...>,
+                      "this event takes handlers of another parameter list");
+    }
+    template <class C, class M>
+        requires std::is_member_function_pointer_v<M>
+    TypedEventHandler(C& target, M method) : TypedEventHandler(&target, method) {}
+    template <class F>
+        requires std::is_pointer_v<F> && std::is_function_v<std::remove_pointer_t<F>>
+    TypedEventHandler(F function) : EventHandler(function) {  // NOLINT: implicit
+        static_assert(kParamsMatch<typename detail::FunctionTraits<F>::Params, Expected...>,
+                      "this event takes handlers of another parameter list");
+    }
+    template <class F>
+    static TypedEventHandler Callable(const void* identity, F function) {
+        static_assert(kParamsMatch<typename detail::CallableTraits<F>::Params, Expected...>,
+                      "this event takes handlers of another parameter list");
+        return TypedEventHandler(EventHandler::Callable(identity, std::move(function)));
+    }
+    template <class F>
+    static TypedEventHandler Callable(engine::Handled& owner, const void* identity, F function) {
+        static_assert(kParamsMatch<typename detail::CallableTraits<F>::Params, Expected...>,
+                      "this event takes handlers of another parameter list");
+        return TypedEventHandler(EventHandler::Callable(owner, identity, std::move(function)));
+    }
+
+private:
+    explicit TypedEventHandler(EventHandler checked) : EventHandler(std::move(checked)) {}
+};
+
+}  // namespace Core
