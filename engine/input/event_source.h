@@ -13,6 +13,8 @@
 //
 // Positions are pixels in the screen convention of input_state.h.
 
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
