@@ -1,0 +1,474 @@
+#include "engine/content/json_read.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "engine/content/paths.h"
+#include "engine/content/resources.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+
+namespace engine::content {
+namespace detail {
+
+struct MethodCallAccess {
+    static void Wire(MethodCall& call, Component& target, std::function<void(Component&)> function) {
+        call.target = Ref<Component>(&target);
+        call._call = std::move(function);
+    }
+};
+
+namespace {
+
+std::string EscapePointerToken(std::string_view key) {
+    std::string out;
+    for (char c : key) {
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::vector<std::string> SplitPath(const std::string& path) {
+    std::vector<std::string> segments;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t end = path.find('/', start);
+        segments.push_back(path.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return segments;
+}
+
+// The one object named `name` among `candidates`; none or several is an error.
+Object* PickNamed(const std::vector<Object*>& candidates, const std::string& name, const std::string& where,
+                  const std::string& path, const Location& at) {
+    Object* found = nullptr;
+    int count = 0;
+    for (Object* o : candidates)
+        if (o->Name() == name) {
+            if (!found) found = o;
+            ++count;
+        }
+    if (count == 0) Fail(at, fmt::format("dangling reference '{}': no object '{}' {}", path, name, where));
+    if (count > 1)
+        Fail(at, fmt::format("ambiguous reference '{}': {} objects named '{}' {}; give them distinct names", path,
+                             count, name, where));
+    return found;
+}
+
+std::vector<Object*> ChildrenOf(const Object& o) {
+    std::vector<Object*> children;
+    for (size_t i = 0; i < o.ChildCount(); ++i) children.push_back(&o.Child(i));
+    return children;
+}
+
+Object& WalkDown(Object& start, const std::vector<std::string>& segments, size_t first, const std::string& path,
+                 const Location& at) {
+    Object* current = &start;
+    for (size_t i = first; i < segments.size(); ++i) {
+        if (segments[i].empty()) Fail(at, fmt::format("reference '{}' has an empty path segment", path));
+        current = PickNamed(ChildrenOf(*current), segments[i], fmt::format("under '{}'", current->Name()), path, at);
+    }
+    return *current;
+}
+
+}  // namespace
+
+Location Location::Key(std::string_view key) const { return {file, pointer + "/" + EscapePointerToken(key)}; }
+
+Location Location::Index(size_t index) const { return {file, pointer + "/" + std::to_string(index)}; }
+
+void Fail(const Location& at, std::string problem) { throw ContentError(at.file, at.pointer, std::move(problem)); }
+
+std::string DescribeJson(const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::null: return "null";
+        case Json::value_t::boolean: return fmt::format("bool {}", value.get<bool>());
+        case Json::value_t::string: return "string " + value.dump();
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned:
+        case Json::value_t::number_float: return "number " + value.dump();
+        case Json::value_t::array: return fmt::format("an array of {} element(s)", value.size());
+        case Json::value_t::object: return "an object";
+        default: return "an unsupported value";
+    }
+}
+
+std::string JoinNames(const std::vector<std::string>& names) {
+    if (names.empty()) return "none";
+    std::string out;
+    for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
+Json ParseText(std::string_view text, const std::string& label) {
+    try {
+        return Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error& e) {
+        std::string message = e.what();
+        // Drop nlohmann's "[json.exception.parse_error.101] " tag; keep its line and column.
+        if (auto close = message.find("] "); message.rfind("[json.exception", 0) == 0 && close != std::string::npos)
+            message.erase(0, close + 2);
+        throw ContentError(label, "", "invalid JSON: " + message);
+    }
+}
+
+Json ParseFile(const std::filesystem::path& file, const std::string& label) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) throw ContentError(label, "", "file not found");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ContentError(label, "", "file cannot be opened");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseText(text.str(), label);
+}
+
+void CheckKeys(const Json& value, const Location& at, std::initializer_list<std::string_view> allowed) {
+    for (const auto& [key, unused] : value.items()) {
+        (void)unused;
+        if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
+            std::vector<std::string> names(allowed.begin(), allowed.end());
+            Fail(at.Key(key), fmt::format("unknown key '{}' (known: {})", key, JoinNames(names)));
+        }
+    }
+}
+
+const Json& RequireObject(const Json& value, const Location& at, std::string_view what) {
+    if (!value.is_object()) Fail(at, fmt::format("expected {} (a JSON object), found {}", what, DescribeJson(value)));
+    return value;
+}
+
+Component* FindComponentOf(const Object& object, const RecordInfo& info) {
+    for (size_t i = 0; i < object.ComponentCount(); ++i)
+        if (info.isInstance(object.ComponentAt(i))) return &object.ComponentAt(i);
+    return nullptr;
+}
+
+const RecordInfo& RequireComponentType(const Registry& registry, const std::string& name, const Location& at) {
+    const RecordInfo* info = registry.FindRecord(name);
+    if (!info || info->category != RecordCategory::Component)
+        Fail(at, fmt::format("unknown component type '{}' (known: {})", name,
+                             JoinNames(registry.Names(RecordCategory::Component))));
+    return *info;
+}
+
+Object& FindBelow(Object& base, const std::string& path, const Location& at) {
+    if (path.empty()) return base;
+    return WalkDown(base, SplitPath(path), 0, path, at);
+}
+
+Object& FindObject(const RefScope& scope, const std::string& path, const Location& at) {
+    if (path.empty()) Fail(at, "empty object path; use null for no reference");
+    const std::vector<std::string> segments = SplitPath(path);
+    if (scope.root) {
+        if (path == ".") return *scope.root;
+        return WalkDown(*scope.root, segments, 0, path, at);
+    }
+    if (segments.front().empty()) Fail(at, fmt::format("reference '{}' has an empty path segment", path));
+    Object* root = PickNamed(scope.scene->RootObjects(), segments.front(), "at the root of the scene", path, at);
+    return WalkDown(*root, segments, 1, path, at);
+}
+
+// ---------------------------------------------------------------- values
+
+void ValueReader::ReadFields(const Json& fields, const RecordInfo& info, void* record, const Location& at,
+                             const void* fieldRoot) {
+    RequireObject(fields, at, "the fields of " + info.name);
+    for (const auto& [name, value] : fields.items()) {
+        const Location fieldAt = at.Key(name);
+        const auto field = _registry.FindField(info, name, record);
+        if (!field)
+            Fail(fieldAt, fmt::format("unknown field '{}' of {} (known: {})", name, info.name,
+                                      JoinNames(_registry.FieldNames(info))));
+        void* address = field->Address();
+        const void* root = fieldRoot ? fieldRoot : address;
+        if (!fieldRoot && _scope)  // a rewritten field forgets references read for it earlier in this file
+            std::erase_if(_scope->pending, [&](const PendingRef& p) { return p.fieldRoot == root; });
+        ReadValue(value, *field->info->type, address, fieldAt, root);
+    }
+}
+
+void ValueReader::WrongType(const Json& value, const TypeDesc& type, const Location& at) {
+    Fail(at, fmt::format("wrong type: expected {}, found {}", _registry.Describe(type), DescribeJson(value)));
+}
+
+void ValueReader::ReadNumbers(const Json& value, float* out, size_t count, const TypeDesc& type, const Location& at) {
+    if (!value.is_array() || value.size() != count) WrongType(value, type, at);
+    for (size_t i = 0; i < count; ++i) {
+        if (!value[i].is_number()) WrongType(value, type, at);
+        out[i] = value[i].get<float>();
+    }
+}
+
+void ValueReader::ReadColor(const Json& value, void* storage, const TypeDesc& type, const Location& at) {
+    Vec4& color = *static_cast<Vec4*>(storage);
+    if (value.is_string()) {
+        const std::string text = value.get<std::string>();
+        const bool hex = (text.size() == 7 || text.size() == 9) && text[0] == '#' &&
+                         text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+        if (!hex) Fail(at, fmt::format("wrong colour \"{}\": expected \"#RRGGBB\" or \"#RRGGBBAA\"", text));
+        float channels[4] = {0, 0, 0, 1};
+        for (size_t i = 0; i * 2 + 1 < text.size(); ++i)
+            channels[i] = static_cast<float>(std::stoi(text.substr(1 + i * 2, 2), nullptr, 16)) / 255.0f;
+        color = Vec4(channels[0], channels[1], channels[2], channels[3]);
+        return;
+    }
+    if (!value.is_array() || (value.size() != 3 && value.size() != 4)) WrongType(value, type, at);
+    float channels[4] = {0, 0, 0, 1};
+    ReadNumbers(value, channels, value.size(), type, at);
+    color = Vec4(channels[0], channels[1], channels[2], channels[3]);
+}
+
+void ValueReader::ReadRotation(const Json& value, void* storage, const TypeDesc& type, const Location& at) {
+    Quat& rotation = *static_cast<Quat*>(storage);
+    if (value.is_object()) {
+        CheckKeys(value, at, {"quat"});
+        if (!value.contains("quat")) WrongType(value, type, at);
+        float q[4];
+        ReadNumbers(value["quat"], q, 4, type, at.Key("quat"));
+        const Quat raw(q[3], q[0], q[1], q[2]);
+        if (glm::length(raw) < 1e-6f) Fail(at.Key("quat"), "a rotation quaternion cannot be zero");
+        rotation = glm::normalize(raw);
+        return;
+    }
+    float e[3];
+    ReadNumbers(value, e, 3, type, at);
+    rotation = Euler(Vec3(e[0], e[1], e[2]));
+}
+
+RefScope& ValueReader::Scope(const Location& at, const TypeDesc& type) {
+    if (!_scope)
+        Fail(at, fmt::format("a data asset cannot hold a {}: scene references belong in scenes and prefabs",
+                             _registry.Describe(type)));
+    return *_scope;
+}
+
+void ValueReader::ReadComponentRef(const Json& value, PendingRef::Kind kind, void* storage, const TypeDesc& type,
+                                   const Location& at, const void* fieldRoot) {
+    std::string path, component;
+    if (value.is_string()) {
+        path = value.get<std::string>();
+    } else if (value.is_object()) {
+        CheckKeys(value, at, {"object", "component"});
+        if (!value.contains("object") || !value["object"].is_string())
+            Fail(at.Key("object"), "a component reference needs \"object\": a path string");
+        path = value["object"].get<std::string>();
+        if (value.contains("component")) {
+            if (!value["component"].is_string())
+                Fail(at.Key("component"), "expected a component type name string, found " +
+                                              DescribeJson(value["component"]));
+            component = value["component"].get<std::string>();
+            RequireComponentType(_registry, component, at.Key("component"));
+        }
+    } else {
+        WrongType(value, type, at);
+    }
+    Scope(at, type).pending.push_back(PendingRef{kind, storage, &type, path, component, at, fieldRoot});
+}
+
+void ValueReader::ReadAsset(const Json& value, void* storage, const TypeDesc& type, const Location& at) {
+    if (value.is_null()) {
+        type.setAsset(storage, nullptr);
+        return;
+    }
+    if (!value.is_string()) WrongType(value, type, at);
+    const std::string path = WithoutJsonExtension(value.get<std::string>());
+    if (auto problem = PathProblem(path)) Fail(at, fmt::format("resource path '{}' is refused: {}", path, *problem));
+    if (!_resources) Fail(at, "asset references need a resource system");
+    if (_resources->IsLoading(path)) Fail(at, fmt::format("resource '{}' refers back to itself", path));
+    const DataAsset* asset = nullptr;
+    try {
+        asset = &_resources->LoadOrThrow(path);
+    } catch (const ContentError& e) {
+        Fail(at, fmt::format("resource '{}' failed to load: {}", path, e.what()));
+    }
+    if (!type.setAsset(storage, asset)) {
+        const RecordInfo* actual = _registry.FindRecord(std::type_index(typeid(*asset)));
+        Fail(at, fmt::format("resource '{}' is a {}, expected {}", path, actual ? actual->name : "unregistered asset",
+                             _registry.Describe(type)));
+    }
+}
+
+void ValueReader::ReadValue(const Json& value, const TypeDesc& type, void* storage, const Location& at,
+                            const void* fieldRoot) {
+    switch (type.kind) {
+        case FieldKind::Int32: {
+            double number = 0;
+            if (value.is_number_integer() || value.is_number_unsigned())
+                number = value.is_number_unsigned() ? static_cast<double>(value.get<uint64_t>())
+                                                    : static_cast<double>(value.get<int64_t>());
+            else if (value.is_number_float() && std::trunc(value.get<double>()) == value.get<double>())
+                number = value.get<double>();
+            else
+                WrongType(value, type, at);
+            if (number < std::numeric_limits<int32_t>::min() || number > std::numeric_limits<int32_t>::max())
+                Fail(at, fmt::format("{} is out of the int32 range", value.dump()));
+            *static_cast<int32_t*>(storage) = static_cast<int32_t>(number);
+            return;
+        }
+        case FieldKind::Float:
+            if (!value.is_number()) WrongType(value, type, at);
+            *static_cast<float*>(storage) = value.get<float>();
+            return;
+        case FieldKind::Double:
+            if (!value.is_number()) WrongType(value, type, at);
+            *static_cast<double*>(storage) = value.get<double>();
+            return;
+        case FieldKind::Bool:
+            if (!value.is_boolean()) WrongType(value, type, at);
+            *static_cast<bool*>(storage) = value.get<bool>();
+            return;
+        case FieldKind::String:
+            if (!value.is_string()) WrongType(value, type, at);
+            *static_cast<std::string*>(storage) = value.get<std::string>();
+            return;
+        case FieldKind::Enum: {
+            const EnumInfo* info = _registry.FindEnum(type.type);
+            if (!info) Fail(at, "the field's enumeration is not registered: " + _registry.Describe(type));
+            std::vector<std::string> names;
+            for (const auto& [name, number] : info->values) names.push_back(name);
+            if (!value.is_string())
+                Fail(at, fmt::format("wrong type: expected a {} name (one of: {}), found {}", info->name,
+                                     JoinNames(names), DescribeJson(value)));
+            const std::string text = value.get<std::string>();
+            for (const auto& [name, number] : info->values)
+                if (name == text) {
+                    type.setEnum(storage, number);
+                    return;
+                }
+            Fail(at, fmt::format("unknown {} value '{}' (valid: {})", info->name, text, JoinNames(names)));
+        }
+        case FieldKind::Vec2: ReadNumbers(value, &static_cast<Vec2*>(storage)->x, 2, type, at); return;
+        case FieldKind::Vec3: ReadNumbers(value, &static_cast<Vec3*>(storage)->x, 3, type, at); return;
+        case FieldKind::Color: ReadColor(value, storage, type, at); return;
+        case FieldKind::Rotation: ReadRotation(value, storage, type, at); return;
+        case FieldKind::List: {
+            if (!value.is_array()) WrongType(value, type, at);
+            type.reset(storage, value.size());  // sized once, so element addresses stay put
+            for (size_t i = 0; i < value.size(); ++i) {
+                if (type.setBoolAt) {
+                    if (!value[i].is_boolean()) WrongType(value[i], *type.element, at.Index(i));
+                    type.setBoolAt(storage, i, value[i].get<bool>());
+                } else {
+                    ReadValue(value[i], *type.element, type.elementAt(storage, i), at.Index(i), fieldRoot);
+                }
+            }
+            return;
+        }
+        case FieldKind::Struct: {
+            const RecordInfo* info = _registry.FindRecord(type.type);
+            if (!info || info->category != RecordCategory::Struct)
+                Fail(at, "the field's struct type is not registered: " + _registry.Describe(type));
+            if (!value.is_object()) WrongType(value, type, at);
+            ReadFields(value, *info, storage, at, fieldRoot);
+            return;
+        }
+        case FieldKind::ObjectRef: {
+            RefScope& scope = Scope(at, type);
+            if (value.is_null()) {
+                *static_cast<Ref<Object>*>(storage) = nullptr;
+                return;
+            }
+            if (!value.is_string()) WrongType(value, type, at);
+            scope.pending.push_back(
+                PendingRef{PendingRef::Kind::Object, storage, &type, value.get<std::string>(), "", at, fieldRoot});
+            return;
+        }
+        case FieldKind::ComponentRef:
+            if (value.is_null()) {
+                Scope(at, type);
+                type.setComponent(storage, nullptr);
+                return;
+            }
+            ReadComponentRef(value, PendingRef::Kind::Component, storage, type, at, fieldRoot);
+            return;
+        case FieldKind::AssetRef: ReadAsset(value, storage, type, at); return;
+        case FieldKind::MethodCall: {
+            if (!value.is_object()) WrongType(value, type, at);
+            CheckKeys(value, at, {"target", "method"});
+            if (!value.contains("method") || !value["method"].is_string())
+                Fail(at.Key("method"), "a method call needs \"method\": a method name string");
+            if (!value.contains("target")) Fail(at.Key("target"), "a method call needs a \"target\" component");
+            auto& call = *static_cast<MethodCall*>(storage);
+            call = MethodCall{};
+            call.method = value["method"].get<std::string>();
+            ReadComponentRef(value["target"], PendingRef::Kind::Method, storage, type, at.Key("target"), fieldRoot);
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- resolution
+
+namespace {
+
+void ResolveMethod(const PendingRef& ref, Object& object, const Registry& registry) {
+    auto& call = *static_cast<MethodCall*>(ref.storage);
+    if (!ref.componentType.empty()) {
+        const RecordInfo& info = RequireComponentType(registry, ref.componentType, ref.at);
+        Component* target = FindComponentOf(object, info);
+        if (!target)
+            Fail(ref.at, fmt::format("dangling reference: object '{}' has no {} component", ref.objectPath, info.name));
+        const MethodInfo* method = registry.FindMethod(info, call.method);
+        if (!method)
+            Fail(ref.at, fmt::format("{} has no wireable method '{}' (known: {})", info.name, call.method,
+                                     JoinNames(registry.MethodNames(info))));
+        MethodCallAccess::Wire(call, *target, method->call);
+        return;
+    }
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        Component& candidate = object.ComponentAt(i);
+        if (const RecordInfo* info = registry.FindRecord(std::type_index(typeid(candidate))))
+            if (const MethodInfo* method = registry.FindMethod(*info, call.method)) {
+                MethodCallAccess::Wire(call, candidate, method->call);
+                return;
+            }
+    }
+    Fail(ref.at, fmt::format("dangling reference: no component of object '{}' has a wireable method '{}'",
+                             ref.objectPath, call.method));
+}
+
+void ResolveComponent(const PendingRef& ref, Object& object, const Registry& registry) {
+    if (!ref.componentType.empty()) {
+        const RecordInfo& info = RequireComponentType(registry, ref.componentType, ref.at);
+        Component* target = FindComponentOf(object, info);
+        if (!target)
+            Fail(ref.at, fmt::format("dangling reference: object '{}' has no {} component", ref.objectPath, info.name));
+        if (!ref.type->setComponent(ref.storage, target))
+            Fail(ref.at, fmt::format("wrong type: {} is not a {}", info.name, registry.Describe(*ref.type)));
+        return;
+    }
+    for (size_t i = 0; i < object.ComponentCount(); ++i)
+        if (ref.type->setComponent(ref.storage, &object.ComponentAt(i))) return;
+    Fail(ref.at, fmt::format("dangling reference: object '{}' has no component that is a {}", ref.objectPath,
+                             registry.Describe(*ref.type)));
+}
+
+}  // namespace
+
+void ResolveRefs(RefScope& scope, const Registry& registry) {
+    const std::vector<PendingRef> pending = std::move(scope.pending);
+    scope.pending.clear();
+    for (const PendingRef& ref : pending) {
+        Object& object = FindObject(scope, ref.objectPath, ref.at);
+        switch (ref.kind) {
+            case PendingRef::Kind::Object: *static_cast<Ref<Object>*>(ref.storage) = Ref<Object>(&object); break;
+            case PendingRef::Kind::Component: ResolveComponent(ref, object, registry); break;
+            case PendingRef::Kind::Method: ResolveMethod(ref, object, registry); break;
+        }
+    }
+}
+
+}  // namespace detail
+}  // namespace engine::content

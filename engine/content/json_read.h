@@ -1,0 +1,110 @@
+#pragma once
+// Reading content values out of JSON, with the file and JSON path of every value kept for errors,
+// and the references that can only be resolved once the whole scene or prefab is built.
+// Internal to the content module: nlohmann stays out of the public headers.
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/content/errors.h"
+#include "engine/content/registry.h"
+
+namespace engine {
+class Object;
+class Scene;
+}  // namespace engine
+
+namespace engine::content {
+class Resources;
+}
+
+namespace engine::content::detail {
+
+using Json = nlohmann::json;
+
+struct Location {
+    std::string file;     // relative to the content root
+    std::string pointer;  // JSON pointer inside the file
+    Location Key(std::string_view key) const;
+    Location Index(size_t index) const;
+};
+
+[[noreturn]] void Fail(const Location& at, std::string problem);
+
+// "string \"fast\"", "number 3.5", "an object", ... for "expected X, found Y" messages.
+std::string DescribeJson(const Json& value);
+// "a, b, c"; "none" when empty.
+std::string JoinNames(const std::vector<std::string>& names);
+
+// Parse errors carry nlohmann's line and column.
+Json ParseText(std::string_view text, const std::string& label);
+Json ParseFile(const std::filesystem::path& file, const std::string& label);
+
+// Fails at `at` when `value` has a key outside `allowed`.
+void CheckKeys(const Json& value, const Location& at, std::initializer_list<std::string_view> allowed);
+const Json& RequireObject(const Json& value, const Location& at, std::string_view what);
+
+// A reference waiting for its target.
+struct PendingRef {
+    enum class Kind { Object, Component, Method } kind;
+    void* storage;  // Ref<Object>, Ref<T> or MethodCall
+    const TypeDesc* type;
+    std::string objectPath;
+    std::string componentType;  // registered name, may be empty
+    Location at;
+    const void* fieldRoot;  // the top-level field holding it, so a later write can drop it
+};
+
+// Where the paths of one file resolve: from the scene's roots, or below a prefab's root.
+struct RefScope {
+    Scene* scene = nullptr;
+    Object* root = nullptr;
+    std::vector<PendingRef> pending;
+};
+
+// Finds the object at a '/'-separated path within the scope; fails naming what was not found.
+Object& FindObject(const RefScope& scope, const std::string& path, const Location& at);
+// Finds a descendant of `base` by a relative path ("" is `base` itself).
+Object& FindBelow(Object& base, const std::string& path, const Location& at);
+
+// The registered component type of that name; fails listing the known ones.
+const RecordInfo& RequireComponentType(const Registry& registry, const std::string& name, const Location& at);
+// The first component of `object` that is an instance of the record's type.
+Component* FindComponentOf(const Object& object, const RecordInfo& info);
+
+class ValueReader {
+public:
+    // `resources` may be null (then asset references fail); `scope` is null for data assets, which
+    // cannot refer to scene objects.
+    ValueReader(const Registry& registry, Resources* resources, RefScope* scope)
+        : _registry(registry), _resources(resources), _scope(scope) {}
+
+    // `fields` is a JSON object of field name to value; `record` is the record's address as its
+    // registered type. Fields not named keep their current values.
+    void ReadFields(const Json& fields, const RecordInfo& info, void* record, const Location& at,
+                    const void* fieldRoot = nullptr);
+    void ReadValue(const Json& value, const TypeDesc& type, void* storage, const Location& at, const void* fieldRoot);
+
+private:
+    void ReadNumbers(const Json& value, float* out, size_t count, const TypeDesc& type, const Location& at);
+    void ReadColor(const Json& value, void* storage, const TypeDesc& type, const Location& at);
+    void ReadRotation(const Json& value, void* storage, const TypeDesc& type, const Location& at);
+    void ReadComponentRef(const Json& value, PendingRef::Kind kind, void* storage, const TypeDesc& type,
+                          const Location& at, const void* fieldRoot);
+    void ReadAsset(const Json& value, void* storage, const TypeDesc& type, const Location& at);
+    RefScope& Scope(const Location& at, const TypeDesc& type);
+    [[noreturn]] void WrongType(const Json& value, const TypeDesc& type, const Location& at);
+
+    const Registry& _registry;
+    Resources* _resources;
+    RefScope* _scope;
+};
+
+// Resolves the scope's pending references in the order they were read, then clears them.
+void ResolveRefs(RefScope& scope, const Registry& registry);
+
+}  // namespace engine::content::detail
