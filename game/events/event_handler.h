@@ -416,36 +416,38 @@ private:
 };
 
 // A handler whose parameters take exactly the values `Expected...`; typed events that accept one
-// parameter list only take these, so a wrong handler fails to compile.
+// parameter list only take these, so a handler of another list does not compile (the constraint
+// kParamsMatch names the mismatch).
 template <class... Expected>
 class TypedEventHandler : public EventHandler {
 public:
     template <class C, class M>
-        requires std::is_member_function_pointer_v<M>
-    TypedEventHandler(C* target, M method) : EventHandler(target, method) {  // NOLINT: implicit
-        static_assert(kParamsMatch<typename detail::MemberTraits<M>::Params, Expected...>,
-                      "this event takes handlers of another parameter list");
-    }
+        requires std::is_member_function_pointer_v<M> &&
+                 kParamsMatch<typename detail::MemberTraits<M>::Params, Expected...>
+    TypedEventHandler(C* target, M method) : EventHandler(target, method) {}  // NOLINT: implicit
     template <class C, class M>
-        requires std::is_member_function_pointer_v<M>
-    TypedEventHandler(C& target, M method) : TypedEventHandler(&target, method) {}
+        requires std::is_member_function_pointer_v<M> &&
+                 kParamsMatch<typename detail::MemberTraits<M>::Params, Expected...>
+    TypedEventHandler(C& target, M method) : EventHandler(&target, method) {}  // NOLINT: implicit
     template <class F>
-        requires std::is_pointer_v<F> && std::is_function_v<std::remove_pointer_t<F>>
-    TypedEventHandler(F function) : EventHandler(function) {  // NOLINT: implicit
-        static_assert(kParamsMatch<typename detail::FunctionTraits<F>::Params, Expected...>,
-                      "this event takes handlers of another parameter list");
-    }
+        requires std::is_pointer_v<F> && std::is_function_v<std::remove_pointer_t<F>> &&
+                 kParamsMatch<typename detail::FunctionTraits<F>::Params, Expected...>
+    TypedEventHandler(F function) : EventHandler(function) {}  // NOLINT: implicit
+
     template <class F>
+        requires kParamsMatch<typename detail::CallableTraits<F>::Params, Expected...>
     static TypedEventHandler Callable(const void* identity, F function) {
-        static_assert(kParamsMatch<typename detail::CallableTraits<F>::Params, Expected...>,
-                      "this event takes handlers of another parameter list");
         return TypedEventHandler(EventHandler::Callable(identity, std::move(function)));
     }
     template <class F>
+        requires kParamsMatch<typename detail::CallableTraits<F>::Params, Expected...>
     static TypedEventHandler Callable(engine::Handled& owner, const void* identity, F function) {
-        static_assert(kParamsMatch<typename detail::CallableTraits<F>::Params, Expected...>,
-                      "this event takes handlers of another parameter list");
         return TypedEventHandler(EventHandler::Callable(owner, identity, std::move(function)));
+    }
+    template <class Sig, class C, class B>
+        requires std::is_function_v<Sig>
+    static TypedEventHandler Of(C* target, Sig B::*method) {
+        return TypedEventHandler(target, method);
     }
 
 private:
