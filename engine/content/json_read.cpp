@@ -249,7 +249,8 @@ void ValueReader::ReadRotation(const Json& value, void* storage, const TypeDesc&
 
 RefScope& ValueReader::Scope(const Location& at, const TypeDesc& type) {
     if (!_scope)
-        Fail(at, fmt::format("a data asset cannot hold a {}: scene references belong in scenes and prefabs",
+        Fail(at, fmt::format("a data asset cannot refer to scene objects ({}); such references belong in scenes "
+                             "and prefabs",
                              _registry.Describe(type)));
     return *_scope;
 }
