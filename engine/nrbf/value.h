@@ -171,11 +171,4 @@ struct ArrayObject {
 // The declared type the writer uses for a value when a member or element says none.
 TypeSpec TypeOf(const Value& value);
 
-// The runtime's qualified name of a system primitive type ("System.Int32"), for generic arguments.
-std::string_view PrimitiveTypeName(PrimitiveType type);
-
-// The system library's name as the runtime writes it into generic type names.
-inline constexpr std::string_view kSystemLibrary =
-    "mscorlib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089";
-
 }  // namespace engine::nrbf

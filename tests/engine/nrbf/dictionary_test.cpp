@@ -15,11 +15,14 @@ StringIntEntries Keys(int count) {
     return entries;
 }
 
-int32_t HashSizeOf(const ClassObject& dictionary) { return *dictionary.Find("HashSize")->value.As<int32_t>(); }
+int32_t HashSizeOf(const ClassObject& dictionary) {
+    return *dictionary.Find("HashSize")->value.As<int32_t>();
+}
 
 Member& MemberOf(ClassObject& object, std::string_view name) {
     for (Member& m : object.members) {
-        if (m.name == name) return m;
+        if (m.name == name)
+            return m;
     }
     throw std::logic_error("no member " + std::string(name));
 }
@@ -37,8 +40,8 @@ void EraseMember(ClassObject& object, std::string_view name) {
 
 // Bucket counts of a dictionary grown by adds; 20 entries giving 37 matches a published dump.
 TEST(NrbfStringIntDictionary, HashSizeFollowsTheRuntimesGrowth) {
-    const std::pair<int, int32_t> cases[] = {{0, 0},  {1, 3},   {3, 3},   {4, 7},    {7, 7},
-                                             {8, 17}, {17, 17}, {18, 37}, {20, 37},  {38, 89}};
+    const std::pair<int, int32_t> cases[] = {{0, 0},  {1, 3},   {3, 3},   {4, 7},   {7, 7},
+                                             {8, 17}, {17, 17}, {18, 37}, {20, 37}, {38, 89}};
     for (auto [count, hashSize] : cases) {
         ClassObject dictionary = MakeStringIntDictionary(Keys(count));
         EXPECT_EQ(HashSizeOf(dictionary), hashSize) << count << " entries";
@@ -62,7 +65,9 @@ TEST(NrbfStringIntDictionary, RefusesWhatTheRuntimeWouldNotRead) {
         {"another class", [](ClassObject& d) { d.className = "System.Collections.Hashtable"; }},
         {"int64 values",
          [](ClassObject& d) {
-             d.className = "System.Collections.Generic.Dictionary`2[[System.String, mscorlib],[System.Int64, mscorlib]]";
+             d.className =
+                 "System.Collections.Generic.Dictionary`2[[System.String, mscorlib],[System.Int64, "
+                 "mscorlib]]";
          }},
         {"a game library", [](ClassObject& d) { d.libraryName = "Assembly-CSharp"; }},
         {"no Version", [](ClassObject& d) { EraseMember(d, "Version"); }},
@@ -93,20 +98,27 @@ TEST(NrbfStringIntDictionary, AcceptsWhatOtherRuntimesWrite) {
         {"older system library names",
          [](ClassObject& d) {
              d.className =
-                 "System.Collections.Generic.Dictionary`2[[System.String, mscorlib, Version=2.0.0.0, Culture=neutral, "
-                 "PublicKeyToken=b77a5c561934e089],[System.Int32, mscorlib, Version=2.0.0.0, Culture=neutral, "
+                 "System.Collections.Generic.Dictionary`2[[System.String, mscorlib, Version=2.0.0.0, "
+                 "Culture=neutral, "
+                 "PublicKeyToken=b77a5c561934e089],[System.Int32, mscorlib, Version=2.0.0.0, "
+                 "Culture=neutral, "
                  "PublicKeyToken=b77a5c561934e089]]";
          },
          Keys(2)},
         {"another comparer class",
          [](ClassObject& d) {
-             MemberOf(d, "Comparer").value = ClassObject{"System.Collections.Generic.InternalStringComparer", {}, {}};
+             MemberOf(d, "Comparer").value =
+                 ClassObject{"System.Collections.Generic.InternalStringComparer", {}, {}};
          },
          Keys(2)},
         {"null comparer", [](ClassObject& d) { MemberOf(d, "Comparer").value = Value(); }, Keys(2)},
-        {"HashSize 0 ignores the pairs", [](ClassObject& d) { MemberOf(d, "HashSize").value = int32_t{0}; }, {}},
+        {"HashSize 0 ignores the pairs",
+         [](ClassObject& d) { MemberOf(d, "HashSize").value = int32_t{0}; },
+         {}},
         {"an emptied dictionary keeps its buckets",
-         [](ClassObject& d) { std::get<ArrayPtr>(MemberOf(d, "KeyValuePairs").value.data)->elements.clear(); },
+         [](ClassObject& d) {
+             std::get<ArrayPtr>(MemberOf(d, "KeyValuePairs").value.data)->elements.clear();
+         },
          {}},
     };
     for (const Case& c : cases) {

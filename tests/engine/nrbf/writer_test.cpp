@@ -20,34 +20,35 @@ ClassObject GameObject(std::string name, std::vector<Member> members) {
 
 // The stream of a game class with one member: everything before the member's type byte is fixed.
 Bytes OneMemberPrefix(std::string_view className, std::string_view member) {
-    return Cat({Header(), GameLibrary(), Hex("05 01000000"), Short(className), Hex("01000000"), Short(member)});
+    return Cat(
+        {Header(), GameLibrary(), Hex("05 01000000"), Short(className), Hex("01000000"), Short(member)});
 }
 
 }  // namespace
 
 TEST(NrbfWriter, ClassWithOneInt32Member) {
     Bytes bytes = Write(GameObject("Core.CoinSaveData", {{"coinAmount", int32_t{250}}}));
-    EXPECT_EQ(bytes, Cat({Hex("00 01000000 FFFFFFFF 01000000 00000000"),
-                          Hex("0C 02000000"), Short(kGameLibrary),
-                          Hex("05 01000000"), Short("Core.CoinSaveData"), Hex("01000000"), Short("coinAmount"),
-                          Hex("00 08"),          // Primitive, Int32
-                          Hex("02000000"),       // library id
-                          Hex("FA000000"),       // 250
-                          Hex("0B")}));
+    EXPECT_EQ(bytes,
+              Cat({Hex("00 01000000 FFFFFFFF 01000000 00000000"), Hex("0C 02000000"), Short(kGameLibrary),
+                   Hex("05 01000000"), Short("Core.CoinSaveData"), Hex("01000000"), Short("coinAmount"),
+                   Hex("00 08"),     // Primitive, Int32
+                   Hex("02000000"),  // library id
+                   Hex("FA000000"),  // 250
+                   Hex("0B")}));
 }
 
 TEST(NrbfWriter, StringMemberIsAnInlineStringRecord) {
     Bytes bytes = Write(GameObject("Core.GameSettingsSaveData", {{"version", "1.0"}}));
     EXPECT_EQ(bytes, Cat({OneMemberPrefix("Core.GameSettingsSaveData", "version"),
-                          Hex("01"),                                // String, no additional information
-                          Hex("02000000"),                          // library id
+                          Hex("01"),        // String, no additional information
+                          Hex("02000000"),  // library id
                           Hex("06 03000000"), Short("1.0"), Hex("0B")}));
 }
 
 TEST(NrbfWriter, NullStringMemberKeepsItsDeclaredType) {
     Bytes bytes = Write(GameObject("Core.GameSettingsSaveData", {{"version", Value(), TypeSpec::String()}}));
-    EXPECT_EQ(bytes, Cat({OneMemberPrefix("Core.GameSettingsSaveData", "version"),
-                          Hex("01 02000000 0A 0B")}));
+    EXPECT_EQ(bytes,
+              Cat({OneMemberPrefix("Core.GameSettingsSaveData", "version"), Hex("01 02000000 0A 0B")}));
 }
 
 // The runtime's form of Dictionary<string,int> with two entries added to a new dictionary.
@@ -66,13 +67,30 @@ TEST(NrbfWriter, EmptyDictionaryHasNoPairsMember) {
     Bytes dictionaryName = Cat({Hex("E1 01"), Raw(kStringIntDictionaryClass)});
     Bytes comparerName = Cat({Hex("92 01"), Raw(kStringComparerClass)});
     Bytes expected = Cat({
-        Header(), GameLibrary(),
-        Hex("05 01000000"), Short("Core.CoreProgressionsSaveData"), Hex("01000000"), Short("coreProgressions"),
-        Hex("03"), dictionaryName, Hex("02000000"), Hex("09 03000000"),
-        Hex("04 03000000"), dictionaryName, Hex("03000000"), Short("Version"), Short("Comparer"), Short("HashSize"),
-        Hex("00 03 00"), Hex("08"), comparerName, Hex("08"),
+        Header(),
+        GameLibrary(),
+        Hex("05 01000000"),
+        Short("Core.CoreProgressionsSaveData"),
+        Hex("01000000"),
+        Short("coreProgressions"),
+        Hex("03"),
+        dictionaryName,
+        Hex("02000000"),
+        Hex("09 03000000"),
+        Hex("04 03000000"),
+        dictionaryName,
+        Hex("03000000"),
+        Short("Version"),
+        Short("Comparer"),
+        Short("HashSize"),
+        Hex("00 03 00"),
+        Hex("08"),
+        comparerName,
+        Hex("08"),
         Hex("00000000 09 04000000 00000000"),
-        Hex("04 04000000"), comparerName, Hex("00000000"),
+        Hex("04 04000000"),
+        comparerName,
+        Hex("00000000"),
         Hex("0B"),
     });
     EXPECT_EQ(Write(record), expected);
@@ -105,7 +123,8 @@ TEST(NrbfWriter, PrimitiveMemberEncodings) {
         {uint64_t{1}, "00 10", "01 00 00 00 00 00 00 00"},
     };
     for (const Case& c : cases) {
-        Bytes expected = Cat({OneMemberPrefix("T", "m"), Hex(c.typeInfo), Hex("02000000"), Hex(c.bytes), Hex("0B")});
+        Bytes expected =
+            Cat({OneMemberPrefix("T", "m"), Hex(c.typeInfo), Hex("02000000"), Hex(c.bytes), Hex("0B")});
         EXPECT_EQ(Write(GameObject("T", {{"m", c.value}})), expected) << "type " << c.typeInfo;
     }
 }
@@ -119,8 +138,8 @@ TEST(NrbfWriter, TextLengthsUseSevenBitGroups) {
     for (const Case& c : cases) {
         std::string text(c.length, 'x');
         Bytes bytes = Write(GameObject("T", {{"m", text}}));
-        Bytes expected = Cat({OneMemberPrefix("T", "m"), Hex("01 02000000 06 03000000"), Hex(c.prefix), Raw(text),
-                              Hex("0B")});
+        Bytes expected = Cat(
+            {OneMemberPrefix("T", "m"), Hex("01 02000000 06 03000000"), Hex(c.prefix), Raw(text), Hex("0B")});
         EXPECT_EQ(bytes, expected) << "length " << c.length;
     }
 }
@@ -141,7 +160,7 @@ TEST(NrbfWriter, ObjectArrayElementsAndNullRuns) {
                           Hex("08 08 01000000"),        // boxed int32 1
                           Hex("0D 03"),                 // three nulls
                           Hex("06 04000000"), Short("x"),
-                          Hex("0E 2C010000"),           // 300 nulls
+                          Hex("0E 2C010000"),  // 300 nulls
                           Hex("0B")});
     EXPECT_EQ(bytes, expected);
 }
@@ -166,30 +185,47 @@ TEST(NrbfWriter, PrimitiveAndStringArrays) {
     ArrayObject numbers{TypeSpec::Primitive(PrimitiveType::Int32), {int32_t{1}, int32_t{-1}}};
     ArrayObject texts{TypeSpec::String(), {"a", Value()}};
     Bytes bytes = Write(GameObject("T", {{"n", numbers}, {"s", texts}}));
-    Bytes expected = Cat({Header(), GameLibrary(), Hex("05 01000000"), Short("T"), Hex("02000000"), Short("n"),
-                          Short("s"), Hex("07 06 08"), Hex("02000000"),  // PrimitiveArray of Int32, StringArray
-                          Hex("09 03000000 09 04000000"),
-                          Hex("0F 03000000 02000000 08 01000000 FFFFFFFF"),
-                          Hex("11 04000000 02000000 06 05000000"), Short("a"), Hex("0A"),
-                          Hex("0B")});
+    Bytes expected =
+        Cat({Header(), GameLibrary(), Hex("05 01000000"), Short("T"), Hex("02000000"), Short("n"), Short("s"),
+             Hex("07 06 08"), Hex("02000000"),  // PrimitiveArray of Int32, StringArray
+             Hex("09 03000000 09 04000000"), Hex("0F 03000000 02000000 08 01000000 FFFFFFFF"),
+             Hex("11 04000000 02000000 06 05000000"), Short("a"), Hex("0A"), Hex("0B")});
     EXPECT_EQ(bytes, expected);
 }
 
 TEST(NrbfWriter, SharedObjectIsWrittenOnceAndReferenced) {
     auto shared = std::make_shared<ClassObject>(GameObject("Leaf", {{"v", int32_t{7}}}));
     Bytes bytes = Write(GameObject("T", {{"a", shared}, {"b", shared}}));
-    Bytes expected = Cat({Header(), GameLibrary(), Hex("05 01000000"), Short("T"), Hex("02000000"), Short("a"),
-                          Short("b"), Hex("04 04"), Short("Leaf"), Hex("02000000"), Short("Leaf"), Hex("02000000"),
-                          Hex("02000000"), Hex("09 03000000 09 03000000"),
-                          Hex("05 03000000"), Short("Leaf"), Hex("01000000"), Short("v"), Hex("00 08 02000000"),
-                          Hex("07000000"), Hex("0B")});
+    Bytes expected = Cat({Header(),
+                          GameLibrary(),
+                          Hex("05 01000000"),
+                          Short("T"),
+                          Hex("02000000"),
+                          Short("a"),
+                          Short("b"),
+                          Hex("04 04"),
+                          Short("Leaf"),
+                          Hex("02000000"),
+                          Short("Leaf"),
+                          Hex("02000000"),
+                          Hex("02000000"),
+                          Hex("09 03000000 09 03000000"),
+                          Hex("05 03000000"),
+                          Short("Leaf"),
+                          Hex("01000000"),
+                          Short("v"),
+                          Hex("00 08 02000000"),
+                          Hex("07000000"),
+                          Hex("0B")});
     EXPECT_EQ(bytes, expected);
 }
 
 TEST(NrbfWriter, WithoutMemberTypesValuesAreBoxed) {
-    Bytes bytes = Write(GameObject("Core.CoinSaveData", {{"coinAmount", int32_t{250}}}), {.memberTypes = false});
-    EXPECT_EQ(bytes, Cat({Header(), GameLibrary(), Hex("03 01000000"), Short("Core.CoinSaveData"), Hex("01000000"),
-                          Short("coinAmount"), Hex("02000000"), Hex("08 08 FA000000"), Hex("0B")}));
+    Bytes bytes =
+        Write(GameObject("Core.CoinSaveData", {{"coinAmount", int32_t{250}}}), {.memberTypes = false});
+    EXPECT_EQ(bytes,
+              Cat({Header(), GameLibrary(), Hex("03 01000000"), Short("Core.CoinSaveData"), Hex("01000000"),
+                   Short("coinAmount"), Hex("02000000"), Hex("08 08 FA000000"), Hex("0B")}));
 }
 
 TEST(NrbfWriter, RefusesGraphsItCannotExpress) {
@@ -199,7 +235,8 @@ TEST(NrbfWriter, RefusesGraphsItCannotExpress) {
     };
     const Case cases[] = {
         {"text declared int32", GameObject("T", {{"m", "x", TypeSpec::Primitive(PrimitiveType::Int32)}})},
-        {"int64 declared int32", GameObject("T", {{"m", int64_t{1}, TypeSpec::Primitive(PrimitiveType::Int32)}})},
+        {"int64 declared int32",
+         GameObject("T", {{"m", int64_t{1}, TypeSpec::Primitive(PrimitiveType::Int32)}})},
         {"null declared int32", GameObject("T", {{"m", Value(), TypeSpec::Primitive(PrimitiveType::Int32)}})},
         {"int declared string", GameObject("T", {{"m", int32_t{1}, TypeSpec::String()}})},
         {"text declared class", GameObject("T", {{"m", "x", TypeSpec::SystemClass("X")}})},
