@@ -128,9 +128,7 @@ Object& ContentSource::Instantiate(std::string_view prefabPath, Object* parent) 
     if (parent) {
         root.SetParent(parent, false);  // the prefab's root transform is local to the parent
     } else {
-        Scene* target = engine.ActiveScene();
-        if (!target) target = &engine.CreateScene("Untitled");
-        engine.MoveObjectToScene(root, *target);
+        engine.MoveObjectToScene(root, engine.ActiveOrDefaultScene());
     }
     return root;
 }

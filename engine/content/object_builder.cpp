@@ -185,21 +185,6 @@ void ObjectBuilder::ApplyOverride(const Json& entry, const Location& at, Object&
     if (entry.contains("fields")) reader.ReadFields(entry["fields"], info, info.fromComponent(component), at.Key("fields"));
 }
 
-void MoveRoots(Scene& from, Scene& to) {
-    const std::vector<Object*> roots = from.RootObjects();
-    if (Engine* engine = Engine::CurrentOrNull()) {
-        for (Object* root : roots) engine->MoveObjectToScene(*root, to);
-        return;
-    }
-    // Without an engine only re-parenting moves roots: hop through a temporary root of `to`,
-    // then drop the hop into an object that belongs to no scene.
-    Object& hop = to.CreateObject("");
-    for (Object* root : roots) {
-        root->SetParent(&hop, false);
-        root->SetParent(nullptr, false);
-    }
-    auto bin = std::make_unique<Object>("");
-    hop.SetParent(bin.get(), false);
-}
+void MoveRoots(Scene& from, Scene& to) { to.TakeRootsFrom(from); }
 
 }  // namespace engine::content::detail

@@ -445,9 +445,11 @@ void Engine::MoveObjectToScene(Object& root, Scene& scene) {
 
 void Engine::DontDestroyOnLoad(Object& object) { MoveObjectToScene(object.Root(), *_persistentScene); }
 
-Object& Engine::CreateObject(std::string name) {
+Scene& Engine::ActiveOrDefaultScene() {
     if (!_activeScene) CreateScene(kDefaultSceneName);
-    return _activeScene->CreateObject(std::move(name));
+    return *_activeScene;
 }
+
+Object& Engine::CreateObject(std::string name) { return ActiveOrDefaultScene().CreateObject(std::move(name)); }
 
 }  // namespace engine

@@ -97,6 +97,8 @@ public:
     Scene* GetSceneByName(std::string_view name) const;
     // Where objects created without a parent go. The first loaded scene until changed.
     Scene* ActiveScene() const { return _activeScene; }
+    // The active scene, made (as an empty scene) when there is none.
+    Scene& ActiveOrDefaultScene();
     void SetActiveScene(Scene& scene) { _activeScene = &scene; }
     // Moves a root object, with its children, into another scene.
     void MoveObjectToScene(Object& root, Scene& scene);

@@ -30,6 +30,17 @@ Object& Scene::CreateObject(std::string name) {
     return ref;
 }
 
+void Scene::TakeRootsFrom(Scene& other) {
+    if (&other == this) return;
+    std::vector<std::unique_ptr<Object>> moved = std::move(other._roots);
+    other._roots.clear();
+    for (auto& root : moved) {
+        Object& ref = *root;
+        AdoptRoot(std::move(root));
+        if (Engine* engine = Engine::CurrentOrNull()) engine->Reconcile(ref);
+    }
+}
+
 void Scene::AdoptRoot(std::unique_ptr<Object> root) {
     root->_parent = nullptr;
     root->_scene = this;

@@ -31,6 +31,8 @@ public:
 
     // A new root object; in a loaded scene it is live at once.
     Object& CreateObject(std::string name);
+    // Moves every root of `other` here, in order (builders fill a scratch scene, then hand over).
+    void TakeRootsFrom(Scene& other);
 
 private:
     friend class Engine;
