@@ -136,13 +136,20 @@ struct Signature {
     static inline const std::type_info* const kTypes[sizeof...(P) + 1] = {&typeid(ParamStoredType<P>)..., nullptr};
 };
 
-// Checks count and types, then calls `call` with the extracted values.
-template <class R, class... P, size_t... I, class Call>
-InvokeResult ApplyArgs(std::index_sequence<I...>, const ArgList& args, Arg* result, Call&& call) {
-    if (args.Size() != sizeof...(P)) return {InvokeStatus::CountMismatch};
+template <class... P, size_t... I>
+[[gnu::noinline, gnu::cold]] InvokeResult FirstMismatch(std::index_sequence<I...>, const ArgList& args) {
     int32_t bad = -1;
     ((bad < 0 && !ParamTraits<P>::Matches(args[I]) ? (bad = static_cast<int32_t>(I)) : 0), ...);
-    if (bad >= 0) return {InvokeStatus::TypeMismatch, bad};
+    return {InvokeStatus::TypeMismatch, bad};
+}
+
+// Checks count and types, then calls `call` with the extracted values.
+template <class R, class... P, size_t... I, class Call>
+inline InvokeResult ApplyArgs(std::index_sequence<I...> seq, const ArgList& args, Arg* result, Call&& call) {
+    if (args.Size() != sizeof...(P)) [[unlikely]]
+        return {InvokeStatus::CountMismatch};
+    if (!(ParamTraits<P>::Matches(args[I]) && ...)) [[unlikely]]
+        return FirstMismatch<P...>(seq, args);
     if constexpr (std::is_void_v<R>) {
         call(ParamTraits<P>::Extract(args[I])...);
         if (result) result->Reset();
@@ -156,7 +163,7 @@ InvokeResult ApplyArgs(std::index_sequence<I...>, const ArgList& args, Arg* resu
 }
 
 template <class R, class... P, class Call>
-InvokeResult Apply(const ArgList& args, Arg* result, Call&& call) {
+inline InvokeResult Apply(const ArgList& args, Arg* result, Call&& call) {
     return ApplyArgs<R, P...>(std::index_sequence_for<P...>{}, args, result, std::forward<Call>(call));
 }
 
@@ -233,8 +240,9 @@ public:
         _params = Traits::Sig::kTypes;
         _count = Traits::Sig::kCount;
         _thunk = [](const EventHandler& self, const ArgList& args, Arg* result) -> InvokeResult {
-            C* object = static_cast<C*>(self.ResolveTarget());
-            if (!object) return {InvokeStatus::TargetGone};
+            C* object = self.LiveTarget<C>();
+            if (!object) [[unlikely]]
+                return {InvokeStatus::TargetGone};
             M fn;
             std::memcpy(&fn, self._op, sizeof(M));
             return Traits::Invoke(args, result, [&](auto&&... a) -> decltype(auto) {
@@ -368,6 +376,25 @@ private:
         } else {
             _targetKind = TargetKind::Raw;
             _raw = const_cast<void*>(static_cast<const void*>(target));
+        }
+    }
+
+    // The target, or nullptr when it is gone or being destroyed; C is the class it was made with,
+    // so the liveness rule is known without looking it up.
+    template <class C>
+    C* LiveTarget() const {
+        if constexpr (std::is_base_of_v<engine::Handled, C>) {
+            engine::Handled* h = _handled.Get();
+            if (!h) return nullptr;
+            C* target = static_cast<C*>(h);
+            if constexpr (std::is_base_of_v<engine::Component, C> || std::is_base_of_v<engine::Object, C>) {
+                if (target->IsDestroyPending()) return nullptr;
+            } else if (_liveness != Liveness::Handle) {
+                return static_cast<C*>(ResolveTarget());
+            }
+            return target;
+        } else {
+            return static_cast<C*>(_raw);
         }
     }
 

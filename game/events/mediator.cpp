@@ -17,60 +17,74 @@ void Mediator::OnDisable() {
     if (!IsNull() && &Instance() == this) SetInstance(nullptr);
 }
 
-Mediator::HandlerList* Mediator::Find(const EventKey& eventKey) {
-    return const_cast<HandlerList*>(std::as_const(*this).Find(eventKey));
-}
-
-const Mediator::HandlerList* Mediator::Find(const EventKey& eventKey) const {
+Mediator::HandlerList* Mediator::Find(const EventKey& eventKey) const {
     if (eventKey.IsTyped()) {
-        auto it = _typedEvents.find(eventKey.TypeTag());
-        return it == _typedEvents.end() ? nullptr : &it->second;
+        const uint32_t index = eventKey.TypedIndex();
+        return index < _typedEvents.size() ? _typedEvents[index].get() : nullptr;
     }
     auto it = _namedEvents.find(eventKey.Text());
-    return it == _namedEvents.end() ? nullptr : &it->second;
+    return it == _namedEvents.end() ? nullptr : it->second.get();
 }
 
-Mediator::HandlerList& Mediator::FindOrAdd(const EventKey& eventKey) {
-    if (eventKey.IsTyped()) return _typedEvents[eventKey.TypeTag()];
-    auto it = _namedEvents.find(eventKey.Text());
-    if (it == _namedEvents.end()) it = _namedEvents.emplace(std::string(eventKey.Text()), HandlerList{}).first;
-    return it->second;
+Mediator::ListPtr& Mediator::FindOrAdd(const EventKey& eventKey) {
+    ListPtr* slot = nullptr;
+    if (eventKey.IsTyped()) {
+        const uint32_t index = eventKey.TypedIndex();
+        if (index >= _typedEvents.size()) _typedEvents.resize(index + 1);
+        slot = &_typedEvents[index];
+    } else {
+        auto it = _namedEvents.find(eventKey.Text());
+        if (it == _namedEvents.end()) it = _namedEvents.emplace(std::string(eventKey.Text()), nullptr).first;
+        slot = &it->second;
+    }
+    if (!*slot) *slot = std::make_unique<HandlerList>();
+    return *slot;
+}
+
+Mediator::HandlerList& Mediator::Writable(ListPtr& list) {
+    if (list->readers > 0) {
+        auto copy = std::make_unique<HandlerList>();
+        copy->handlers = list->handlers;
+        _retired.push_back(std::exchange(list, std::move(copy)));
+    }
+    return *list;
 }
 
 void Mediator::Subscribe(const EventHandler& handler, const EventKey& eventKey) {
-    FindOrAdd(eventKey).push_back(handler);
+    Writable(FindOrAdd(eventKey)).handlers.push_back(handler);
 }
 
 void Mediator::Unsubscribe(const EventHandler& handler, const EventKey& eventKey) {
-    HandlerList* list = Find(eventKey);
-    if (!list) return;
-    auto it = std::find(list->begin(), list->end(), handler);
-    if (it != list->end()) list->erase(it);
+    if (!Find(eventKey)) return;
+    ListPtr& list = FindOrAdd(eventKey);
+    auto it = std::find(list->handlers.begin(), list->handlers.end(), handler);
+    if (it == list->handlers.end()) return;
+    const auto index = it - list->handlers.begin();
+    HandlerList& writable = Writable(list);
+    writable.handlers.erase(writable.handlers.begin() + index);
 }
 
 size_t Mediator::HandlerCount(const EventKey& eventKey) const {
     const HandlerList* list = Find(eventKey);
-    return list ? list->size() : 0;
+    return list ? list->handlers.size() : 0;
 }
 
 void Mediator::SendEvent(const EventKey& eventKey, const ArgList& argumentList) {
-    const HandlerList* list = Find(eventKey);
-    if (!list || list->empty()) return;
+    HandlerList* list = Find(eventKey);
+    if (!list || list->handlers.empty()) return;
 
-    if (_sendBuffers.size() <= _sendDepth) _sendBuffers.emplace_back();
-    HandlerList& handlers = _sendBuffers[_sendDepth];
-    handlers.assign(list->begin(), list->end());
+    ++list->readers;
     ++_sendDepth;
     struct Unwind {
         Mediator& bus;
-        HandlerList& handlers;
+        HandlerList& list;
         ~Unwind() {
-            handlers.clear();  // lets go of lambda state now, keeps the capacity
-            --bus._sendDepth;
+            --list.readers;
+            if (--bus._sendDepth == 0) bus._retired.clear();
         }
-    } unwind{*this, handlers};
+    } unwind{*this, *list};
 
-    for (const EventHandler& handler : handlers) {
+    for (const EventHandler& handler : list->handlers) {
         InvokeResult outcome;
         try {
             outcome = handler.TryInvoke(argumentList);

@@ -1,17 +1,17 @@
 #pragma once
 // The event bus: per key, a list of handlers in subscription order, called synchronously.
 //
-// A send walks a copy of the key's list, so handlers subscribed during it are first called by
-// the next send and handlers unsubscribed during it are still called in it. Sends may nest.
+// A send sees the key's list as it was when the send began, so handlers subscribed during it are
+// first called by the next send and handlers unsubscribed during it are still called in it.
+// Sends may nest.
 // Per handler: a target that has been destroyed is skipped; a handler whose parameter count
 // differs from the number of values is skipped silently; a value of the wrong type, or a failure
 // inside the handler, writes the key's text form as one information line and goes on to the
 // sender, and the rest of that send is abandoned.
 
-#include <deque>
 #include <map>
+#include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "game/events/event_args.h"
@@ -37,18 +37,25 @@ protected:
     void OnDisable() override;
 
 private:
-    using HandlerList = std::vector<EventHandler>;
+    // A key's handlers. A send walks the list in place and counts itself as a reader; a change
+    // made while a send reads it goes to a fresh copy that becomes the key's list, and the old one
+    // is kept until the outermost send ends. Sends thus see the list as it was when they began,
+    // and steady-state sends neither copy nor allocate.
+    struct HandlerList {
+        std::vector<EventHandler> handlers;
+        uint32_t readers = 0;
+    };
+    using ListPtr = std::unique_ptr<HandlerList>;
 
-    HandlerList* Find(const EventKey& eventKey);
-    const HandlerList* Find(const EventKey& eventKey) const;
-    HandlerList& FindOrAdd(const EventKey& eventKey);
+    HandlerList* Find(const EventKey& eventKey) const;
+    ListPtr& FindOrAdd(const EventKey& eventKey);
+    // The key's list, ready to be changed (copied first when a send is reading it).
+    HandlerList& Writable(ListPtr& list);
 
-    std::unordered_map<const void*, HandlerList> _typedEvents;
-    std::map<std::string, HandlerList, std::less<>> _namedEvents;
-    // One copy buffer per nesting depth, kept between sends so steady-state sends do not allocate.
-    // A deque: nested sends add buffers without moving the ones outer sends are walking.
-    std::deque<HandlerList> _sendBuffers;
-    size_t _sendDepth = 0;
+    std::vector<ListPtr> _typedEvents;  // by EventKey::TypedIndex()
+    std::map<std::string, ListPtr, std::less<>> _namedEvents;
+    std::vector<ListPtr> _retired;  // replaced lists that running sends may still read
+    uint32_t _sendDepth = 0;
 };
 
 }  // namespace Core
