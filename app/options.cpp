@@ -1,0 +1,56 @@
+#include "app/options.h"
+
+#include <CLI/CLI.hpp>
+
+namespace app {
+
+namespace {
+// CLI11's stock range checks print the whole double range; these say what is wanted.
+CLI::Validator NumberAtLeast(double minimum, const char* what) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            double value = 0;
+            size_t used = 0;
+            try {
+                value = std::stod(text, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used != text.size() || text.empty() || !(value >= minimum))
+                return std::string("expected ") + what + ", got '" + text + "'";
+            return {};
+        },
+        what);
+}
+}  // namespace
+
+std::variant<Options, EarlyExit> ParseOptions(int argc, const char* const* argv) {
+    Options o;
+    CLI::App cli{"pillowhop: tap to launch a ragdoll from pillow to pillow.", "pillowhop"};
+    cli.add_flag("--headless", o.headless, "Run without a window, at a fixed frame time of 1/60 s");
+    cli.add_option("--seconds", o.seconds, "Length of a headless run in seconds of game time (default 10)")
+        ->check(NumberAtLeast(0, "a number of seconds, 0 or more"));
+    cli.add_option("--frames", o.frames, "Length of a headless run in frames")->check(NumberAtLeast(1, "a whole number of frames, 1 or more"));
+    cli.add_option("--script", o.script, "Tap script that feeds taps, holds and keys (docs/tap-script.md)");
+    cli.add_option("--data-dir", o.dataDir, "Folder for save files (default: the per-user data folder)");
+    cli.add_option("--scene", o.scene, "Start from this scene of the build instead of the first");
+    cli.add_option("--seed", o.seed, "Seed of the random generator, for repeatable runs");
+    cli.add_flag("--check-content", o.checkContent,
+                 "Load every scene, prefab and data asset, print each problem, exit 1 if any");
+    cli.add_option("--content", o.contentDir, "Content folder (default: the source tree's content/)")
+        ->check(CLI::ExistingDirectory);
+    cli.get_formatter()->column_width(28);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        return EarlyExit{0, cli.help()};
+    } catch (const CLI::ParseError& e) {
+        return EarlyExit{2, std::string("pillowhop: ") + e.what() + " (see --help)"};
+    }
+    if (o.seconds && o.frames) return EarlyExit{2, "pillowhop: give --seconds or --frames, not both (see --help)"};
+    if (!o.headless && !o.checkContent && (o.seconds || o.frames || !o.script.empty()))
+        return EarlyExit{2, "pillowhop: --seconds, --frames and --script need --headless (see --help)"};
+    return o;
+}
+
+}  // namespace app

@@ -1,0 +1,35 @@
+#pragma once
+// The program's command line.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::optional<double> seconds;
+    std::optional<int64_t> frames;
+    std::string script;
+    std::string dataDir;
+    std::string scene;
+    uint64_t seed = 0;
+    bool checkContent = false;
+    std::string contentDir;
+};
+
+// What to do instead of running: print `text` (to stdout for help, else stderr) and exit.
+struct EarlyExit {
+    int code;
+    std::string text;
+};
+
+std::variant<Options, EarlyExit> ParseOptions(int argc, const char* const* argv);
+
+// Frame length of a headless run: fixed, so runs repeat exactly.
+inline constexpr float kHeadlessFrame = 1.0f / 60.0f;
+inline constexpr double kDefaultHeadlessSeconds = 10.0;
+
+}  // namespace app
