@@ -11,7 +11,6 @@
 // `ArgList{&requestArgs}`, taken by a handler parameter `RequestCoinEventArgs&` or `*`.
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -192,7 +191,7 @@ class ArgList {
 public:
     static constexpr size_t kInlineCount = 4;
 
-    ArgList() = default;
+    ArgList() noexcept {}
     template <class... T>
         requires(sizeof...(T) > 0 && !(sizeof...(T) == 1 && (std::is_same_v<std::remove_cvref_t<T>, ArgList> && ...)))
     ArgList(T&&... values) {  // NOLINT: implicit, so a call reads Send(key, {5, true})
@@ -207,7 +206,7 @@ public:
         if (other._size > kInlineCount) {
             _more = other._more;
         } else {
-            for (size_t i = 0; i < other._size; ++i) _inline[i] = other._inline[i];
+            for (size_t i = 0; i < other._size; ++i) ::new (&_inline.items[i]) Arg(other._inline.items[i]);
         }
         _size = other._size;
         return *this;
@@ -218,21 +217,23 @@ public:
         if (other._size > kInlineCount) {
             _more = std::move(other._more);
         } else {
-            for (size_t i = 0; i < other._size; ++i) _inline[i] = std::move(other._inline[i]);
+            for (size_t i = 0; i < other._size; ++i) ::new (&_inline.items[i]) Arg(std::move(other._inline.items[i]));
         }
         _size = other._size;
         other.Clear();
         return *this;
     }
+    ~ArgList() { DestroyInline(); }
 
     template <class T>
     void Add(T&& value) {
         if (_size < kInlineCount) {
-            _inline[_size] = Arg(std::forward<T>(value));
+            ::new (&_inline.items[_size]) Arg(std::forward<T>(value));
         } else {
             if (_size == kInlineCount) {
                 _more.reserve(kInlineCount * 2);
-                for (Arg& arg : _inline) _more.push_back(std::move(arg));
+                for (Arg& arg : _inline.items) _more.push_back(std::move(arg));
+                DestroyInline();
             }
             _more.emplace_back(std::forward<T>(value));
         }
@@ -240,7 +241,7 @@ public:
     }
 
     void Clear() {
-        for (size_t i = 0; i < std::min(_size, kInlineCount); ++i) _inline[i].Reset();
+        DestroyInline();
         _more.clear();
         _size = 0;
     }
@@ -253,10 +254,22 @@ public:
     const Arg* end() const { return Data() + _size; }
 
 private:
-    const Arg* Data() const { return _size > kInlineCount ? _more.data() : _inline.data(); }
+    const Arg* Data() const { return _size > kInlineCount ? _more.data() : _inline.items; }
+    // Ends the inline values' lives; only those below _size (and only while inline) are alive.
+    void DestroyInline() noexcept {
+        if (_size <= kInlineCount)
+            for (size_t i = 0; i < _size; ++i) _inline.items[i].~Arg();
+    }
+
+    // Raw storage, so an empty or short list constructs and destroys only the values it holds.
+    union InlineStorage {
+        InlineStorage() noexcept {}
+        ~InlineStorage() {}
+        Arg items[kInlineCount];
+    };
 
     size_t _size = 0;
-    std::array<Arg, kInlineCount> _inline;
+    InlineStorage _inline;
     std::vector<Arg> _more;  // all values once there are more than kInlineCount
 };
 

@@ -1,12 +1,6 @@
 #include "game/events/event_helper_functions.h"
 
-#include "game/events/mediator.h"
-
 namespace Core {
-
-void EventHelperFunctions::Send(const EventKey& eventKey, const ArgList& argumentList) {
-    Mediator::Instance().SendEvent(eventKey, argumentList);
-}
 
 void EventHelperFunctions::Subscribe(const EventKey& eventType, const EventHandler& handler) {
     Mediator::Instance().Subscribe(handler, eventType);

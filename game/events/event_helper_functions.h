@@ -7,13 +7,16 @@
 #include "game/events/event_args.h"
 #include "game/events/event_handler.h"
 #include "game/events/event_key.h"
+#include "game/events/mediator.h"
 
 namespace Core {
 
 class EventHelperFunctions {
 public:
     EventHelperFunctions() = delete;
-    static void Send(const EventKey& eventKey, const ArgList& argumentList);
+    static void Send(const EventKey& eventKey, const ArgList& argumentList) {
+        Mediator::Instance().SendEvent(eventKey, argumentList);
+    }
     static void Subscribe(const EventKey& eventType, const EventHandler& handler);
     static void Unsubscribe(const EventKey& eventType, const EventHandler& handler);
 };
