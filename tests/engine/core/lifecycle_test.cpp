@@ -34,8 +34,8 @@ private:
 };
 
 struct LifecycleTest : ::testing::Test {
+    Journal journal;  // outlives the engine, whose teardown still records OnDisable and OnDestroy
     Engine engine;
-    Journal journal;
 };
 
 TEST_F(LifecycleTest, CallbackOrderAcrossActivateDeactivateAndDestroy) {
@@ -171,9 +171,9 @@ TEST_F(LifecycleTest, ExceptionInCallbackIsLoggedWithTheTypeAndTheFrameGoesOn) {
 }
 
 TEST(SceneLifecycle, LoadAndUnloadAreAppliedAtTheNextFrameInRequestOrder) {
-    Engine engine;
     Journal journal;
     TableSource source;
+    Engine engine;
     source.Add("First", [&](engine::Scene& s) { s.CreateObject("x").AddComponent<Recorder>(journal, "first"); });
     source.Add("Level", [&](engine::Scene& s) {
         Object& root = s.CreateObject("level");
@@ -249,9 +249,9 @@ TEST(SceneLifecycle, BrokenSceneLoadsNothingAndLogsTheReason) {
 }
 
 TEST(SceneLifecycle, RequestsMadeWhileApplyingWaitForTheNextFrame) {
-    Engine engine;
     Journal journal;
     TableSource source;
+    Engine engine;
     struct LoadsOnAwake : engine::Component {
         void Awake() override { engine::Engine::Current().LoadScene("Second"); }
     };
@@ -267,9 +267,9 @@ TEST(SceneLifecycle, RequestsMadeWhileApplyingWaitForTheNextFrame) {
 }
 
 TEST(SceneLifecycle, SurvivorsAndMovedObjectsFollowTheirNewScene) {
-    Engine engine;
     Journal journal;
     TableSource source;
+    Engine engine;
     source.Add("A", [](engine::Scene&) {});
     engine.SetSceneSource(&source);
     engine.LoadScene("A");
