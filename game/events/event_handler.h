@@ -359,23 +359,23 @@ private:
 
     template <class C>
     void SetTarget(C* target) {
-        if constexpr (std::is_base_of_v<engine::Handled, C>) {
+        using Plain = std::remove_const_t<C>;
+        Plain* mutableTarget = const_cast<Plain*>(target);
+        _raw = static_cast<void*>(mutableTarget);
+        if constexpr (std::is_base_of_v<engine::Handled, Plain>) {
+            auto* handled = static_cast<engine::Handled*>(mutableTarget);
             _targetKind = TargetKind::Handled;
-            _handled = engine::Ref<engine::Handled>(static_cast<engine::Handled*>(target));
-            if constexpr (std::is_base_of_v<engine::Component, C>)
+            _handled = engine::Ref<engine::Handled>(handled);
+            if constexpr (std::is_base_of_v<engine::Component, Plain>)
                 _liveness = Liveness::Component;
-            else if constexpr (std::is_base_of_v<engine::Object, C>)
+            else if constexpr (std::is_base_of_v<engine::Object, Plain>)
                 _liveness = Liveness::Object;
-            else if (dynamic_cast<engine::Component*>(static_cast<engine::Handled*>(target)))
+            else if (dynamic_cast<engine::Component*>(handled))
                 _liveness = Liveness::Component;
-            else if (dynamic_cast<engine::Object*>(static_cast<engine::Handled*>(target)))
+            else if (dynamic_cast<engine::Object*>(handled))
                 _liveness = Liveness::Object;
-            // The raw pointer keeps the exact subobject address for the call; it is only used
-            // after the handle has confirmed the target is alive.
-            _raw = const_cast<void*>(static_cast<const void*>(target));
         } else {
             _targetKind = TargetKind::Raw;
-            _raw = const_cast<void*>(static_cast<const void*>(target));
         }
     }
 
@@ -383,11 +383,12 @@ private:
     // so the liveness rule is known without looking it up.
     template <class C>
     C* LiveTarget() const {
-        if constexpr (std::is_base_of_v<engine::Handled, C>) {
+        if constexpr (std::is_base_of_v<engine::Handled, std::remove_const_t<C>>) {
             engine::Handled* h = _handled.Get();
             if (!h) return nullptr;
             C* target = static_cast<C*>(h);
-            if constexpr (std::is_base_of_v<engine::Component, C> || std::is_base_of_v<engine::Object, C>) {
+            if constexpr (std::is_base_of_v<engine::Component, std::remove_const_t<C>> ||
+                          std::is_base_of_v<engine::Object, std::remove_const_t<C>>) {
                 if (target->IsDestroyPending()) return nullptr;
             } else if (_liveness != Liveness::Handle) {
                 return static_cast<C*>(ResolveTarget());

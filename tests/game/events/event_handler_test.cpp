@@ -97,6 +97,10 @@ TEST(EventHandler, ResultReachesTheCallerAndVoidGivesNone) {
     ASSERT_TRUE(result.Is<int32_t>());
     EXPECT_EQ(result.Get<int32_t>(), 42);
 
+    const Target& constTarget = t;
+    EventHandler(&constTarget, &Target::Twice).Invoke({5}, &result);
+    EXPECT_EQ(result.Get<int32_t>(), 10);
+
     EventHandler(&t, &Target::Float).Invoke({1.0f}, &result);
     EXPECT_FALSE(result.HasValue());
 
