@@ -1,0 +1,55 @@
+#include "engine/physics/collider.h"
+
+#include "engine/physics/internal/world_state.h"
+
+namespace engine::physics {
+
+using detail::WorldState;
+
+Collider::~Collider() {
+    if (_state)
+        if (WorldState* world = WorldState::Current()) world->RemoveCollider(*this);
+}
+
+void Collider::OnEnable() {
+    if (WorldState* world = WorldState::Current()) world->AddCollider(*this);
+}
+
+void Collider::OnDisable() {
+    if (WorldState* world = WorldState::Current()) world->RemoveCollider(*this);
+}
+
+Rigidbody* Collider::AttachedRigidbody() const {
+    return _state && _state->body ? _state->body->component : nullptr;
+}
+
+ShapeDesc BoxCollider::Describe() const {
+    ShapeDesc d;
+    d.kind = ShapeKind::Box;
+    d.isTrigger = isTrigger;
+    d.center = center;
+    d.size = size;
+    return d;
+}
+
+ShapeDesc SphereCollider::Describe() const {
+    ShapeDesc d;
+    d.kind = ShapeKind::Sphere;
+    d.isTrigger = isTrigger;
+    d.center = center;
+    d.radius = radius;
+    return d;
+}
+
+ShapeDesc CapsuleCollider::Describe() const {
+    ShapeDesc d;
+    d.kind = ShapeKind::Capsule;
+    d.isTrigger = isTrigger;
+    d.center = center;
+    d.radius = radius;
+    d.height = height;
+    d.direction = direction;
+    return d;
+}
+
+}  // namespace engine::physics

@@ -1,0 +1,227 @@
+#pragma once
+// The Bullet side of the physics world, for the physics sources only.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/internal/bullet_math.h"
+#include "engine/physics/joint.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine::physics::detail {
+
+// Broadphase groups. Static-static and kinematic-kinematic pairs are never made, as neither side
+// moves under physics; trigger pairs need a body on at least one side.
+enum Group : int {
+    kStaticSolid = 1,
+    kDynamicSolid = 2,
+    kKinematicSolid = 4,
+    kBodyTrigger = 8,
+    kStaticTrigger = 16,
+};
+int MaskOf(int group);
+
+// btCollisionObject::getUserIndex() tells what the user pointer is.
+enum ObjectKind : int { kBodyObject = 1, kColliderObject = 2 };
+
+struct BodyState;
+
+struct ColliderState {
+    Collider* component = nullptr;
+    uint32_t id = 0;
+    ShapeDesc desc;            // as built
+    BodyState* body = nullptr; // null: static
+    std::unique_ptr<btCollisionShape> shape;
+    float volume = 0.0f;  // m³, for the mass split of a body
+    // Static solids and all triggers have an object of their own; solids of a body are children of
+    // its compound shape.
+    std::unique_ptr<btCollisionObject> object;
+    btTransform localInBody = btTransform::getIdentity();  // in the body's centre-of-mass frame
+    Vec3 syncedPosition{0.0f};  // static: the object's pose as last carried over
+    Quat syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+struct BodyState {
+    Rigidbody* component = nullptr;
+    uint32_t id = 0;
+    RigidbodySettings applied;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    std::vector<ColliderState*> solids;  // by compound child index
+    std::vector<ColliderState*> triggers;
+    Vec3 centerOfMass{0.0f};              // from the object's origin, in its rotated frame (metres)
+    btVector3 inertiaPerKg{0.1f, 0.1f, 0.1f};
+    bool hasMoveTarget = false;
+    Vec3 movePosition{0.0f};
+    Quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 syncedPosition{0.0f};  // the object's pose as last written or read
+    Quat syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    int depth = 0;
+
+    btTransform PoseFromObject(Vec3 position, Quat rotation) const {
+        return MakeTransform(position + rotation * centerOfMass, rotation);
+    }
+    Vec3 ObjectPosition() const {
+        const btTransform& t = body->getWorldTransform();
+        return ToGlm(t.getOrigin()) - ToGlm(t.getRotation()) * centerOfMass;
+    }
+    Quat ObjectRotation() const { return ToGlm(body->getWorldTransform().getRotation()); }
+};
+
+struct JointState {
+    Joint* component = nullptr;
+    uint32_t id = 0;
+    JointSettings applied;
+    HingeJointSettings hinge;
+    ConfigurableJointSettings configurable;
+    std::unique_ptr<btTypedConstraint> constraint;
+    BodyState* a = nullptr;
+    BodyState* b = nullptr;  // null: the world
+    btTransform frameA = btTransform::getIdentity();
+    btTransform frameB = btTransform::getIdentity();
+};
+
+// The collider behind a Bullet object; for a body, its compound child `childIndex`.
+inline ColliderState* ColliderOf(const btCollisionObject* object, int childIndex) {
+    if (object->getUserIndex() == kColliderObject) return static_cast<ColliderState*>(object->getUserPointer());
+    if (object->getUserIndex() != kBodyObject) return nullptr;
+    const auto* body = static_cast<const BodyState*>(object->getUserPointer());
+    if (childIndex >= 0 && childIndex < static_cast<int>(body->solids.size())) return body->solids[childIndex];
+    return body->solids.size() == 1 ? body->solids[0] : nullptr;
+}
+
+
+class WorldState {
+public:
+    explicit WorldState(const PhysicsSettings& settings);
+    ~WorldState();
+    WorldState(const WorldState&) = delete;
+    WorldState& operator=(const WorldState&) = delete;
+
+    static WorldState* Current();
+
+    // --- bodies and colliders (bodies.cpp)
+    void AddBody(Rigidbody& rb);
+    void RemoveBody(Rigidbody& rb);
+    void AddCollider(Collider& collider);
+    void RemoveCollider(Collider& collider);
+    // Applies changed settings of the component.
+    void ApplyBody(BodyState& body);
+    void ApplyCollider(ColliderState& collider);
+    static BodyState* StateOf(const Rigidbody& rb) { return rb._state; }
+    static ColliderState* StateOf(const Collider& c) { return c._state; }
+    static JointState* StateOf(const Joint& j) { return j._state; }
+
+    // --- joints (joints_build.cpp)
+    void AddJoint(Joint& joint);
+    void RemoveJoint(Joint& joint);
+    void RebuildJoint(JointState& joint);
+    void MoveConnectedAnchor(JointState& joint);
+    void ApplyJoint(JointState& joint);
+
+    // --- the step (physics_world.cpp, contacts.cpp)
+    void Step(float dt);
+    void SetGravity(Vec3 gravity);
+
+    // --- queries (queries.cpp)
+    std::vector<Collider*> OverlapSphere(Vec3 center, float radius, int32_t layerMask, bool includeTriggers);
+    std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance, int32_t layerMask,
+                                      bool includeTriggers);
+
+    size_t BodyCount() const { return _bodies.size(); }
+    size_t ColliderCount() const { return _colliders.size(); }
+    size_t ConstraintCount() const;
+    const PhysicsSettings& Settings() const { return _settings; }
+    btDiscreteDynamicsWorld& World();
+
+private:
+    // bodies.cpp
+    void AttachColliders(BodyState& body);
+    void BuildCompound(BodyState& body);
+    void AddBodyToWorld(BodyState& body);
+    void DestroyColliderState(ColliderState& collider);
+    ColliderState& MakeColliderState(Collider& collider, BodyState* body);
+    void ReattachCollider(Collider& collider);
+    void PlaceTriggers(BodyState& body);
+    void SetKinematic(BodyState& body, bool kinematic);
+    void ApplyMass(BodyState& body);
+    void SortWriteOrder();
+
+    // joints_build.cpp
+    void BuildJoint(JointState& joint);
+    void DestroyConstraint(JointState& joint);
+    void DropJointsOf(BodyState& body);
+    void BuildPendingJoints();
+
+    // physics_world.cpp
+    void SweepGone();
+    void PushPoses();
+    void PullPoses();
+
+    // contacts.cpp
+    void CollectContacts();
+    void DeliverEvents();
+
+    struct Pair {
+        uint32_t low = 0, high = 0;  // collider ids
+        friend bool operator<(const Pair& x, const Pair& y) {
+            return x.low != y.low ? x.low < y.low : x.high < y.high;
+        }
+        friend bool operator==(const Pair&, const Pair&) = default;
+    };
+    struct Touch {
+        Pair pair;
+        Ref<Collider> low, high;
+        bool trigger = false;
+    };
+    enum class Phase : int32_t { Enter, Stay, Exit };
+    // Events are made in pair order: exits are merged in where their pair falls.
+    struct Event {
+        Touch touch;
+        Phase phase;
+        uint32_t firstPoint = 0, pointCount = 0;  // in _points, from the low side's view
+    };
+    struct RawPoint {
+        Pair pair;
+        uint32_t order;  // keeps the manifold order among equal pairs
+        Collider* low;
+        Collider* high;
+        bool trigger;
+        ContactPoint point;
+    };
+
+    PhysicsSettings _settings;
+    std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
+    std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    std::unique_ptr<btBroadphaseInterface> _broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
+    std::unique_ptr<btOverlapFilterCallback> _filter;
+    std::unique_ptr<btDiscreteDynamicsWorld> _world;  // a DynamicsWorld
+
+    uint32_t _nextId = 1;
+    std::vector<std::unique_ptr<BodyState>> _bodies;       // in id order
+    std::vector<std::unique_ptr<ColliderState>> _colliders; // in id order
+    std::vector<std::unique_ptr<JointState>> _joints;       // in id order
+    std::vector<BodyState*> _writeOrder;                     // parents before children
+    bool _writeOrderDirty = false;
+    bool _aabbsStale = false;
+
+    std::vector<Touch> _touching;  // sorted by pair
+    std::vector<Touch> _nextTouching;
+    std::vector<RawPoint> _raw;
+    std::vector<ContactPoint> _points;
+    std::vector<Event> _events;
+    std::vector<ContactPoint> _flipped;
+    // Reused each step so a steady state allocates nothing.
+    std::vector<Collider*> _scratchColliders;
+    std::vector<Rigidbody*> _scratchBodies;
+    std::vector<Joint*> _scratchJoints;
+};
+
+}  // namespace engine::physics::detail
