@@ -1,14 +1,11 @@
 #include "engine/core/component.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
 #include <typeinfo>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
+#include "engine/core/type_name.h"
 
 namespace engine {
 
@@ -25,21 +22,9 @@ void Component::SetEnabled(bool enabled) {
         if (Engine* engine = Engine::CurrentOrNull()) engine->Reconcile(*this);
 }
 
-std::string Component::TypeName() const {
-    const char* mangled = typeid(*this).name();
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                     std::free);
-    return status == 0 && demangled ? std::string(demangled.get()) : std::string(mangled);
-}
+std::string Component::TypeName() const { return TypeNameOf(typeid(*this)); }
 
-std::string Component::ShortTypeName() const {
-    std::string name = TypeName();
-    // Strip template arguments first so "A::B<C::D>" gives "B".
-    if (auto angle = name.find('<'); angle != std::string::npos) name.resize(angle);
-    if (auto colon = name.rfind("::"); colon != std::string::npos) name.erase(0, colon + 2);
-    return name;
-}
+std::string Component::ShortTypeName() const { return ShortTypeNameOf(typeid(*this)); }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     Engine& engine = Engine::Current();

@@ -26,9 +26,10 @@ class HandleTable {
 public:
     static HandleId Register(Handled* target);
     static void Release(HandleId id);
+    // Inline and call-free: every Ref::Get goes through here.
     static Handled* Resolve(HandleId id) {
-        if (id.index == 0 || id.index >= slots().size()) return nullptr;
-        const Slot& slot = slots()[id.index];
+        if (id.index == 0 || id.index >= _slots.size()) return nullptr;
+        const Slot& slot = _slots[id.index];
         return slot.generation == id.generation ? slot.target : nullptr;
     }
 
@@ -37,8 +38,12 @@ private:
         Handled* target = nullptr;
         uint32_t generation = 1;
     };
-    static std::vector<Slot>& slots();
+    static std::vector<Slot> _slots;
+    static std::vector<uint32_t> _free;
 };
+
+inline std::vector<HandleTable::Slot> HandleTable::_slots(1);  // slot 0 is the null handle
+inline std::vector<uint32_t> HandleTable::_free;
 
 }  // namespace detail
 
