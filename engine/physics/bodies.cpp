@@ -395,8 +395,13 @@ void WorldState::ReattachCollider(Collider& collider) {
 }
 
 void WorldState::ApplyCollider(ColliderState& state) {
-    if (state.component->Describe() == state.desc) return;
-    ReattachCollider(*state.component);
+    const ShapeDesc wanted = state.component->Describe();
+    if (wanted == state.desc) return;
+    // A resized collider is still the same one for its pairs; a switch to or from trigger is not.
+    const uint32_t keep = wanted.isTrigger == state.desc.isTrigger ? state.id : 0;
+    Collider& collider = *state.component;
+    ReattachCollider(collider);
+    if (keep && collider._state) collider._state->id = keep;
 }
 
 }  // namespace engine::physics::detail

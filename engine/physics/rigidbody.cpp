@@ -145,6 +145,7 @@ void Teleport(detail::BodyState& state, Vec3 position, Quat rotation) {
     const btTransform& p = state.body->getWorldTransform();
     for (detail::ColliderState* t : state.triggers) t->object->setWorldTransform(p * t->localInBody);
     state.body->activate(true);
+    if (WorldState* world = WorldState::Current()) world->MarkPosesChanged();
 }
 
 }  // namespace

@@ -134,6 +134,9 @@ public:
     std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance, int32_t layerMask,
                                       bool includeTriggers);
 
+    // A body or collider moved outside the step: queries refresh the bounding boxes first.
+    void MarkPosesChanged() { _aabbsStale = true; }
+
     size_t BodyCount() const { return _bodies.size(); }
     size_t ColliderCount() const { return _colliders.size(); }
     size_t ConstraintCount() const;
@@ -206,7 +209,7 @@ private:
 
     uint32_t _nextId = 1;
     std::vector<std::unique_ptr<BodyState>> _bodies;       // in id order
-    std::vector<std::unique_ptr<ColliderState>> _colliders; // in id order
+    std::vector<std::unique_ptr<ColliderState>> _colliders;
     std::vector<std::unique_ptr<JointState>> _joints;       // in id order
     std::vector<BodyState*> _writeOrder;                     // parents before children
     bool _writeOrderDirty = false;

@@ -1,0 +1,166 @@
+#include "physics_fixture.h"
+
+namespace physics_test {
+namespace {
+
+using physics::ConfigurableJoint;
+using physics::HingeJoint;
+using physics::JointMotion;
+using physics::Rigidbody;
+
+struct JointTest : PhysicsTest {
+    // A kinematic ring at (0, 5, 0) and a small dynamic hand a metre to its right.
+    JointTest() : ring(Body("Ring", Vec3(0, 5, 0), Vec3(0.2f))), hand(Body("Hand", Vec3(1, 5, 0), Vec3(0.2f))) {
+        Rb(ring).SetIsKinematic(true);
+    }
+    HingeJoint& Catch() {
+        auto& joint = hand.AddComponent<HingeJoint>();
+        joint.axis = Vec3(0, 0, 1);
+        joint.anchor = Vec3(-1, 0, 0);  // at the ring's centre
+        joint.SetConnectedBody(Rb(ring));
+        return joint;
+    }
+    float Reach() const { return glm::length(hand.Position() - ring.Position()); }
+    Object& ring;
+    Object& hand;
+};
+
+TEST_F(JointTest, HingeAddedAtRunTimeHoldsTheBodyAndDestroyingItFreesIt) {
+    HingeJoint& joint = Catch();
+    EXPECT_TRUE(joint.IsActive());  // built inside the call
+    EXPECT_EQ(world->ConstraintCount(), 1u);
+    float lowest = hand.Position().y;
+    for (int i = 0; i < 100; ++i) {
+        Step(1);
+        EXPECT_NEAR(Reach(), 1.0f, 0.02f) << "step " << i;
+        lowest = std::min(lowest, hand.Position().y);
+    }
+    EXPECT_LT(lowest, 4.1f);  // it swung down on its metre of rope
+    EXPECT_NEAR(hand.Position().z, 0.0f, 1e-4f);
+
+    engine::Destroy(joint);
+    Step(1);
+    EXPECT_EQ(world->ConstraintCount(), 0u);
+    Step(30);
+    EXPECT_GT(Reach(), 1.5f);
+}
+
+TEST_F(JointTest, AutoConfiguredConnectedAnchorKeepsTheCurrentPoseThenEasesToTheOrigin) {
+    auto& joint = hand.AddComponent<HingeJoint>();  // held to the world where it is
+    EXPECT_EQ(joint.connectedAnchor, Vec3(1, 5, 0));
+    joint.SetConnectedBody(Rb(ring));
+    EXPECT_LT(glm::length(joint.connectedAnchor - Vec3(1, 0, 0)), 1e-5f);  // in the ring's space
+    for (int i = 0; i < 60; ++i) {
+        joint.SetAutoConfigureConnectedAnchor(false);
+        joint.SetConnectedAnchor(engine::MoveTowards(joint.connectedAnchor, Vec3(0.0f),
+                                                     glm::length(joint.connectedAnchor) * 0.3f));
+        Step(1);
+    }
+    EXPECT_LT(Reach(), 0.05f);
+}
+
+TEST_F(JointTest, DestroyingTheConnectedBodyFirstRemovesTheConstraintSafely) {
+    HingeJoint& joint = Catch();
+    Step(5);
+    engine::Destroy(ring);
+    Step(1);
+    EXPECT_FALSE(joint.IsActive());
+    EXPECT_EQ(world->ConstraintCount(), 0u);
+    EXPECT_EQ(joint.connectedBody.Get(), nullptr);
+    const float y = hand.Position().y;
+    Step(20);
+    EXPECT_LT(hand.Position().y, y - 0.5f);  // falls freely
+
+    // Given a new body, the joint holds again.
+    Object& other = Body("Other", hand.Position() + Vec3(-1, 0, 0), Vec3(0.2f));
+    Rb(other).SetIsKinematic(true);
+    joint.SetConnectedBody(Rb(other));
+    EXPECT_TRUE(joint.IsActive());
+}
+
+TEST_F(JointTest, DestroyingTheJointsOwnBodyFirstIsSafe) {
+    Catch();
+    Step(5);
+    engine::Destroy(hand);
+    Step(2);
+    EXPECT_EQ(world->ConstraintCount(), 0u);
+    EXPECT_EQ(world->BodyCount(), 1u);
+}
+
+TEST_F(JointTest, AConstraintFollowsItsBodiesOutOfTheWorldAndBack) {
+    HingeJoint& joint = Catch();
+    ring.SetActive(false);
+    EXPECT_FALSE(joint.IsActive());
+    EXPECT_EQ(world->ConstraintCount(), 0u);
+    ring.SetActive(true);
+    EXPECT_TRUE(joint.IsActive());
+    Rb(hand).SetIsKinematic(true);  // the switch keeps the constraint
+    Rb(hand).SetIsKinematic(false);
+    EXPECT_EQ(world->ConstraintCount(), 1u);
+    Step(50);
+    EXPECT_NEAR(Reach(), 1.0f, 0.02f);
+}
+
+TEST_F(JointTest, WorldHingeHoldsAPointInSpace) {
+    auto& joint = hand.AddComponent<HingeJoint>();
+    joint.axis = Vec3(0, 0, 1);
+    joint.SetAnchor(Vec3(0, 1, 0));  // a metre above the hand
+    for (int i = 0; i < 50; ++i) {
+        Rb(hand).AddForce(Vec3(3, 0, 0));
+        Step(1);
+        EXPECT_NEAR(glm::length(hand.Position() - Vec3(1, 6, 0)), 1.0f, 0.02f);
+    }
+    EXPECT_GT(hand.Position().x, 1.1f);  // the push swung it
+}
+
+TEST_F(JointTest, JointOnAChildObjectMovesTheParentBody) {
+    Object& grip = hand.CreateChild("Grip");
+    grip.SetLocalPosition(Vec3(-1, 0, 0));
+    auto& joint = grip.AddComponent<HingeJoint>();
+    joint.axis = Vec3(0, 0, 1);
+    joint.SetConnectedBody(Rb(ring));
+    EXPECT_EQ(joint.Body(), &Rb(hand));
+    Step(50);
+    EXPECT_NEAR(Reach(), 1.0f, 0.02f);
+    EXPECT_LT(hand.Position().y, 4.9f);
+}
+
+TEST_F(JointTest, ConfigurableJointAxesMoveOnlyAsTheirMotionAllows) {
+    struct Case {
+        const char* what;
+        JointMotion x, y, z;
+        float limit;
+        Vec3 expectedMove;  // after a second at (1, 1, 1) m/s, within 3 cm
+    };
+    const Case cases[] = {
+        {"all locked", JointMotion::Locked, JointMotion::Locked, JointMotion::Locked, 0.0f, Vec3(0.0f)},
+        {"slides along x", JointMotion::Free, JointMotion::Locked, JointMotion::Locked, 0.0f, Vec3(1, 0, 0)},
+        {"x and y limited", JointMotion::Limited, JointMotion::Limited, JointMotion::Locked, 0.4f, Vec3(0.4f, 0.4f, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Object& slider = Body("Slider", Vec3(3, 5, 0), Vec3(0.2f));
+        Rigidbody& rb = Rb(slider);
+        rb.SetUseGravity(false);
+        rb.SetAngularDrag(0.0f);
+        auto& joint = slider.AddComponent<ConfigurableJoint>();
+        physics::ConfigurableJointSettings motion;
+        motion.xMotion = c.x;
+        motion.yMotion = c.y;
+        motion.zMotion = c.z;
+        motion.linearLimit = c.limit;
+        joint.SetMotion(motion);
+        ASSERT_TRUE(joint.IsActive());
+        for (int i = 0; i < 50; ++i) {
+            rb.SetVelocity(Vec3(1, 1, 1));
+            Step(1);
+        }
+        const Vec3 moved = slider.Position() - Vec3(3, 5, 0);
+        EXPECT_LT(glm::length(moved - c.expectedMove), 0.03f) << moved.x << " " << moved.y << " " << moved.z;
+        engine::Destroy(slider);
+        Step(1);
+    }
+}
+
+}  // namespace
+}  // namespace physics_test
