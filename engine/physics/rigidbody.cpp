@@ -11,7 +11,7 @@ using detail::WorldState;
 
 namespace {
 
-void Apply(Rigidbody& rb) {
+void Apply(const Rigidbody& rb) {
     if (detail::BodyState* state = WorldState::StateOf(rb))
         if (WorldState* world = WorldState::Current()) world->ApplyBody(*state);
 }
@@ -69,6 +69,7 @@ void Rigidbody::SetConstraints(RigidbodyConstraints value) {
 Vec3 Rigidbody::Velocity() const { return _state ? ToGlm(_state->body->getLinearVelocity()) : Vec3(0.0f); }
 
 void Rigidbody::SetVelocity(Vec3 metresPerSecond) {
+    Apply(*this);  // a field written just before, such as isKinematic, counts already
     if (!_state || _state->applied.isKinematic) return;
     btRigidBody& body = *_state->body;
     body.setLinearVelocity(ToBt(metresPerSecond) * body.getLinearFactor());
@@ -78,6 +79,7 @@ void Rigidbody::SetVelocity(Vec3 metresPerSecond) {
 Vec3 Rigidbody::AngularVelocity() const { return _state ? ToGlm(_state->body->getAngularVelocity()) : Vec3(0.0f); }
 
 void Rigidbody::SetAngularVelocity(Vec3 radiansPerSecond) {
+    Apply(*this);
     if (!_state || _state->applied.isKinematic) return;
     btRigidBody& body = *_state->body;
     body.setAngularVelocity(ToBt(radiansPerSecond) * body.getAngularFactor());
@@ -85,6 +87,7 @@ void Rigidbody::SetAngularVelocity(Vec3 radiansPerSecond) {
 }
 
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
+    Apply(*this);
     if (!_state || _state->applied.isKinematic) return;
     btRigidBody& body = *_state->body;
     const btVector3 f = ToBt(force);
@@ -99,6 +102,7 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
+    Apply(*this);
     if (!_state || _state->applied.isKinematic) return;
     btRigidBody& body = *_state->body;
     const btVector3 t = ToBt(torque);
@@ -161,6 +165,7 @@ void Rigidbody::SetRotation(Quat world) {
 }
 
 void Rigidbody::MovePosition(Vec3 world) {
+    Apply(*this);
     if (!_state || !_state->applied.isKinematic) return SetPosition(world);
     if (!_state->hasMoveTarget) _state->moveRotation = Owner().Rotation();
     _state->movePosition = world;
@@ -168,6 +173,7 @@ void Rigidbody::MovePosition(Vec3 world) {
 }
 
 void Rigidbody::MoveRotation(Quat world) {
+    Apply(*this);
     if (!_state || !_state->applied.isKinematic) return SetRotation(world);
     if (!_state->hasMoveTarget) _state->movePosition = Owner().Position();
     _state->moveRotation = world;

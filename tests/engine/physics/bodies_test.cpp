@@ -48,6 +48,13 @@ TEST_F(PhysicsTest, KinematicSwitchAtRunTimeHoldsThenReleasesThenHoldsAgain) {
     const Vec3 held = crate.Position();
     Step(10);
     EXPECT_EQ(crate.Position(), held);
+
+    // A field write counts at once for the calls that follow it.
+    rb.isKinematic = false;
+    rb.SetVelocity(Vec3(0, 3, 0));
+    EXPECT_EQ(rb.Velocity(), Vec3(0, 3, 0));
+    rb.SetIsKinematic(true);
+    EXPECT_EQ(crate.Position(), held);
     EXPECT_EQ(rb.Velocity(), Vec3(0.0f));
     rb.SetVelocity(Vec3(5, 0, 0));  // ignored while kinematic
     Step(1);
