@@ -44,6 +44,30 @@ TEST_F(PhysicsTest, RestingBodyEntersOnceStaysEachStepAndExitsWhenLifted) {
     EXPECT_EQ(crateLog.calls.back(), "Exit:Floor");
 }
 
+TEST_F(PhysicsTest, NearlyTouchingShapesReportNothingUntilTheyOverlap) {
+    // Bullet keeps contact points a little before shapes meet; those must not count.
+    StaticBox("Floor", Vec3(0, -0.5f, 0), Vec3(10, 1, 10));
+    for (int shape = 0; shape < 3; ++shape) {
+        SCOPED_TRACE(shape);
+        Object& crate = shape == 0 ? Body("Crate", Vec3(0, 0.503f, 0)) : Ball("Crate", Vec3(0, 0.503f, 0));
+        if (shape == 2) {  // a capsule goes through the general convex test
+            crate.GetComponent<physics::SphereCollider>()->SetEnabled(false);
+            auto& capsule = crate.AddComponent<physics::CapsuleCollider>();
+            capsule.radius = 0.25f;
+            capsule.height = 1.0f;
+        }
+        Rb(crate).SetUseGravity(false);
+        auto& log = crate.AddComponent<Listener>();
+        Step(5);
+        EXPECT_TRUE(log.calls.empty());
+        Rb(crate).SetUseGravity(true);
+        Step(10);
+        EXPECT_EQ(log.Count("Enter:Floor"), 1);
+        engine::Destroy(crate);
+        Step(1);
+    }
+}
+
 TEST_F(PhysicsTest, ASleepingBodyKeepsStaying) {
     StaticBox("Floor", Vec3(0, -0.5f, 0), Vec3(10, 1, 10));
     Object& crate = Body("Crate", Vec3(0, 0.5f, 0));
