@@ -1,5 +1,7 @@
 #include "app/run.h"
 
+#include "app/systems.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -91,7 +93,7 @@ int RunHeadless(const Options& options) {
     {
         engine::Engine engine({.seed = options.seed});
         engine.SetSceneSource(source.get());
-        engine.AddSystem(std::make_unique<engine::input::InputSystem>(std::move(script)));
+        AddGameSystems(engine, std::move(script));
         auto load = engine.LoadScene(first);
         for (int64_t i = 0; i < frames; ++i) {
             engine.Frame(kHeadlessFrame);

@@ -1,0 +1,18 @@
+#pragma once
+// The engine systems every run of the game needs, in the order their hooks must run.
+
+#include <memory>
+
+namespace engine {
+class Engine;
+}
+namespace engine::input {
+class InputSource;
+}
+
+namespace app {
+
+// Input first (its frame-start hook), then physics. Headless and windowed runs both use this.
+void AddGameSystems(engine::Engine& engine, std::unique_ptr<engine::input::InputSource> input);
+
+}  // namespace app
