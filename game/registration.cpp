@@ -1,6 +1,10 @@
 #include "game/registration.h"
 
+#include "game/behaviours/behaviours_types.h"
 #include "game/events/event_types.h"
+#include "game/persistence/persistence_types.h"
+#include "game/scenes/scenes_types.h"
+#include "game/startup/game_manager.h"
 #include "game/startup/startup_types.h"
 
 namespace game {
@@ -8,6 +12,10 @@ namespace game {
 void RegisterGameTypes(engine::content::Registry& registry) {
     Core::RegisterStartupTypes(registry);
     Core::RegisterEventTypes(registry);
+    Core::RegisterGameManagerTypes(registry);
+    Core::RegisterPersistenceTypes(registry);
+    Core::RegisterScenesTypes(registry);
+    Core::RegisterBehavioursTypes(registry);
 }
 
 }  // namespace game

@@ -1,0 +1,60 @@
+#include "game/persistence/main_user_data_saver.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "engine/core/log.h"
+#include "engine/platform/persistent_path.h"
+#include "game/persistence/save_data.h"
+#include "game/persistence/save_utility.h"
+#include "game/persistence/user_data_controller.h"
+#include "game/startup/development_settings.h"
+#include "game/startup/game_manager.h"
+
+namespace Core {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const DevelopmentSettings& RequireSettings() {
+    const Core::DevelopmentSettings* settings = GameManager::DevelopmentSettings();
+    if (!settings)
+        throw std::logic_error("the save version check needs the development settings (resource \"" +
+                               std::string(DevelopmentSettings::kResourcePath) + "\"), which are not loaded");
+    return *settings;
+}
+
+bool IsCorruptCopy(const fs::path& entry) {
+    return entry.filename().string().find(SaveUtility::kCorruptSuffix) != std::string::npos;
+}
+
+}  // namespace
+
+void MainUserDataSaver::DeleteSaveFilesIfOldVersion() {
+    engine::log::Info("Inside delete save files");
+    const DevelopmentSettings& settings = RequireSettings();
+    // Read the stored record as such: a missing file and a file without a version log differently.
+    const std::optional<GameSettingsSaveData> stored = SavingManager::ReadStoredData<GameSettingsSaveData>("");
+    if (stored && stored->version == settings.saveVersion) return;
+    engine::log::Info(stored ? "Save version is different deleting" : "Main save data not found");
+    DeleteSaveFiles();
+    SaveMainFile();
+}
+
+void MainUserDataSaver::DeleteSaveFiles() {
+    const fs::path folder = engine::platform::PersistentDataPath();
+    std::vector<fs::path> doomed;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        if (!IsCorruptCopy(entry.path())) doomed.push_back(entry.path());
+    for (const fs::path& path : doomed) fs::remove_all(path);
+    fs::create_directories(folder);
+}
+
+void MainUserDataSaver::SaveMainFile() {
+    GameSettingsSaveData settings;
+    settings.version = RequireSettings().saveVersion;
+    UserDataController::SaveData(settings, "");
+}
+
+}  // namespace Core

@@ -1,0 +1,86 @@
+#pragma once
+// Save files: one record per file in the persistent data folder, "<file name>.save", holding one
+// serialized object graph. Writes replace the whole file through a temporary file and a rename,
+// so a crash leaves the old record or the new one. A file that exists but cannot be decoded reads
+// as a missing one: it is first moved aside as "<file>.corrupt" and a warning names it.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "game/persistence/save_data.h"
+
+namespace Core {
+
+class SaveUtility {
+public:
+    SaveUtility() = delete;
+
+    // Writes `state` as the whole content of the file of `fileName`. The record's class name is
+    // that of the object's own class. Throws std::system_error when the file cannot be written
+    // (the old file is then unchanged) and std::invalid_argument for a file name that is not a
+    // plain name.
+    template <class T>
+        requires std::is_base_of_v<SaveData, T>
+    static void SaveFile(std::string_view fileName, const T& state) {
+        SaveRecord(fileName, state);
+    }
+
+    // The record in the file of `fileName`; none when there is no such file, or when the file
+    // cannot be decoded as a T (moved aside first, with a warning). Throws std::system_error when
+    // the file exists but cannot be read at all.
+    template <class T>
+        requires std::is_base_of_v<SaveData, T> && std::is_default_constructible_v<T>
+    static std::optional<T> LoadFile(std::string_view fileName) {
+        T record;
+        if (!LoadRecord(fileName, QualifiedClassName(typeid(T)), record)) return std::nullopt;
+        return record;
+    }
+
+    static bool FileExists(std::string_view fileName);
+    // Where a broken file goes: "<file>.corrupt", or "<file>.corrupt.<n>" beside an earlier one.
+    static std::filesystem::path CorruptCopyPath(const std::filesystem::path& file);
+    static constexpr std::string_view kCorruptSuffix = ".corrupt";
+    // Larger files are no save record of this game and are not read into memory.
+    static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{16} << 20;
+
+private:
+    // The persistent data folder joined to "<fileName>.save".
+    static std::filesystem::path GetFilePath(std::string_view fileName);
+    static void SaveRecord(std::string_view fileName, const SaveData& state);
+    static bool LoadRecord(std::string_view fileName, const std::string& className, SaveData& record);
+};
+
+class SavingManager {
+public:
+    SavingManager() = delete;
+
+    // Saves under the name of the object's own class followed by `extraId`.
+    template <class T>
+        requires std::is_base_of_v<Core::SaveData, T>
+    static void SaveData(const T& saveData, std::string_view extraId) {
+        SaveUtility::SaveFile(QualifiedClassName(typeid(saveData)) + std::string(extraId), saveData);
+    }
+
+    // The stored T, or a new default T when there is none.
+    template <class T>
+        requires std::is_base_of_v<Core::SaveData, T> && std::is_default_constructible_v<T>
+    static T ReadData(std::string_view extraId) {
+        std::optional<T> stored = ReadStoredData<T>(extraId);
+        return stored ? std::move(*stored) : T();
+    }
+
+    // The stored T, or none when there is none: for callers that tell a missing record from a
+    // default one.
+    template <class T>
+        requires std::is_base_of_v<Core::SaveData, T> && std::is_default_constructible_v<T>
+    static std::optional<T> ReadStoredData(std::string_view extraId) {
+        return SaveUtility::LoadFile<T>(QualifiedClassName(typeid(T)) + std::string(extraId));
+    }
+};
+
+}  // namespace Core

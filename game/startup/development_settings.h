@@ -1,0 +1,36 @@
+#pragma once
+// The build's development settings: one data asset at resource path "DevelopmentSettings", loaded
+// once by the start-up component and read through GameManager::DevelopmentSettings().
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/content/data_asset.h"
+
+namespace engine::content {
+class Registry;
+}
+
+namespace Core {
+
+enum class ApplicationMode : int32_t { Development = 0, Release = 1 };
+
+enum class DebugLevel : int32_t { Default = 0, HighLevel = 1, DontShow = 2 };
+
+class DevelopmentSettings : public engine::content::DataAsset {
+public:
+    static constexpr std::string_view kResourcePath = "DevelopmentSettings";
+
+    // Written into the settings save record; a build with another value deletes the old saves.
+    std::string saveVersion;
+    // Release silences the development aids (frame-rate read-out, per-object logger).
+    ApplicationMode applicationMode = ApplicationMode::Development;
+    // Carried for the content; nothing reads it.
+    DebugLevel debugLevel = DebugLevel::Default;
+};
+
+// The settings asset and its enumerations, under the names content uses.
+void RegisterDevelopmentSettingsTypes(engine::content::Registry& registry);
+
+}  // namespace Core

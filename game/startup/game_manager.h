@@ -1,0 +1,63 @@
+#pragma once
+// Where the game's own logic begins: the single-instance start-up component of the first scene.
+// Its set-up loads the development settings, runs the save version check, takes the scene loader
+// and the catalogue, subscribes to LoadCurrentProgressionEvent and loads the first core. Every
+// level change, retry and the end of a loading screen then comes back here through that event,
+// which clears the core, environment, level and user-interface scenes and loads the current core
+// again.
+
+#include <string>
+
+#include "engine/core/handle.h"
+#include "game/scenes/scene_catalogue.h"
+#include "game/startup/development_settings.h"
+#include "game/startup/singleton_mono.h"
+
+namespace engine::content {
+class Registry;
+}
+
+namespace Core {
+
+class LoaderDataPreparer;
+class SceneLoader;
+
+class GameManager : public SingletonMono<GameManager> {
+public:
+    // When false at set-up, the start-up loads no core (the start from a named scene loads its own).
+    static inline bool LoadCoreByProgression = true;
+
+    // The settings loaded at set-up; nullptr before. The asset belongs to the resource system.
+    static const Core::DevelopmentSettings* DevelopmentSettings() { return _developmentSettings; }
+
+    // Set in the scene: when true, set-up loads the "loadingScreenCore" core instead of the
+    // current one.
+    bool openLoadingScreen = false;
+
+    // Loads `coreName` as a core scene through the scene loader.
+    void LoadCore(const std::string& coreName, SceneLoadingType sceneLoadingType);
+
+    static constexpr const char* kLoadingScreenCoreId = "loadingScreenCore";
+
+protected:
+    void UseThisInsteadOfAwake() override;
+    void OnDestroy() override;
+
+private:
+    void LoadResources();
+    void SubscribeEvents();
+    void StartGame();
+    void OnStartGame();
+    SceneLoader& Loader();
+
+    static inline const Core::DevelopmentSettings* _developmentSettings = nullptr;
+
+    engine::Ref<LoaderDataPreparer> _loaderDataPreparer;
+    engine::Ref<SceneLoader> _sceneLoader;
+    bool _setUp = false;
+};
+
+// GameManager and the development settings, under the names content uses.
+void RegisterGameManagerTypes(engine::content::Registry& registry);
+
+}  // namespace Core
