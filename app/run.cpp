@@ -19,6 +19,7 @@
 #include "engine/input/tap_script.h"
 #include "engine/platform/persistent_path.h"
 #include "game/registration.h"
+#include "game/scenes/game_start_initializer_in_editor.h"
 
 namespace app {
 
@@ -66,13 +67,9 @@ int RunHeadless(const Options& options) {
         Fail("the build list of " + root.string() + " names no scene");
         return 1;
     }
-    std::string first = build.front();
-    if (!options.scene.empty()) {
-        if (std::find(build.begin(), build.end(), options.scene) == build.end()) {
-            Fail("--scene: '" + options.scene + "' is not a scene of the build list");
-            return 2;
-        }
-        first = options.scene;
+    if (!options.scene.empty() && std::find(build.begin(), build.end(), options.scene) == build.end()) {
+        Fail("--scene: '" + options.scene + "' is not a scene of the build list");
+        return 2;
     }
     std::unique_ptr<engine::input::ScriptInputSource> script;
     if (!options.script.empty()) {
@@ -94,11 +91,22 @@ int RunHeadless(const Options& options) {
         engine::Engine engine({.seed = options.seed});
         engine.SetSceneSource(source.get());
         AddGameSystems(engine, std::move(script));
-        auto load = engine.LoadScene(first);
-        for (int64_t i = 0; i < frames; ++i) {
+        std::shared_ptr<engine::SceneOperation> load;
+        if (options.scene.empty()) {
+            load = engine.LoadScene(build.front());
+        } else {
+            // A level designer's start from one scene: the game decides what comes up with it.
+            try {
+                load = Core::GameStartInitializerInEditor::StartFromScene(options.scene);
+            } catch (const std::exception& e) {
+                Fail("--scene " + options.scene + ": " + e.what());
+                code = 1;
+            }
+        }
+        for (int64_t i = 0; load && i < frames; ++i) {
             engine.Frame(kHeadlessFrame);
             if (i == 0 && !load->Succeeded()) {
-                Fail("the first scene '" + first + "' did not load (see the log above)");
+                Fail("the first scene '" + load->SceneName() + "' did not load (see the log above)");
                 code = 1;
                 break;
             }
