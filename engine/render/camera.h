@@ -1,0 +1,65 @@
+#pragma once
+// The perspective camera and its screen conversions.
+//
+// Screen points are pixels in the convention of engine/input/input_state.h (origin bottom-left,
+// y up), over the whole screen of engine::input::Input::ScreenSize(): the window's drawable size,
+// or 1080x1920 headless. A camera looks along its object's +z, with +y up and +x right. All of this
+// is plain math and works without a window.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine::render {
+
+struct Ray {
+    Vec3 origin{0.0f};
+    Vec3 direction{0.0f, 0.0f, 1.0f};  // unit length
+    Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+enum class CameraClearMode : int32_t {
+    Sky = 0,         // the gradient sky of RenderSettings
+    SolidColor = 1,  // backgroundColor
+};
+
+inline constexpr const char* kMainCameraTag = "MainCamera";
+
+class Camera : public Component {
+public:
+    float fieldOfView = 60.0f;  // vertical, degrees
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000.0f;
+    CameraClearMode clearMode = CameraClearMode::Sky;
+    Vec4 backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+
+    // The first enabled camera on an object tagged "MainCamera", else the first enabled camera, in
+    // the order they were enabled; nullptr when there is none. This is the camera that draws.
+    static Camera* Main();
+    static const std::vector<Camera*>& AllEnabled();
+
+    // Width over height of the screen.
+    static float Aspect();
+    static Vec2 ScreenSize();
+
+    // World to camera space (+z ahead), from the object's position and rotation (scale ignored).
+    Mat4 ViewMatrix() const;
+    // Camera space to clip space, OpenGL depth range (-1..1).
+    Mat4 ProjectionMatrix() const;
+
+    // x, y in screen pixels; z the distance in metres in front of the camera, along its forward
+    // axis (negative behind it).
+    Vec3 WorldToScreenPoint(Vec3 world) const;
+    // The inverse: the world point at screen pixel (x, y) and depth z metres in front.
+    Vec3 ScreenToWorldPoint(Vec3 screenPixelsAndDepth) const;
+    // The ray from the near plane through the screen pixel, away from the camera.
+    Ray ScreenPointToRay(Vec2 screenPixels) const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace engine::render
