@@ -1,0 +1,84 @@
+#include "engine/platform/main_loop.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include <algorithm>
+
+#include "engine/input/input_system.h"
+#include "engine/platform/sdl_events.h"
+#include "engine/platform/window.h"
+#include "engine/render/gl_backend.h"
+#include "engine/render/render_system.h"
+
+namespace engine::platform {
+
+MainLoop::MainLoop(Engine& engine, Window& window, MainLoopConfig config)
+    : _engine(engine), _window(window), _config(config), _translator(std::make_unique<SdlEventTranslator>()) {
+    auto* inputSystem = engine.GetSystem<input::InputSystem>();
+    if (!inputSystem) inputSystem = &engine.AddSystem(std::make_unique<input::InputSystem>());
+    auto events = std::make_unique<input::EventInputSource>();
+    _events = events.get();
+    inputSystem->SetSource(std::move(events));
+
+    auto* renderSystem = engine.GetSystem<render::RenderSystem>();
+    if (!renderSystem) renderSystem = &engine.AddSystem(std::make_unique<render::RenderSystem>());
+    renderSystem->SetBackend(render::CreateGlBackend());
+    UpdateScreenSize();
+}
+
+MainLoop::~MainLoop() {
+    // The GL objects go while the window's context is still there.
+    if (auto* renderSystem = _engine.GetSystem<render::RenderSystem>()) renderSystem->SetBackend(nullptr);
+    if (auto* inputSystem = _engine.GetSystem<input::InputSystem>(); inputSystem && inputSystem->Source() == _events)
+        inputSystem->SetSource(nullptr);
+}
+
+void MainLoop::UpdateScreenSize() {
+    if (auto* inputSystem = _engine.GetSystem<input::InputSystem>()) inputSystem->SetScreenSize(_window.DrawableSize());
+}
+
+void MainLoop::PollEvents() {
+    const ScreenMapping screen{_window.WindowSize(), _window.DrawableSize()};
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (_window.HasImGui()) ImGui_ImplSDL2_ProcessEvent(&event);
+        switch (_translator->Translate(event, screen, *_events)) {
+            case EventOutcome::Quit: _quit = true; break;
+            case EventOutcome::Resized: UpdateScreenSize(); break;
+            default: break;
+        }
+        if (_config.quitOnEscape && event.type == SDL_KEYDOWN &&
+            (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE || event.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+            _quit = true;
+    }
+}
+
+bool MainLoop::RunFrame() {
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const float dt = _lastCounter == 0 ? 1.0f / 60.0f
+                                       : static_cast<float>(static_cast<double>(now - _lastCounter) /
+                                                            static_cast<double>(SDL_GetPerformanceFrequency()));
+    _lastCounter = now;
+    return RunFrame(dt);
+}
+
+bool MainLoop::RunFrame(float unscaledDeltaTime) {
+    PollEvents();
+    if (_window.HasImGui()) {
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+    }
+    _engine.Frame(std::clamp(unscaledDeltaTime, 0.0f, _config.maxDeltaTime));
+    // The renderer ends the overlay's frame when it draws; if nothing drew, end it here.
+    if (ImGuiContext* context = ImGui::GetCurrentContext(); context && context->WithinFrameScope) ImGui::EndFrame();
+    _window.Present();
+    ++_frames;
+    return !_quit;
+}
+
+}  // namespace engine::platform
