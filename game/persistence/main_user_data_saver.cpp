@@ -33,13 +33,21 @@ bool IsCorruptCopy(const fs::path& entry) {
 
 void MainUserDataSaver::DeleteSaveFilesIfOldVersion() {
     engine::log::Info("Inside delete save files");
-    const DevelopmentSettings& settings = RequireSettings();
+    Check(RequireSettings().saveVersion);
+}
+
+void MainUserDataSaver::DeleteSaveFilesIfOldVersion(std::string_view saveVersion) {
+    engine::log::Info("Inside delete save files");
+    Check(saveVersion);
+}
+
+void MainUserDataSaver::Check(std::string_view saveVersion) {
     // Read the stored record as such: a missing file and a file without a version log differently.
     const std::optional<GameSettingsSaveData> stored = SavingManager::ReadStoredData<GameSettingsSaveData>("");
-    if (stored && stored->version == settings.saveVersion) return;
+    if (stored && stored->version == saveVersion) return;
     engine::log::Info(stored ? "Save version is different deleting" : "Main save data not found");
     DeleteSaveFiles();
-    SaveMainFile();
+    SaveMainFile(saveVersion);
 }
 
 void MainUserDataSaver::DeleteSaveFiles() {
@@ -51,9 +59,9 @@ void MainUserDataSaver::DeleteSaveFiles() {
     fs::create_directories(folder);
 }
 
-void MainUserDataSaver::SaveMainFile() {
+void MainUserDataSaver::SaveMainFile(std::string_view saveVersion) {
     GameSettingsSaveData settings;
-    settings.version = RequireSettings().saveVersion;
+    settings.version = std::string(saveVersion);
     UserDataController::SaveData(settings, "");
 }
 

@@ -1,0 +1,175 @@
+// Save records written to and read from their files: names, format, defaults, and writes that a
+// crash or a failure cannot cut.
+
+#include <stdexcept>
+#include <system_error>
+
+#include "engine/nrbf/dictionary.h"
+#include "engine/nrbf/reader.h"
+#include "game/persistence/save_data.h"
+#include "game/persistence/save_utility.h"
+#include "game/persistence/user_data_controller.h"
+#include "tests/game/persistence/save_folder.h"
+
+namespace {
+
+using namespace persistence_testing;
+using Core::CoinSaveData;
+using Core::CoreProgressionsSaveData;
+using Core::GameSettingsSaveData;
+using Core::MainProgressionSaveData;
+using Core::UserDataController;
+namespace nrbf = engine::nrbf;
+
+using SaveFiles = SaveFolderTest;
+
+TEST_F(SaveFiles, EachRecordRoundTripsThroughAFileNamedAfterItsClass) {
+    CoinSaveData coins;
+    coins.coinAmount = 250;
+    CoreProgressionsSaveData progressions;
+    progressions.coreProgressions = {{"CoreA", 2}, {"CoreB", 5}};
+    MainProgressionSaveData main;
+    main.mainProgression = 7;
+    GameSettingsSaveData settings;
+    settings.version = "1.0";
+    UserDataController::SaveData(coins, "");
+    UserDataController::SaveData(progressions, "");
+    UserDataController::SaveData(main, "");
+    UserDataController::SaveData(settings, "");
+
+    EXPECT_EQ(Names(folder), (std::vector<std::string>{"Core.CoinSaveData.save", "Core.CoreProgressionsSaveData.save",
+                                                       "Core.GameSettingsSaveData.save",
+                                                       "Core.MainProgressionSaveData.save"}));
+    EXPECT_EQ(UserDataController::ReadData<CoinSaveData>("").coinAmount, 250);
+    EXPECT_EQ(UserDataController::ReadData<CoreProgressionsSaveData>("").coreProgressions, progressions.coreProgressions);
+    EXPECT_EQ(UserDataController::ReadData<MainProgressionSaveData>("").mainProgression, 7);
+    EXPECT_EQ(UserDataController::ReadData<GameSettingsSaveData>("").version, "1.0");
+
+    GameSettingsSaveData absent;
+    UserDataController::SaveData(absent, "");
+    EXPECT_EQ(UserDataController::ReadData<GameSettingsSaveData>("").version, std::nullopt);
+    EXPECT_EQ(capture.Lines().size(), 0u);
+}
+
+TEST_F(SaveFiles, TheFileHoldsTheRecordAsAClassOfTheGameLibraryWithTypedMembers) {
+    CoinSaveData coins;
+    coins.coinAmount = 250;
+    UserDataController::SaveData(coins, "");
+    const nrbf::ClassObject root = nrbf::Read(ReadBytes(File("Core.CoinSaveData")));
+    EXPECT_EQ(root.className, "Core.CoinSaveData");
+    EXPECT_EQ(root.libraryName, Core::kSaveLibraryName);
+    ASSERT_EQ(root.members.size(), 1u);
+    EXPECT_EQ(root.members[0].name, "coinAmount");
+    EXPECT_EQ(root.members[0].type, nrbf::TypeSpec::Primitive(nrbf::PrimitiveType::Int32));
+    EXPECT_EQ(*root.members[0].value.As<int32_t>(), 250);
+
+    CoreProgressionsSaveData progressions;
+    progressions.coreProgressions = {{"CoreA", 2}};
+    UserDataController::SaveData(progressions, "");
+    const nrbf::ClassObject stored = nrbf::Read(ReadBytes(File("Core.CoreProgressionsSaveData")));
+    ASSERT_NE(stored.Find("coreProgressions"), nullptr);
+    const nrbf::ClassObject* dictionary = stored.Find("coreProgressions")->value.Object();
+    ASSERT_NE(dictionary, nullptr);
+    EXPECT_EQ(dictionary->className, nrbf::kStringIntDictionaryClass);
+    EXPECT_EQ(nrbf::ReadStringIntDictionary(*dictionary), (nrbf::StringIntEntries{{"CoreA", 2}}));
+}
+
+TEST_F(SaveFiles, AFirstStartReadsDefaultsAndCreatesNoFile) {
+    EXPECT_EQ(UserDataController::ReadData<CoinSaveData>("").coinAmount, 0);
+    EXPECT_TRUE(UserDataController::ReadData<CoreProgressionsSaveData>("").coreProgressions.empty());
+    EXPECT_EQ(UserDataController::ReadData<MainProgressionSaveData>("").mainProgression, 0);
+    EXPECT_EQ(UserDataController::ReadData<GameSettingsSaveData>("").version, std::nullopt);
+    EXPECT_FALSE(Core::SaveUtility::LoadFile<CoinSaveData>("Core.CoinSaveData").has_value());
+    EXPECT_TRUE(Names(folder).empty());
+    EXPECT_EQ(capture.Lines().size(), 0u) << "a missing file is no problem worth a line";
+}
+
+TEST_F(SaveFiles, WritingTwiceKeepsOnlyTheSecondContentAndItsSize) {
+    CoreProgressionsSaveData many;
+    for (int i = 0; i < 40; ++i) many.coreProgressions["Core" + std::to_string(i)] = i;
+    UserDataController::SaveData(many, "");
+    const auto bigSize = fs::file_size(File("Core.CoreProgressionsSaveData"));
+
+    CoreProgressionsSaveData one;
+    one.coreProgressions = {{"Only", 1}};
+    UserDataController::SaveData(one, "");
+    EXPECT_LT(fs::file_size(File("Core.CoreProgressionsSaveData")), bigSize);
+    EXPECT_EQ(UserDataController::ReadData<CoreProgressionsSaveData>("").coreProgressions, one.coreProgressions);
+}
+
+TEST_F(SaveFiles, TheExtraIdFollowsTheClassNameInTheFileName) {
+    CoinSaveData coins;
+    coins.coinAmount = 3;
+    Core::SavingManager::SaveData(coins, "Slot2");
+    EXPECT_TRUE(fs::exists(File("Core.CoinSaveDataSlot2")));
+    EXPECT_EQ(Core::SavingManager::ReadData<CoinSaveData>("Slot2").coinAmount, 3);
+    EXPECT_EQ(Core::SavingManager::ReadData<CoinSaveData>("").coinAmount, 0);
+}
+
+TEST_F(SaveFiles, ASaveStoppedBetweenWritingAndRenamingLeavesTheOldFileIntact) {
+    CoinSaveData coins;
+    coins.coinAmount = 100;
+    UserDataController::SaveData(coins, "");
+    const Bytes before = ReadBytes(File("Core.CoinSaveData"));
+
+    bool stopped = false;
+    engine::platform::SetBeforeRenameHook([&](const fs::path& temporary, const fs::path& target) {
+        // At this moment the new record is complete beside the old one.
+        EXPECT_EQ(temporary.parent_path(), target.parent_path());
+        EXPECT_EQ(ReadBytes(target), before);
+        const nrbf::ClassObject fresh = nrbf::Read(ReadBytes(temporary));
+        EXPECT_EQ(*fresh.Find("coinAmount")->value.As<int32_t>(), 999);
+        stopped = true;
+        throw std::runtime_error("power cut");
+    });
+    coins.coinAmount = 999;
+    EXPECT_THROW(UserDataController::SaveData(coins, ""), std::runtime_error);
+    ASSERT_TRUE(stopped);
+
+    EXPECT_EQ(ReadBytes(File("Core.CoinSaveData")), before);
+    EXPECT_EQ(UserDataController::ReadData<CoinSaveData>("").coinAmount, 100);
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"Core.CoinSaveData.save"});
+
+    engine::platform::SetBeforeRenameHook({});
+    UserDataController::SaveData(coins, "");
+    EXPECT_EQ(UserDataController::ReadData<CoinSaveData>("").coinAmount, 999);
+}
+
+TEST_F(SaveFiles, ATemporaryFileLeftByACrashIsOverwrittenByTheNextSave) {
+    WriteBytes(engine::platform::TemporaryPathFor(File("Core.CoinSaveData")), Bytes(5000, 0xAB));
+    CoinSaveData coins;
+    coins.coinAmount = 12;
+    UserDataController::SaveData(coins, "");
+    EXPECT_EQ(UserDataController::ReadData<CoinSaveData>("").coinAmount, 12);
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"Core.CoinSaveData.save"});
+}
+
+TEST_F(SaveFiles, AWriteThatFailsNamesTheFileAndChangesNothing) {
+    CoinSaveData coins;
+    coins.coinAmount = 40;
+    UserDataController::SaveData(coins, "");
+    // A folder where the temporary file goes makes the write fail the same way for every user,
+    // root included.
+    fs::create_directory(engine::platform::TemporaryPathFor(File("Core.CoinSaveData")));
+    coins.coinAmount = 41;
+    try {
+        UserDataController::SaveData(coins, "");
+        FAIL() << "the write should fail";
+    } catch (const std::system_error& e) {
+        EXPECT_NE(std::string(e.what()).find("Core.CoinSaveData.save.tmp"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(UserDataController::ReadData<CoinSaveData>("").coinAmount, 40);
+}
+
+TEST_F(SaveFiles, AFileNameThatIsNotAPlainNameIsRefused) {
+    CoinSaveData coins;
+    for (const char* name : {"../Escape", "sub/Core.CoinSaveData", "", "a\\b"}) {
+        EXPECT_THROW(Core::SaveUtility::SaveFile(name, coins), std::invalid_argument) << name;
+        EXPECT_THROW(Core::SaveUtility::LoadFile<CoinSaveData>(name), std::invalid_argument) << name;
+    }
+    EXPECT_THROW(Core::SavingManager::SaveData(coins, "/../../x"), std::invalid_argument);
+    EXPECT_TRUE(Names(folder).empty());
+    EXPECT_FALSE(fs::exists(folder.parent_path() / "Escape.save"));
+}
+
+}  // namespace

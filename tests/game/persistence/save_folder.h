@@ -1,0 +1,67 @@
+#pragma once
+// A fresh persistent data folder per test, a log capture, and byte-level file helpers.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/platform/atomic_file.h"
+#include "engine/platform/persistent_path.h"
+
+namespace persistence_testing {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+inline Bytes ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const fs::path& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline Bytes Text(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+// The names in a folder, sorted.
+inline std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class SaveFolderTest : public ::testing::Test {
+protected:
+    SaveFolderTest()
+        : folder(fs::temp_directory_path() /
+                 ("pillowhop-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                  std::to_string(::getpid()))) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        engine::platform::SetPersistentDataPath(folder);
+        engine::log::SetPrinting(false);
+    }
+    ~SaveFolderTest() override {
+        engine::platform::SetBeforeRenameHook({});
+        engine::log::SetPrinting(true);
+        fs::remove_all(folder);
+    }
+
+    fs::path File(const std::string& record) const { return folder / (record + ".save"); }
+
+    const fs::path folder;
+    engine::log::Capture capture;
+};
+
+}  // namespace persistence_testing
