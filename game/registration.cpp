@@ -2,6 +2,7 @@
 
 #include "game/behaviours/behaviours_types.h"
 #include "game/events/event_types.h"
+#include "game/gameplay/gameplay_types.h"
 #include "game/persistence/persistence_types.h"
 #include "game/scenes/scenes_types.h"
 #include "game/startup/game_manager.h"
@@ -16,6 +17,7 @@ void RegisterGameTypes(engine::content::Registry& registry) {
     Core::RegisterPersistenceTypes(registry);
     Core::RegisterScenesTypes(registry);
     Core::RegisterBehavioursTypes(registry);
+    Core::RegisterGameplayTypes(registry);
 }
 
 }  // namespace game
