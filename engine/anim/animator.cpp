@@ -159,7 +159,29 @@ float Animator::GetFloat(std::string_view name) const {
 
 // ---------------------------------------------------------------- frame
 
-void Animator::Start() { EnsureState(); }
+void Animator::Start() {
+    CheckSetUp();
+    EnsureState();
+}
+
+// Mistakes that would otherwise only show as a transition that never fires.
+void Animator::CheckSetUp() {
+    for (size_t i = 0; i < states.size(); ++i) {
+        const AnimatorState& state = states[i];
+        if (FindState(state.name) != static_cast<int32_t>(i))
+            Warn("dup:" + state.name, fmt::format("state {}: the name '{}' is used by an earlier state", i, state.name));
+        if (state.clip.length <= 0.0f && !state.clip.curves.empty())
+            Warn("length:" + state.name,
+                 fmt::format("state '{}': clip length {} must be above 0", state.name, state.clip.length));
+    }
+    for (size_t i = 0; i < transitions.size(); ++i) {
+        const AnimatorTransition& t = transitions[i];
+        if (!t.from.empty() && FindState(t.from) < 0)
+            Warn(fmt::format("from:{}", i), fmt::format("transition {}: no state '{}' to start from", i, t.from));
+        if (FindState(t.to) < 0)
+            Warn(fmt::format("to:{}", i), fmt::format("transition {}: no state '{}' to go to", i, t.to));
+    }
+}
 
 void Animator::Update() { Step(Time::DeltaTime()); }
 
@@ -198,12 +220,13 @@ bool Animator::Allows(const AnimatorTransition& t) const {
 }
 
 bool Animator::TryTransitions() {
-    for (const AnimatorTransition& t : transitions) {
+    for (size_t i = 0; i < transitions.size(); ++i) {
+        const AnimatorTransition& t = transitions[i];
         if (!Allows(t)) continue;
         const int32_t to = FindState(t.to);
         if (to < 0) {
-            Warn("to:" + t.to, fmt::format("transition from '{}' goes to '{}', which is not one of its states",
-                                           t.from.empty() ? "any state" : t.from, t.to));
+            // Also caught by CheckSetUp, unless the transition was added after Start.
+            Warn(fmt::format("to:{}", i), fmt::format("transition {}: no state '{}' to go to", i, t.to));
             continue;
         }
         if (!t.trigger.empty()) ResetTrigger(t.trigger);

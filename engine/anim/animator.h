@@ -148,6 +148,7 @@ private:
     using Value = std::variant<bool, int32_t, float>;
 
     int32_t FindState(std::string_view name) const;
+    void CheckSetUp();
     void EnsureState();
     void Enter(int32_t state, float normalizedTime);
     void Bind();

@@ -210,7 +210,12 @@ TEST_F(AnimatorTest, SetUpProblemsAreLoggedOnceWithTheObjectAndState) {
     animator.AddState("Open", Clip(1.0f, true,
                                    {Channel(AnimatedProperty::LocalPositionX, unsorted),
                                     Channel(AnimatedProperty::LocalPositionY, AnimationCurve::Linear(0, 0, 1, 1), "Lidd")}));
+    animator.AddState("Open");
+    animator.AddState("Shut", Clip(0.0f, false, {Channel(AnimatedProperty::LocalScaleX, AnimationCurve::Linear(0, 1, 1, 2))}));
+    animator.AddTransition("Opened", "Open", "Go");
+    animator.AddTransition("", "Closed", "Go");
     animator.SetTrigger("Opne");
+    animator.SetTrigger("Go");
     engine.Frames(10, kFrame);
     animator.Play("Open");  // entering again looks the paths up again
     animator.SetTrigger("Opne");
@@ -219,5 +224,9 @@ TEST_F(AnimatorTest, SetUpProblemsAreLoggedOnceWithTheObjectAndState) {
     EXPECT_EQ(capture.Count("Animator on 'Box': state 'Open', curve 0: key 2 (time 0.5) comes before key 1"), 1);
     EXPECT_EQ(capture.Count("Animator on 'Box': state 'Open', curve 1: no object at path 'Lidd'"), 1);
     EXPECT_EQ(capture.Count("Animator on 'Box': no transition uses trigger 'Opne'"), 1);
+    EXPECT_EQ(capture.Count("Animator on 'Box': state 1: the name 'Open' is used by an earlier state"), 1);
+    EXPECT_EQ(capture.Count("Animator on 'Box': state 'Shut': clip length 0 must be above 0"), 1);
+    EXPECT_EQ(capture.Count("Animator on 'Box': transition 0: no state 'Opened' to start from"), 1);
+    EXPECT_EQ(capture.Count("Animator on 'Box': transition 1: no state 'Closed' to go to"), 1);
     EXPECT_FLOAT_EQ(box.LocalPosition().x, 0.0f);  // the broken channel is left out
 }
