@@ -1,0 +1,74 @@
+#include "engine/ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/object.h"
+#include "engine/input/input.h"
+
+namespace engine::ui {
+
+namespace {
+// Enabled canvases in the order they were enabled; the tie-break of equal sort orders.
+std::vector<Canvas*>& EnabledCanvases() {
+    static std::vector<Canvas*> list;
+    return list;
+}
+}  // namespace
+
+float Canvas::ScaleFactorFor(Vec2 screen) const {
+    if (scaleMode == ScaleMode::ConstantPixelSize)
+        return scaleFactor > 0.0f ? scaleFactor : 1.0f;
+    if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screen.x <= 0.0f ||
+        screen.y <= 0.0f)
+        return 1.0f;
+    const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    const float logWidth = std::log2(screen.x / referenceResolution.x);
+    const float logHeight = std::log2(screen.y / referenceResolution.y);
+    return std::exp2(logWidth + (logHeight - logWidth) * match);
+}
+
+Rect Canvas::LocalRect() const {
+    const Vec2 size = ScreenSize() / ScaleFactor();
+    return {-size * 0.5f, size * 0.5f};
+}
+
+bool Canvas::IsRoot() const {
+    for (const Object* o = Owner().Parent(); o; o = o->Parent())
+        if (o->GetComponent<Canvas>())
+            return false;
+    return true;
+}
+
+void Canvas::ApplyTransform() {
+    const Vec2 screen = ScreenSize();
+    const float scale = ScaleFactorFor(screen);
+    Object& owner = Owner();
+    owner.SetLocalPosition({screen * 0.5f, owner.LocalPosition().z});
+    owner.SetLocalRotation(Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    owner.SetLocalScale(Vec3(scale));
+}
+
+std::vector<Canvas*> Canvas::RootCanvases() {
+    std::vector<Canvas*> roots;
+    for (Canvas* canvas : EnabledCanvases())
+        if (canvas->IsRoot())
+            roots.push_back(canvas);
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    return roots;
+}
+
+Vec2 Canvas::ScreenSize() {
+    return input::Input::ScreenSize();
+}
+
+void Canvas::OnEnable() {
+    EnabledCanvases().push_back(this);
+}
+
+void Canvas::OnDisable() {
+    std::erase(EnabledCanvases(), this);
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,58 @@
+#pragma once
+// The root of a UI tree: a screen-space overlay whose units scale with the screen.
+//
+// A canvas lays its tree out in canvas units: its rectangle is the whole screen divided by the
+// scale factor, with its pivot at the centre. It drives its own object's transform (position at
+// the screen's centre, uniform scale = the scale factor), so the world position of every UI object
+// below it is its pivot in screen pixels and transform moves (tweens, SetPosition) mean pixels.
+// Put a canvas on a root object. A canvas below another canvas is laid out and drawn as part of
+// the outer one; only root canvases have a sort order.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/ui/rect.h"
+
+namespace engine::ui {
+
+enum class ScaleMode : int32_t {
+    ConstantPixelSize = 0,    // one canvas unit is `scaleFactor` pixels
+    ScaleWithScreenSize = 1,  // the reference resolution is stretched to the screen
+};
+
+class Canvas : public Component {
+public:
+    ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
+    Vec2 referenceResolution{1080.0f, 1920.0f};
+    // 0 matches the width, 1 the height; between, a blend in log space (so halving one side and
+    // doubling the other cancel out).
+    float matchWidthOrHeight = 0.0f;
+    float scaleFactor = 1.0f;  // ConstantPixelSize only
+    // Canvases draw in ascending order (equal orders: in the order they were enabled); the
+    // highest is on top and is hit-tested first.
+    int32_t sortOrder = 0;
+
+    // Pixels per canvas unit for a screen of `screenPixels`.
+    float ScaleFactorFor(Vec2 screenPixels) const;
+    // For the current screen (engine::input's screen size).
+    float ScaleFactor() const { return ScaleFactorFor(ScreenSize()); }
+    // The canvas rectangle in canvas units, relative to its centre.
+    Rect LocalRect() const;
+    // True when no parent carries a canvas.
+    bool IsRoot() const;
+    // Writes the object's transform from the screen size (done by every layout pass).
+    void ApplyTransform();
+
+    // Root canvases on active objects, in draw order (lowest sortOrder first).
+    static std::vector<Canvas*> RootCanvases();
+    // The screen the UI lays out against: engine::input's screen size.
+    static Vec2 ScreenSize();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace engine::ui
