@@ -7,6 +7,7 @@
 #include "game/scenes/scenes_types.h"
 #include "game/startup/game_manager.h"
 #include "game/startup/startup_types.h"
+#include "game/ui/ui_screen_types.h"
 
 namespace game {
 
@@ -18,6 +19,7 @@ void RegisterGameTypes(engine::content::Registry& registry) {
     Core::RegisterScenesTypes(registry);
     Core::RegisterBehavioursTypes(registry);
     Core::RegisterGameplayTypes(registry);
+    Core::RegisterUiScreenTypes(registry);
 }
 
 }  // namespace game
