@@ -23,6 +23,16 @@ bool Lists(const std::vector<SceneSerializationData>* list, const std::string& n
 
 }  // namespace
 
+void GameStartInitializerInEditor::Reset() {
+    _gameDataController = nullptr;
+    _mainDataContainer = {};
+    _coreSceneDataRelations = nullptr;
+    _loadedScene = {"", -1};
+    _loadedSceneType = SceneType::Level;
+    _startedFromScene = false;
+    _loaderSceneLoad.reset();
+}
+
 std::shared_ptr<engine::SceneOperation> GameStartInitializerInEditor::StartFromScene(const std::string& sceneName) {
     engine::Engine& engine = engine::Engine::Current();
     _startedFromScene = true;
@@ -49,7 +59,13 @@ void GameStartInitializerInEditor::OnGameStarted() {
 }
 
 void GameStartInitializerInEditor::Init() {
-    GameDataController& controller = GameDataController::Instance();
+    // Nothing is loaded yet at this start. A controller made the usual way would bring up a
+    // default scene that then stays the active one; made among the objects that outlive scene
+    // loads, it serves the whole run and the first scene becomes the active scene as it should.
+    GameDataController& controller =
+        GameDataController::IsNull()
+            ? engine::Engine::Current().PersistentScene().CreateObject("GameDataController").AddComponent<GameDataController>()
+            : GameDataController::Instance();
     _gameDataController = &controller;
     _mainDataContainer = controller.GetMainScenesData();
     _coreSceneDataRelations = controller.coreSceneDataRelations;

@@ -43,6 +43,8 @@ public:
     // Does nothing unless the game was started from a named scene (the editor's start).
     static void OnGameStarted();
     static bool IsStartedFromScene() { return _startedFromScene; }
+    // Forgets a start from a named scene, for a new run in the same process (tests, tools).
+    static void Reset();
 
     // Loads the first scene of the build in the given mode, makes the scene that was loaded first
     // active again when asked, and tells the start-up to load no core of its own.

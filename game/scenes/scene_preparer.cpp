@@ -1,6 +1,8 @@
 #include "game/scenes/scene_preparer.h"
 
 #include "engine/core/engine.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
 
 namespace Core {
 
@@ -17,8 +19,15 @@ void Collect(const engine::Object& object, const ComponentKind& kind, std::vecto
 
 }  // namespace
 
+ScenePreparationKinds ScenePreparationKinds::Defaults() {
+    ScenePreparationKinds kinds;
+    kinds.cameras = KindOf<engine::render::Camera>();
+    kinds.lights = KindOf<engine::render::DirectionalLight>();
+    return kinds;
+}
+
 ScenePreparationKinds& ScenePreparationKinds::Current() {
-    static ScenePreparationKinds kinds;
+    static ScenePreparationKinds kinds = Defaults();
     return kinds;
 }
 

@@ -23,14 +23,17 @@ ComponentKind KindOf() {
     return [](const engine::Component& component) { return dynamic_cast<const T*>(&component) != nullptr; };
 }
 
-// The kinds preparation removes. Cameras and lights belong to the renderer, input modules and
-// event systems to the user-interface module; until those modules are part of the build a kind
-// is empty and matches nothing. The module that brings such a component sets its kind here.
+// The kinds preparation removes: the renderer's cameras and lights, and the user-interface
+// input modules and event systems, which come with the UI module. Until that module is part of
+// the build those two kinds are empty and match nothing; whoever brings the components sets them.
 struct ScenePreparationKinds {
     ComponentKind cameras;
     ComponentKind lights;
     ComponentKind inputModules;
     ComponentKind eventSystems;
+
+    // The renderer's kinds, and empty UI kinds.
+    static ScenePreparationKinds Defaults();
 
     static ScenePreparationKinds& Current();
 };
