@@ -1,0 +1,78 @@
+#include "engine/platform/main_loop.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "window_fixture.h"
+
+using engine::Vec2;
+
+namespace {
+
+class MainLoopTest : public window_test::WindowFixture {
+protected:
+    void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+};
+
+TEST_F(MainLoopTest, TheScreenSizeIsTheDrawableSize) {
+    EXPECT_EQ(input->ScreenSize(), window->DrawableSize());
+    EXPECT_GE(window->DrawableSize().x, window->WindowSize().x);
+    EXPECT_NE(render->Backend().Description(), "null");
+}
+
+TEST_F(MainLoopTest, EventsReachTheInputOfTheFrameTheyArriveIn) {
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.x = 10;
+    down.button.y = 20;
+    Push(down);
+    EXPECT_TRUE(loop->RunFrame(1.0f / 60.0f));
+    EXPECT_TRUE(engine::input::Input::GetMouseButtonDown(0));
+    const Vec2 scale = window->DrawableSize() / window->WindowSize();
+    EXPECT_EQ(engine::input::Input::MousePosition(), Vec2(10 * scale.x, window->DrawableSize().y - 20 * scale.y));
+    EXPECT_TRUE(loop->RunFrame(1.0f / 60.0f));
+    EXPECT_TRUE(engine::input::Input::GetMouseButton(0));
+    EXPECT_FALSE(engine::input::Input::GetMouseButtonDown(0));
+}
+
+TEST_F(MainLoopTest, FrameTimeIsClampedAndEachCallRunsOneFrame) {
+    loop->RunFrame(5.0f);
+    EXPECT_FLOAT_EQ(engine::Time::UnscaledDeltaTime(), 0.1f);
+    loop->RunFrame(-1.0f);
+    EXPECT_FLOAT_EQ(engine::Time::UnscaledDeltaTime(), 0.0f);
+    EXPECT_EQ(engine::Time::FrameCount(), 2u);
+    EXPECT_EQ(loop->FrameCount(), 2u);
+    EXPECT_EQ(render->FramesDrawn(), 2u);
+}
+
+TEST_F(MainLoopTest, ClosingOrEscapeEndsTheLoop) {
+    SDL_Event escape{};
+    escape.type = SDL_KEYDOWN;
+    escape.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    Push(escape);
+    EXPECT_FALSE(loop->RunFrame(1.0f / 60.0f));
+    EXPECT_TRUE(engine::input::Input::GetKeyDown(engine::input::Key::Escape)) << "the game still sees the key";
+
+    loop.reset();
+    loop = std::make_unique<engine::platform::MainLoop>(engine, *window, engine::platform::MainLoopConfig{.quitOnEscape = false});
+    Push(escape);
+    EXPECT_TRUE(loop->RunFrame(1.0f / 60.0f));
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    EXPECT_FALSE(loop->RunFrame(1.0f / 60.0f));
+    EXPECT_TRUE(loop->QuitRequested());
+}
+
+TEST_F(MainLoopTest, EndingTheLoopGivesTheNullRendererBack) {
+    loop.reset();
+    EXPECT_EQ(render->Backend().Description(), "null");
+    engine.Frame(1.0f / 60.0f);  // no GL calls without the loop: nothing to crash on
+    EXPECT_EQ(render->FramesDrawn(), 0u);
+}
+
+}  // namespace
