@@ -36,9 +36,9 @@ void Pillow::OnCollisionStay(const engine::physics::Collision& collision) {
     if (!collision.rigidbody || !collision.rigidbody->Owner().CompareTag(GameplayNames::kBodypartTag)) return;
     if (PlayManager::IsNull()) return;
     Player* current = PlayManager::Instance().player.Get();
-    if (!current || current == player.Get()) return;
+    if (!current || !player || current == player.Get()) return;  // no figure of its own: reported at set-up
     // The waiting figure rests on its own pillow from the start; its parts must not fire it.
-    if (collision.collider && player && FigureOf(*collision.collider) == player.Get()) return;
+    if (collision.collider && FigureOf(*collision.collider) == player.Get()) return;
     if (!(current->Owner().Position().x < Owner().Position().x + kReachPastPillow)) return;
     if (isActivated) return;
     isActivated = true;
