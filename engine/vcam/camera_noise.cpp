@@ -1,0 +1,14 @@
+#include "engine/vcam/camera_noise.h"
+
+#include "engine/core/time.h"
+
+namespace engine::vcam {
+
+NoiseSample CameraNoise::Sample() const {
+    if (!profile || !IsActiveAndEnabled()) return {};
+    return profile->Evaluate(_noiseTime, amplitudeGain);
+}
+
+void CameraNoise::Update() { _noiseTime += static_cast<double>(Time::DeltaTime()) * frequencyGain; }
+
+}  // namespace engine::vcam
