@@ -1,0 +1,216 @@
+// The typical first run of the game on the real content, headless: the version check on a fresh
+// data folder, the first core with its stack, a level change that advances and saves the
+// progression, and a second start that continues from it.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/options.h"
+#include "app/run.h"
+#include "app/systems.h"
+#include "engine/content/content_source.h"
+#include "engine/content/registry.h"
+#include "engine/content/resources.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/input/input_source.h"
+#include "engine/platform/persistent_path.h"
+#include "game/events/game_events.h"
+#include "game/persistence/save_data.h"
+#include "game/persistence/user_data_controller.h"
+#include "game/registration.h"
+#include "game/startup/game_manager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+const fs::path kContent = fs::path(PH_SOURCE_DIR) / "content";
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Stands in for the game flow machine's playing state, which is left when the scene that holds
+// the machine is unloaded, and then sends these three events.
+class PlayingStateStandIn : public engine::Component {
+protected:
+    void OnDestroy() override {
+        Core::LevelEndedEvent::Send();
+        Core::ProgressionEvent::Send();
+        Core::GamePlayingEndedEvent::Send();
+    }
+};
+
+// One run of the game on the real content, as the program sets it up.
+class GameRun {
+public:
+    explicit GameRun(const fs::path& dataFolder)
+        : resources(kContent, RegisteredTypes()), source(kContent, _registry, resources) {
+        engine::platform::SetPersistentDataPath(dataFolder);
+        engine::content::Resources::SetCurrent(&resources);
+        engine.SetSceneSource(&source);
+        app::AddGameSystems(engine, nullptr);
+        engine.LoadScene(source.BuildScenes().front());
+    }
+    ~GameRun() { engine::content::Resources::SetCurrent(nullptr); }
+
+    void Frames(int count) { engine.Frames(count, kFrame); }
+    Strings Loaded() const {
+        Strings names;
+        for (const engine::Scene* scene : engine.LoadedScenes()) names.push_back(scene->Name());
+        return names;
+    }
+    // Leaves the level the way a player does: the request, and the playing state left as its
+    // scene goes.
+    void ChangeLevel(const std::string& level) {
+        engine::Scene* scene = engine.GetSceneByName(level);
+        ASSERT_NE(scene, nullptr) << level << " is not loaded";
+        scene->CreateObject("GameStateManager").AddComponent<PlayingStateStandIn>();
+        Core::LoadCurrentProgressionEvent::Send();
+        Frames(3);
+    }
+
+private:
+    engine::content::Registry& RegisteredTypes() {
+        game::RegisterGameTypes(_registry);
+        return _registry;
+    }
+    engine::content::Registry _registry;
+
+public:
+    engine::content::Resources resources;
+    engine::content::ContentSource source;
+    engine::Engine engine;
+};
+
+class FirstRun : public ::testing::Test {
+protected:
+    FirstRun()
+        : data(fs::temp_directory_path() /
+               ("pillowhop-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(::getpid()))) {
+        fs::remove_all(data);
+        engine::log::SetPrinting(false);
+        Core::GameManager::LoadCoreByProgression = true;
+    }
+    ~FirstRun() override {
+        engine::log::SetPrinting(true);
+        fs::remove_all(data);
+    }
+    Strings Files() const {
+        Strings names;
+        for (const auto& entry : fs::directory_iterator(data)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // The start-up's own log lines, in order.
+    Strings StartLines() const {
+        Strings lines;
+        for (const std::string& text : capture.Texts())
+            if (text == "Inside delete save files" || text == "Main save data not found" ||
+                text == "Save version is different deleting")
+                lines.push_back(text);
+        return lines;
+    }
+    static int32_t SavedMain() {
+        return Core::UserDataController::ReadData<Core::MainProgressionSaveData>("").mainProgression;
+    }
+    static std::map<std::string, int32_t> SavedCores() {
+        return Core::UserDataController::ReadData<Core::CoreProgressionsSaveData>("").coreProgressions;
+    }
+
+    const fs::path data;
+    engine::log::Capture capture;
+};
+
+const Strings kFirstLevelStack = {"FirstScene", "GameplayCore", "Environment1", "GameUI", "TestLevel"};
+const Strings kSecondLevelStack = {"FirstScene", "GameplayCore", "Environment2", "GameUI", "Level2"};
+
+TEST_F(FirstRun, AFreshFolderGetsTheSettingsFileAndTheFirstCoreWithItsStack) {
+    GameRun run(data);
+    run.Frames(3);
+    EXPECT_EQ(StartLines(), (Strings{"Inside delete save files", "Main save data not found"}));
+    EXPECT_EQ(Files(), Strings{"Core.GameSettingsSaveData.save"});
+    ASSERT_NE(Core::GameManager::DevelopmentSettings(), nullptr);
+    EXPECT_EQ(Core::UserDataController::ReadData<Core::GameSettingsSaveData>("").version,
+              Core::GameManager::DevelopmentSettings()->saveVersion);
+    EXPECT_EQ(run.Loaded(), kFirstLevelStack);
+    EXPECT_EQ(run.engine.ActiveScene()->Name(), "FirstScene");
+    EXPECT_EQ(capture.Count(engine::log::Level::Error), 0);
+    EXPECT_EQ(capture.Count(engine::log::Level::Warning), 0);
+}
+
+TEST_F(FirstRun, ALevelChangeClearsAndReloadsTheStackAndAdvancesAndSavesTheProgression) {
+    GameRun run(data);
+    run.Frames(3);
+    run.ChangeLevel("TestLevel");
+    EXPECT_EQ(run.Loaded(), kSecondLevelStack);
+    EXPECT_EQ(SavedMain(), 1);
+    EXPECT_EQ(SavedCores(), (std::map<std::string, int32_t>{{"GameplayCore", 1}}));
+    EXPECT_EQ(Files(), (Strings{"Core.CoreProgressionsSaveData.save", "Core.GameSettingsSaveData.save",
+                                "Core.MainProgressionSaveData.save"}));
+    run.ChangeLevel("Level2");
+    run.ChangeLevel("Level3");
+    EXPECT_EQ(run.Loaded(), (Strings{"FirstScene", "GameplayCore", "Environment2", "GameUI", "TestLevel"}))
+        << "after the last level the core's list starts again";
+    EXPECT_EQ(SavedMain(), 3);
+    EXPECT_EQ(StartLines().size(), 2u) << "the start-up ran once";
+    EXPECT_EQ(capture.Count(engine::log::Level::Error), 0);
+}
+
+TEST_F(FirstRun, ASecondStartOnTheSameFolderContinuesFromTheSavedProgression) {
+    {
+        GameRun first(data);
+        first.Frames(3);
+        first.ChangeLevel("TestLevel");
+    }
+    capture.Clear();
+    GameRun second(data);
+    second.Frames(3);
+    EXPECT_EQ(StartLines(), Strings{"Inside delete save files"});
+    EXPECT_EQ(second.Loaded(), kSecondLevelStack);
+    EXPECT_EQ(SavedMain(), 1);
+}
+
+TEST_F(FirstRun, AChangedSaveVersionDeletesTheOldSaves) {
+    fs::create_directories(data);
+    engine::platform::SetPersistentDataPath(data);
+    Core::GameSettingsSaveData old;
+    old.version = "an older build";
+    Core::UserDataController::SaveData(old, "");
+    Core::CoinSaveData coins;
+    coins.coinAmount = 250;
+    Core::UserDataController::SaveData(coins, "");
+    Core::MainProgressionSaveData main;
+    main.mainProgression = 1;
+    Core::UserDataController::SaveData(main, "");
+
+    GameRun run(data);
+    run.Frames(3);
+    EXPECT_EQ(StartLines(), (Strings{"Inside delete save files", "Save version is different deleting"}));
+    EXPECT_EQ(Files(), Strings{"Core.GameSettingsSaveData.save"});
+    EXPECT_EQ(Core::UserDataController::ReadData<Core::CoinSaveData>("").coinAmount, 0);
+    EXPECT_EQ(run.Loaded(), kFirstLevelStack);
+}
+
+TEST_F(FirstRun, TheProgramRunsTheFirstRunAndStartsALevelByName) {
+    app::Options options;
+    options.headless = true;
+    options.seconds = 30;
+    options.dataDir = data.string();
+    EXPECT_EQ(app::RunHeadless(options), 0);
+    EXPECT_EQ(Files(), Strings{"Core.GameSettingsSaveData.save"});
+    EXPECT_EQ(StartLines(), (Strings{"Inside delete save files", "Main save data not found"}));
+
+    options.scene = "Level3";
+    options.seconds = 1;
+    EXPECT_EQ(app::RunHeadless(options), 0);
+    EXPECT_EQ(SavedCores(), (std::map<std::string, int32_t>{{"GameplayCore", 2}}))
+        << "the core's count points at its third level";
+    EXPECT_EQ(capture.Count(engine::log::Level::Error), 0);
+}
+
+}  // namespace
