@@ -39,6 +39,15 @@ std::variant<Options, EarlyExit> ParseOptions(int argc, const char* const* argv)
                  "Load every scene, prefab and data asset, print each problem, exit 1 if any");
     cli.add_option("--content", o.contentDir, "Content folder (default: the source tree's content/)")
         ->check(CLI::ExistingDirectory);
+    CLI::Option* fullscreen =
+        cli.add_flag("--fullscreen", o.fullscreen, "Open the window full screen, at the desktop's resolution");
+    CLI::Option* width = cli.add_option("--width", o.width, "Window width in points (default 720)")
+                             ->check(NumberAtLeast(1, "a width of 1 or more"));
+    CLI::Option* height = cli.add_option("--height", o.height, "Window height in points (default 1280)")
+                              ->check(NumberAtLeast(1, "a height of 1 or more"));
+    cli.add_option("--screenshot", o.screenshot, "Write a PNG of the frame at --at seconds of game time, then exit");
+    cli.add_option("--at", o.screenshotAt, "Game time of the --screenshot, in seconds")
+        ->check(NumberAtLeast(0, "a number of seconds, 0 or more"));
     cli.get_formatter()->column_width(28);
     try {
         cli.parse(argc, argv);
@@ -50,6 +59,11 @@ std::variant<Options, EarlyExit> ParseOptions(int argc, const char* const* argv)
     if (o.seconds && o.frames) return EarlyExit{2, "pillowhop: give --seconds or --frames, not both (see --help)"};
     if (!o.headless && !o.checkContent && (o.seconds || o.frames || !o.script.empty()))
         return EarlyExit{2, "pillowhop: --seconds, --frames and --script need --headless (see --help)"};
+    if (o.screenshot.empty() != !o.screenshotAt)
+        return EarlyExit{2, "pillowhop: --screenshot FILE and --at SECONDS go together (see --help)"};
+    if (o.headless && (!o.screenshot.empty() || fullscreen->count() || width->count() || height->count()))
+        return EarlyExit{2, "pillowhop: --screenshot, --fullscreen, --width and --height need the window, not --headless "
+                            "(without a display, set SDL_VIDEODRIVER=offscreen)"};
     return o;
 }
 

@@ -8,6 +8,10 @@
 
 namespace app {
 
+// Portrait, as on the phones the game is made for; --width/--height change it.
+inline constexpr int kDefaultWindowWidth = 720;
+inline constexpr int kDefaultWindowHeight = 1280;
+
 struct Options {
     bool headless = false;
     std::optional<double> seconds;
@@ -18,6 +22,12 @@ struct Options {
     uint64_t seed = 0;
     bool checkContent = false;
     std::string contentDir;
+    // The window (ignored headless).
+    bool fullscreen = false;
+    int width = kDefaultWindowWidth;
+    int height = kDefaultWindowHeight;
+    std::string screenshot;     // a PNG of the frame at game time `screenshotAt`, then exit
+    std::optional<double> screenshotAt;
 };
 
 // What to do instead of running: print `text` (to stdout for help, else stderr) and exit.

@@ -23,13 +23,13 @@
 
 namespace app {
 
-namespace {
-
 std::filesystem::path ContentRoot(const Options& options) {
     if (!options.contentDir.empty()) return options.contentDir;
     if (const char* env = std::getenv("PILLOWHOP_CONTENT_DIR"); env && *env) return env;
     return PH_DEFAULT_CONTENT_DIR;
 }
+
+namespace {
 
 void Fail(const std::string& text) { std::fprintf(stderr, "pillowhop: %s\n", text.c_str()); }
 
@@ -117,11 +117,6 @@ int RunHeadless(const Options& options) {
     }
     engine::content::Resources::SetCurrent(nullptr);
     return code;
-}
-
-int RunWindowed(const Options&) {
-    Fail("the window arrives in a later version; for now run with --headless (see --help)");
-    return 1;
 }
 
 }  // namespace app

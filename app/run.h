@@ -1,15 +1,21 @@
 #pragma once
 // What the program does once its options are read.
 
+#include <filesystem>
+
 #include "app/options.h"
 
 namespace app {
+
+// --content, else $PILLOWHOP_CONTENT_DIR, else the source tree's content/.
+std::filesystem::path ContentRoot(const Options& options);
 
 // Plays the content without a window; 0 when the run completes.
 int RunHeadless(const Options& options);
 // Prints every content problem; 0 when there is none.
 int CheckContent(const Options& options);
-// The window is not part of this build yet.
+// Opens the window and plays until it is closed (or Escape); with --screenshot, writes the
+// picture at --at seconds of game time and exits (0 when written).
 int RunWindowed(const Options& options);
 
 }  // namespace app
