@@ -1,12 +1,15 @@
 #include "game/registration.h"
 
 #include "game/behaviours/behaviours_types.h"
+#include "game/camera/camera_types.h"
 #include "game/events/event_types.h"
 #include "game/gameplay/gameplay_types.h"
+#include "game/input/input_types.h"
 #include "game/persistence/persistence_types.h"
 #include "game/scenes/scenes_types.h"
 #include "game/startup/game_manager.h"
 #include "game/startup/startup_types.h"
+#include "game/states/states_types.h"
 #include "game/ui/ui_screen_types.h"
 
 namespace game {
@@ -20,6 +23,9 @@ void RegisterGameTypes(engine::content::Registry& registry) {
     Core::RegisterBehavioursTypes(registry);
     Core::RegisterGameplayTypes(registry);
     Core::RegisterUiScreenTypes(registry);
+    Core::RegisterStatesTypes(registry);
+    Core::RegisterInputTypes(registry);
+    Core::RegisterCameraTypes(registry);
 }
 
 }  // namespace game

@@ -1,0 +1,123 @@
+#include "game/camera/camera_manager.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/vcam/camera_brain.h"
+#include "game/camera/camera_controller.h"
+#include "game/events/game_events.h"
+
+namespace Core {
+
+void CameraManager::CameraManagerEvents::Add(const EventHandler& handler) {
+    auto next = _handlers ? std::make_shared<std::vector<EventHandler>>(*_handlers)
+                          : std::make_shared<std::vector<EventHandler>>();
+    next->push_back(handler);
+    _handlers = std::move(next);
+}
+
+void CameraManager::CameraManagerEvents::Remove(const EventHandler& handler) {
+    if (!_handlers) return;
+    auto next = std::make_shared<std::vector<EventHandler>>(*_handlers);
+    auto it = std::find(next->begin(), next->end(), handler);
+    if (it == next->end()) return;
+    next->erase(it);
+    _handlers = std::move(next);
+}
+
+void CameraManager::CameraManagerEvents::Raise(CameraCode code) const {
+    const auto handlers = _handlers;  // additions and removals from here on wait for the next raise
+    if (!handlers) return;
+    const ArgList args{code};
+    for (const EventHandler& handler : *handlers) handler.TryInvoke(args);
+}
+
+void CameraManager::UseThisInsteadOfAwake() {
+    dontDestroyOnLoad = false;
+    Brain();
+    CollectCameras();
+    InitCurrentCamera();
+    SubscribeEvents();
+}
+
+void CameraManager::OnDestroy() { UnsubscribeEvents(); }
+
+engine::vcam::CameraBrain* CameraManager::Brain() {
+    if (engine::vcam::CameraBrain* brain = _brain.Get(); brain && !brain->IsDestroyPending()) return brain;
+    _brain = engine::Engine::Current().FindComponent<engine::vcam::CameraBrain>();
+    engine::vcam::CameraBrain* brain = _brain.Get();
+    if (brain && !_blendTimeKnown) {
+        _defaultBlendTime = brain->defaultBlend.time;
+        _blendTimeKnown = true;
+    }
+    if (!brain && !_warnedNoBrain) {
+        engine::log::Warning("CameraManager: no CameraBrain in the loaded scenes; views change without a blend");
+        _warnedNoBrain = true;
+    }
+    return brain;
+}
+
+void CameraManager::CollectCameras() {
+    _cameras.clear();
+    for (CameraController* controller : engine::Engine::Current().FindComponents<CameraController>()) {
+        if (CameraController* first = GetCamera(controller->cameraCode)) {
+            engine::log::Warning("CameraManager: '{}' and '{}' both carry camera code {}; the first is used",
+                                 first->Owner().Name(), controller->Owner().Name(),
+                                 static_cast<int32_t>(controller->cameraCode));
+            continue;
+        }
+        _cameras.emplace_back(controller->cameraCode, controller);
+    }
+}
+
+void CameraManager::InitCurrentCamera() {
+    CameraController* chosen = nullptr;
+    for (const auto& [code, ref] : _cameras) {
+        CameraController* controller = ref.Get();
+        if (controller && (!chosen || controller->priority > chosen->priority)) chosen = controller;
+    }
+    currentCamera = chosen;
+}
+
+void CameraManager::SubscribeEvents() {
+    CameraChangeEvent::Subscribe(EventHandler::Of<void(CameraCode)>(this, &CameraManager::ChangeCamera));
+    CameraChangeEvent::Subscribe(EventHandler::Of<void(CameraCode, float)>(this, &CameraManager::ChangeCamera));
+    CameraShakeEvent::Subscribe({this, &CameraManager::Shake});
+}
+
+void CameraManager::UnsubscribeEvents() {
+    CameraChangeEvent::Unsubscribe(EventHandler::Of<void(CameraCode)>(this, &CameraManager::ChangeCamera));
+    CameraChangeEvent::Unsubscribe(EventHandler::Of<void(CameraCode, float)>(this, &CameraManager::ChangeCamera));
+    CameraShakeEvent::Unsubscribe({this, &CameraManager::Shake});
+}
+
+void CameraManager::ChangeCamera(CameraCode code) { ChangeCamera(code, _defaultBlendTime); }
+
+void CameraManager::ChangeCamera(CameraCode code, float time) {
+    if (engine::vcam::CameraBrain* brain = Brain()) brain->defaultBlend = {engine::vcam::BlendStyle::Linear, time};
+    if (CameraChanged.HasHandlers()) CameraChanged.Raise(code);
+}
+
+void CameraManager::Shake(float amplitude, float time) {
+    CameraController* current = currentCamera.Get();
+    if (!current) {
+        engine::log::Warning("CameraManager: shake asked for with no current camera; nothing shakes");
+        return;
+    }
+    current->Shake(amplitude, time);
+}
+
+CameraController* CameraManager::GetCamera(CameraCode code) const {
+    for (const auto& [registered, controller] : _cameras)
+        if (registered == code) return controller.Get();
+    return nullptr;
+}
+
+void CameraManager::SubscribeCamera(CameraController& cameraController) {
+    CameraChanged.Add({&cameraController, &CameraController::OnCameraChange});
+    ++_cameraCount;
+}
+
+}  // namespace Core
