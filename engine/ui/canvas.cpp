@@ -51,12 +51,17 @@ void Canvas::ApplyTransform() {
 
 std::vector<Canvas*> Canvas::RootCanvases() {
     std::vector<Canvas*> roots;
+    RootCanvases(roots);
+    return roots;
+}
+
+void Canvas::RootCanvases(std::vector<Canvas*>& out) {
+    out.clear();
     for (Canvas* canvas : EnabledCanvases())
         if (canvas->IsRoot())
-            roots.push_back(canvas);
-    std::stable_sort(roots.begin(), roots.end(),
+            out.push_back(canvas);
+    std::stable_sort(out.begin(), out.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
-    return roots;
 }
 
 Vec2 Canvas::ScreenSize() {

@@ -45,8 +45,10 @@ public:
     // Writes the object's transform from the screen size (done by every layout pass).
     void ApplyTransform();
 
-    // Root canvases on active objects, in draw order (lowest sortOrder first).
+    // Root canvases on active objects, in draw order (lowest sortOrder first). The second form
+    // reuses the caller's vector.
     static std::vector<Canvas*> RootCanvases();
+    static void RootCanvases(std::vector<Canvas*>& out);
     // The screen the UI lays out against: engine::input's screen size.
     static Vec2 ScreenSize();
 

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/input/input.h"
+#include "engine/render/render_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
@@ -97,7 +98,7 @@ UiSystem* UiSystem::Current() {
 void UiSystem::Layout() {
     std::vector<Placed>& placed = PlacedScratch();
     placed.clear();
-    _canvases = Canvas::RootCanvases();
+    Canvas::RootCanvases(_canvases);
     for (Canvas* canvas : _canvases) {
         canvas->ApplyTransform();
         LayoutTree(canvas->Owner(), canvas->LocalRect(), placed, _scratch);
@@ -140,6 +141,9 @@ UiSystem::Press* UiSystem::FindPress(int32_t pointerId) {
 }
 
 void UiSystem::OnFrameStart() {
+    if (!_renderer)
+        if ((_renderer = render::RenderSystem::Current()))
+            _renderer->AddOverlaySource(this);
     Layout();
     ProcessPointers();
 }

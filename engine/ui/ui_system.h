@@ -6,8 +6,10 @@
 // input:
 //
 //   engine.AddSystem(std::make_unique<engine::input::InputSystem>(...));
-//   auto& ui = engine.AddSystem(std::make_unique<engine::ui::UiSystem>());
-//   renderer.AddOverlay(ui);  // whatever the renderer calls it; headless runs skip this
+//   engine.AddSystem(std::make_unique<engine::ui::UiSystem>());
+//
+// At its first input step it adds itself as an overlay source of the engine's RenderSystem, if
+// there is one, and it leaves it at shutdown.
 //
 // Pointers are the touches and, in frames without touches, the left mouse button (id -1), so a
 // platform that also reports touches as mouse presses does not click twice. A press that begins
@@ -22,6 +24,10 @@
 #include "engine/core/handle.h"
 #include "engine/render/draw2d.h"
 #include "engine/ui/pointer_events.h"
+
+namespace engine::render {
+class RenderSystem;
+}
 
 namespace engine::ui {
 
@@ -73,6 +79,7 @@ private:
     Press* FindPress(int32_t pointerId);
     void DrawCanvases(render::DrawList2D& list, Vec2 screenPixels);
 
+    render::RenderSystem* _renderer = nullptr;  // the one we are an overlay source of
     std::vector<Press> _presses;
     std::vector<Graphic*> _scratch;
     std::vector<Canvas*> _canvases;

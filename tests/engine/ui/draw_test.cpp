@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/render_system.h"
 #include "engine/ui/font.h"
 #include "engine/ui/text.h"
 #include "ui_fixture.h"
@@ -166,6 +167,25 @@ TEST_F(DrawTest, TextDrawsGlyphsFromTheAtlasInsideItsRectangle) {
     EXPECT_GE(bounds.min.x, 0.0f);
     EXPECT_LE(bounds.max.y, 100.0f + 1.0f);
     EXPECT_GT(bounds.Height(), 20.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UiRendering, TheUiSystemDrawsAsAnOverlayOfTheRenderSystem) {
+    engine::Engine engine;
+    auto& renderer = engine.AddSystem(std::make_unique<engine::render::RenderSystem>());
+    engine.AddSystem(std::make_unique<engine::input::InputSystem>());
+    engine.AddSystem(std::make_unique<engine::ui::UiSystem>());
+    engine.CreateScene("UI");
+    auto& canvas = engine.CreateObject("Canvas").AddComponent<engine::ui::Canvas>();
+    ui_test::UiTest::MakeImage(canvas.Owner(), "Box", {0, 0}, {0, 0}, {10, 10});
+    engine.Frame(ui_test::kFrame);
+    const auto& frame = renderer.BuildFrame();
+    ASSERT_NE(frame.overlays, nullptr);
+    ASSERT_EQ(frame.overlays->size(), 1u);
+    EXPECT_EQ(frame.overlays->front().vertices.size(), 4u);
 }
 
 }  // namespace
