@@ -124,9 +124,11 @@ struct Font::Impl {
 };
 
 namespace {
+// Never destroyed: its atlas texture must not outlive the renderer's texture table, which is
+// itself a function-local static torn down at exit in an order we do not control.
 std::shared_ptr<Font>& DefaultSlot() {
-    static std::shared_ptr<Font> font;
-    return font;
+    static auto* font = new std::shared_ptr<Font>();
+    return *font;
 }
 }  // namespace
 

@@ -22,9 +22,10 @@ using engine::ui::TextStyle;
 
 namespace {
 
+// Kept for the whole run (and not torn down at exit, after the texture table it is listed in).
 Font& RealFont() {
-    static std::shared_ptr<Font> font = Font::LoadFile(engine::ui::kDefaultFontPath);
-    return *font;
+    static auto* font = new std::shared_ptr<Font>(Font::LoadFile(engine::ui::kDefaultFontPath));
+    return **font;
 }
 
 TextStyle Style(float size, TextAnchor alignment = TextAnchor::UpperLeft, bool wrap = true) {
