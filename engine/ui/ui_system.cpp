@@ -207,7 +207,6 @@ void UiSystem::BeginPress(int32_t pointerId, Vec2 position) {
 
 void UiSystem::EndPress(Press& press, Vec2 position, bool allowClick) {
     press.ended = true;
-    // Copies: a handler may press again and grow the list.
     const Ref<Object> downTarget = press.downTarget;
     const Ref<Object> clickTarget = press.clickTarget;
     Graphic* hit = Raycast(position);
