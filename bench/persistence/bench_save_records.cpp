@@ -1,0 +1,130 @@
+// Saving each save record through the game's save path (record to object graph, serialize, write a
+// temporary file, flush, rename), beside a raw write, flush and rename of the same bytes. Prints
+// both per record and the ratio; the difference is what the record mapping and the serializer
+// cost on top of the file system.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/nrbf/writer.h"
+#include "engine/platform/persistent_path.h"
+#include "game/persistence/save_data.h"
+#include "game/persistence/user_data_controller.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path& Folder() {
+    static const fs::path folder = [] {
+        fs::path path = fs::temp_directory_path() / ("pillowhop-bench-saves-" + std::to_string(::getpid()));
+        fs::create_directories(path);
+        engine::platform::SetPersistentDataPath(path);
+        return path;
+    }();
+    return folder;
+}
+
+template <class T>
+T Sample();
+template <>
+Core::CoinSaveData Sample() {
+    Core::CoinSaveData record;
+    record.coinAmount = 12345;
+    return record;
+}
+template <>
+Core::MainProgressionSaveData Sample() {
+    Core::MainProgressionSaveData record;
+    record.mainProgression = 42;
+    return record;
+}
+template <>
+Core::GameSettingsSaveData Sample() {
+    Core::GameSettingsSaveData record;
+    record.version = "1.0";
+    return record;
+}
+template <>
+Core::CoreProgressionsSaveData Sample() {
+    Core::CoreProgressionsSaveData record;
+    for (int i = 0; i < 8; ++i) record.coreProgressions["Core" + std::to_string(i)] = i * 3;
+    return record;
+}
+
+template <class T>
+void BM_SaveRecord(benchmark::State& state) {
+    Folder();
+    const T record = Sample<T>();
+    for (auto _ : state) Core::UserDataController::SaveData(record, "");
+}
+
+// The same bytes, the same steps, no game code: open, write, fsync, close, rename.
+template <class T>
+void BM_RawWriteFlushRename(benchmark::State& state) {
+    const T record = Sample<T>();
+    const std::vector<uint8_t> bytes = engine::nrbf::Write(engine::nrbf::ClassObject{
+        Core::QualifiedClassName(typeid(T)), std::string(Core::kSaveLibraryName), record.WriteMembers()});
+    const fs::path target = Folder() / ("raw-" + Core::QualifiedClassName(typeid(T)) + ".save");
+    const fs::path temporary = fs::path(target.string() + ".tmp");
+    for (auto _ : state) {
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+            ::fsync(fd) != 0) {
+            state.SkipWithError("raw write failed");
+            break;
+        }
+        ::close(fd);
+        ::rename(temporary.c_str(), target.c_str());
+    }
+}
+
+#define PH_SAVE_BENCH(Type)                                                                   \
+    BENCHMARK_TEMPLATE(BM_SaveRecord, Core::Type)->Name("Save/" #Type)->Repetitions(9)->ReportAggregatesOnly(true); \
+    BENCHMARK_TEMPLATE(BM_RawWriteFlushRename, Core::Type)->Name("Raw/" #Type)->Repetitions(9)->ReportAggregatesOnly(true);
+PH_SAVE_BENCH(CoinSaveData)
+PH_SAVE_BENCH(CoreProgressionsSaveData)
+PH_SAVE_BENCH(MainProgressionSaveData)
+PH_SAVE_BENCH(GameSettingsSaveData)
+#undef PH_SAVE_BENCH
+
+// Keeps each benchmark's median (or its only run's) time per iteration for the summary.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (median || run.run_type == Run::RT_Iteration) nanoseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> nanoseconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::log::SetPrinting(false);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    for (const char* type : {"CoinSaveData", "CoreProgressionsSaveData", "MainProgressionSaveData", "GameSettingsSaveData"}) {
+        const auto save = reporter.nanoseconds.find(std::string("Save/") + type);
+        const auto raw = reporter.nanoseconds.find(std::string("Raw/") + type);
+        if (save == reporter.nanoseconds.end() || raw == reporter.nanoseconds.end() || raw->second <= 0) continue;
+        std::printf("%-26s save %9.1f us, raw write+flush+rename %9.1f us, ratio %.2f\n", type, save->second / 1000.0,
+                    raw->second / 1000.0, save->second / raw->second);
+    }
+    fs::remove_all(Folder());
+    return 0;
+}

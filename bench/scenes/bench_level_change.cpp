@@ -1,0 +1,138 @@
+// A level change on the real content, headless: from LoadCurrentProgressionEvent (with the
+// progression step the next-level button sends after it) to the first frame in which the new
+// level is loaded, beside only parsing the JSON files of the scenes that change brings up. Prints
+// both and the ratio: what unloading, building and waking the stack costs beyond reading it.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/systems.h"
+#include "engine/content/content_source.h"
+#include "engine/content/registry.h"
+#include "engine/content/resources.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/input/input_source.h"
+#include "engine/platform/persistent_path.h"
+#include "game/events/game_events.h"
+#include "game/registration.h"
+#include "game/scenes/scene_loader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kContent = fs::path(PH_SOURCE_DIR) / "content";
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kMaxFrames = 30;
+
+struct Registered {
+    Registered() { game::RegisterGameTypes(registry); }
+    engine::content::Registry registry;
+};
+
+// The scene files of one stack: the build list entries the catalogue names for the first level.
+std::vector<fs::path> StackFiles() {
+    std::ifstream in(kContent / "build.json");
+    const nlohmann::json build = nlohmann::json::parse(in);
+    std::vector<fs::path> files;
+    for (const auto& scene : build["scenes"]) {
+        const std::string name = scene["name"].get<std::string>();
+        if (name == "GameplayCore" || name == "Environment1" || name == "GameUI" || name == "TestLevel")
+            files.push_back(kContent / scene["path"].get<std::string>());
+    }
+    return files;
+}
+
+void BM_LevelChange(benchmark::State& state) {
+    const fs::path data = fs::temp_directory_path() / ("pillowhop-bench-level-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    engine::platform::SetPersistentDataPath(data);
+    Registered types;
+    engine::content::Resources resources(kContent, types.registry);
+    engine::content::ContentSource source(kContent, types.registry, resources);
+    engine::content::Resources::SetCurrent(&resources);
+    {
+        engine::Engine engine;
+        engine.SetSceneSource(&source);
+        app::AddGameSystems(engine, nullptr);
+        engine.LoadScene(source.BuildScenes().front());
+        engine.Frames(5, kFrame);
+        int64_t frames = 0;
+        for (auto _ : state) {
+            Core::LoadCurrentProgressionEvent::Send();
+            Core::ProgressionEvent::Send();
+            // The level is requested once the core has come up; the change ends at the first frame
+            // that has it loaded.
+            int i = 0;
+            for (; i < kMaxFrames; ++i) {
+                engine.Frame(kFrame);
+                ++frames;
+                const auto& levels = Core::SceneLoader::Instance().ActiveScenes().at(Core::SceneType::Level);
+                if (!levels.empty() && engine.GetSceneByName(levels.front())) break;
+            }
+            if (i == kMaxFrames) {
+                state.SkipWithError("the new level did not come up");
+                break;
+            }
+        }
+        state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    }
+    engine::content::Resources::SetCurrent(nullptr);
+    fs::remove_all(data);
+}
+
+void BM_ParseTheSameJson(benchmark::State& state) {
+    const std::vector<fs::path> files = StackFiles();
+    if (files.size() != 4) state.SkipWithError("the stack's scene files were not all found");
+    for (auto _ : state) {
+        for (const fs::path& file : files) {
+            std::ifstream in(file);
+            nlohmann::json document = nlohmann::json::parse(in);
+            benchmark::DoNotOptimize(document);
+        }
+    }
+}
+
+BENCHMARK(BM_LevelChange)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ParseTheSameJson)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (median || run.run_type == Run::RT_Iteration) nanoseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> nanoseconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::log::SetPrinting(false);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const auto change = reporter.nanoseconds.find("BM_LevelChange");
+    const auto parse = reporter.nanoseconds.find("BM_ParseTheSameJson");
+    if (change != reporter.nanoseconds.end() && parse != reporter.nanoseconds.end() && parse->second > 0) {
+        // GetAdjustedRealTime is in the benchmark's unit (microseconds here).
+        std::printf("level change, request to first frame of the new level: %.1f us\n", change->second);
+        std::printf("parsing the same scene files only: %.1f us\n", parse->second);
+        std::printf("ratio: %.2f\n", change->second / parse->second);
+    }
+    return 0;
+}
