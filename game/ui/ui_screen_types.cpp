@@ -13,6 +13,7 @@
 #include "game/ui/fps_display.h"
 #include "game/ui/generic_text.h"
 #include "game/ui/level_buttons.h"
+#include "game/ui/level_text.h"
 #include "game/ui/progress_bar.h"
 #include "game/ui/slider_ui.h"
 #include "game/ui/ui_controller.h"
@@ -104,6 +105,10 @@ void RegisterWidgets(Registry& registry) {
         .Field("useLUMO", &GenericText::useLUMO)
         .Field("orvoText", &GenericText::orvoText)
         .Field("lumoText", &GenericText::lumoText);
+    registry.AddComponent<LevelText>("Core.LevelText")
+        .Field("genericText", &LevelText::genericText)
+        .Field("prefix", &LevelText::prefix);
+    registry.AddComponent<UIPulse>("Core.UIPulse").Field("scale", &UIPulse::scale).Field("duration", &UIPulse::duration);
     registry.AddComponent<FPSDisplay>("Core.FPSDisplay");
     registry.AddComponent<::FPSDisplay>("FPSDisplay")
         .Field("updateInterval", &::FPSDisplay::updateInterval)
