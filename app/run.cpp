@@ -18,6 +18,7 @@
 #include "engine/input/script_source.h"
 #include "engine/input/tap_script.h"
 #include "engine/platform/persistent_path.h"
+#include "engine/render/render_system.h"
 #include "game/registration.h"
 #include "game/scenes/game_start_initializer_in_editor.h"
 
@@ -91,6 +92,7 @@ int RunHeadless(const Options& options) {
         engine::Engine engine({.seed = options.seed});
         engine.SetSceneSource(source.get());
         AddGameSystems(engine, std::move(script));
+        engine.AddSystem(std::make_unique<engine::render::RenderSystem>());  // the null backend: no window
         std::shared_ptr<engine::SceneOperation> load;
         if (options.scene.empty()) {
             load = engine.LoadScene(build.front());

@@ -12,7 +12,8 @@ class InputSource;
 
 namespace app {
 
-// Input first (its frame-start hook), then physics. Headless and windowed runs both use this.
+// Input first (its frame-start hook), then the UI that reads it, then physics. Headless and
+// windowed runs both use this; the caller adds the render system with its backend.
 void AddGameSystems(engine::Engine& engine, std::unique_ptr<engine::input::InputSource> input);
 
 }  // namespace app
