@@ -114,12 +114,13 @@ TEST_F(InputHandlerTest, MoverDragsItsObjectAlongTheCamerasRightAndUpScaledBySpe
         << "a disabled mover stays";
 }
 
-TEST(InputMechanics, RotateInputIsNotImplementedAndSwipeInputDoesNothing) {
-    Core::InputManager* none = nullptr;
+using InputMechanics = InputTest;
+
+TEST_F(InputMechanics, RotateInputIsNotImplementedAndSwipeInputDoesNothing) {
     Core::RotateInput rotate;
     Core::SwipeInput swipe;
-    EXPECT_THROW(rotate.Init(*none), Core::NotImplementedError);
-    EXPECT_NO_THROW(swipe.Init(*none));
+    EXPECT_THROW(rotate.Init(*manager), Core::NotImplementedError);
+    EXPECT_NO_THROW(swipe.Init(*manager));
 }
 
 }  // namespace
