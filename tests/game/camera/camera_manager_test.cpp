@@ -188,6 +188,14 @@ TEST_F(CameraManagerTest, AMissingNoiseAssetFailsWithItsTextAndNamesTheCamera) {
     engine.Frames(10, kFrame);
 }
 
+TEST_F(CameraManagerTest, AControllerWithoutAVirtualCameraSaysWhatIsMissingAndWhere) {
+    engine::log::Capture capture;
+    Load({kRealCamera, R"({"name": "Loose", "components": [{"type": "Core.CameraController"}]})"});
+    EXPECT_EQ(capture.Count("CameraController on 'Loose' needs an Engine.VirtualCamera on the same object"), 1)
+        << ::testing::PrintToString(capture.Texts());
+    EXPECT_EQ(CameraManager::Instance().CameraCount(), 0) << "it does not register";
+}
+
 TEST(NoiseResourceHelper, GivesThePathOfTheSixDNoiseAndFailsForAnyOtherValue) {
     EXPECT_EQ(NoiseResourceHelper::GetNoisePath(NoiseType::SixDNoise), "CameraSystem/6DNoise");
     try {
