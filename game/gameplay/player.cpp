@@ -100,7 +100,11 @@ void Player::FixedUpdate() {
     if (!isAlive) return;
     if (physics::Rigidbody* hips = hipsRigidBody.Get()) {
         const float spin = hips->AngularVelocity().z;
-        hips->SetAngularVelocity(Vec3(0.0f, 0.0f, kSpinGain * (jumpRotationSpeed - spin)));
+        // Bounded here already, not only by the body after the solver: a jointed body handed
+        // hundreds of rad/s makes its joints give way before the bound catches it. A free body
+        // ends the step exactly as the bound alone would leave it.
+        const float bound = hips->maxAngularVelocity;
+        hips->SetAngularVelocity(Vec3(0.0f, 0.0f, std::clamp(kSpinGain * (jumpRotationSpeed - spin), -bound, bound)));
     }
 }
 

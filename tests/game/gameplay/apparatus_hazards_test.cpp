@@ -48,6 +48,7 @@ TEST_F(GameplayTest, APlainApparatusChangesOnlyTheThrowFactor) {
 
 TEST_F(GameplayTest, AHelixTurnsSevenPointTwoDegreesPerStep) {
     Object& o = engine.CreateObject("Helix");
+    o.SetPosition(Vec3(3, 2, 0));
     auto& body = o.AddComponent<physics::Rigidbody>();
     body.SetIsKinematic(true);
     o.AddComponent<physics::BoxCollider>();
@@ -62,6 +63,8 @@ TEST_F(GameplayTest, AHelixTurnsSevenPointTwoDegreesPerStep) {
         }
     }
     EXPECT_NEAR(helix.rot, 21.6f, 1e-4f);
+    EXPECT_EQ(o.Position(), Vec3(3, 2, 0));  // turned in place
+    EXPECT_EQ(world->OverlapSphere(Vec3(3, 2, 0), 0.1f).size(), 1u);
 }
 
 struct HazardTest : GameplayTest {
