@@ -122,8 +122,11 @@ TEST_F(GameplayTest, AttachedFigureEasesItsGrabToTheApparatusOrigin) {
 
 TEST_F(GameplayTest, AirSpinEndsEveryStepAtTheHipsBoundTowardsItsGoal) {
     Figure f = PlayingFigure();
-    // Loose hips, so that no joint passes the rest of the body's spin on to them.
+    // Loose, drag-free hips away from the legs: nothing but the spin rule and the bound acts.
     for (auto* rb : {f.hips, f.leftLeg, f.rightLeg}) rb->Owner().GetComponent<physics::HingeJoint>()->SetEnabled(false);
+    for (auto* rb : {f.leftLeg, f.rightLeg}) rb->Owner().GetComponent<physics::BoxCollider>()->SetEnabled(false);
+    f.hips->SetAngularDrag(0.0f);
+    f.hips->SetPosition(f.root->Position() + Vec3(0, -2, 0));
     f.hips->SetAngularVelocity(Vec3(3, -2, -40));
     for (int i = 0; i < 5; ++i) {
         Step();
