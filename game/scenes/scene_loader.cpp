@@ -139,6 +139,8 @@ void CoreSceneLoader::Awake() {
     const std::string coreName = Owner().GetScene()->Name();
     const ActiveSceneBundle bundle = LoaderDataPreparer::Instance().GetActiveSceneBundleForCore(coreName);
 
+    // One line per core load tells a designer which stack came up.
+    std::string stack;
     if (bundle.environmentScene.empty()) {
         engine::log::Error("CoreSceneLoader: core '{}' has no environment scene (neither its own nor the main list)",
                            coreName);
@@ -146,19 +148,24 @@ void CoreSceneLoader::Awake() {
         const SceneSerializationData& environment = PickModular(
             bundle.environmentScene, ProgressionManager::Instance().MainProgression(), "the environment scenes");
         _sceneLoader->LoadScene(environment.Name(), SceneType::Environment, bundle.environmentLoadingType, false);
+        stack += " environment " + environment.Name();
     }
-    for (const SceneSerializationData& ui : bundle.uiScene)
+    for (const SceneSerializationData& ui : bundle.uiScene) {
         _sceneLoader->LoadScene(ui.Name(), SceneType::UI, bundle.uiLoadingType, false);
-
-    if (!loadLevelByProgression) return;
-    if (!bundle.level) {
-        engine::log::Error(
-            "CoreSceneLoader: core '{}' has no levels: it needs an entry in \"{}\" whose CoreScenesData lists "
-            "coreProgressions",
-            coreName, CoreSceneDataRelations::kResourcePath);
-        return;
+        stack += ", UI " + ui.Name();
     }
-    _sceneLoader->LoadScene(bundle.level->Name(), SceneType::Level, SceneLoadingType::Override, false);
+    if (loadLevelByProgression) {
+        if (bundle.level) {
+            _sceneLoader->LoadScene(bundle.level->Name(), SceneType::Level, SceneLoadingType::Override, false);
+            stack += ", level " + bundle.level->Name();
+        } else {
+            engine::log::Error(
+                "CoreSceneLoader: core '{}' has no levels: it needs an entry in \"{}\" whose CoreScenesData lists "
+                "coreProgressions",
+                coreName, CoreSceneDataRelations::kResourcePath);
+        }
+    }
+    engine::log::Info("Core {} loads{}", coreName, stack);
 }
 
 // ---------------------------------------------------------------- SceneObjectHelper
