@@ -42,20 +42,20 @@ TEST_F(CoreSceneLoaderTest, AFreshStartLoadsCoreThenEnvironmentUiAndLevelEachLis
 }
 
 TEST_F(CoreSceneLoaderTest, TheMainCounterPicksTheEnvironmentAndTheCoresCounterItsLevel) {
-    CatalogueSpec spec = OneCore();
-    spec.environments = {"Env0", "Env1", "Env2"};
-    spec.cores[0].levels = {"A0", "A1"};
+    Catalogue catalogue = OneCore();
+    catalogue.environments = {"Env0", "Env1", "Env2"};
+    catalogue.cores[0].levels = {"A0", "A1"};
     SaveCounters(5, {{"CoreA", 5}});
-    StartGame(spec);
+    StartGame(catalogue);
     EXPECT_EQ(Listed(SceneType::Environment), Strings{"Env2"}) << "5 modulo 3";
     EXPECT_EQ(Listed(SceneType::Level), Strings{"A1"}) << "5 modulo 2";
     EXPECT_EQ(Core::ProgressionManager::Instance().MainProgression(), 5);
 }
 
 TEST_F(CoreSceneLoaderTest, ACoresOwnUiListReplacesTheMainOneWhileItsEmptyEnvironmentListDoesNot) {
-    CatalogueSpec spec = OneCore();
-    spec.cores[0].uis = {"OwnUi1", "OwnUi2"};
-    StartGame(spec);
+    Catalogue catalogue = OneCore();
+    catalogue.cores[0].uis = {"OwnUi1", "OwnUi2"};
+    StartGame(catalogue);
     EXPECT_EQ(Listed(SceneType::Environment), Strings{"Env0"});
     // Two UI scenes in Override mode: the second load unloads the first.
     EXPECT_EQ(Listed(SceneType::UI), Strings{"OwnUi2"});
@@ -63,9 +63,9 @@ TEST_F(CoreSceneLoaderTest, ACoresOwnUiListReplacesTheMainOneWhileItsEmptyEnviro
 }
 
 TEST_F(CoreSceneLoaderTest, ACoresOwnEnvironmentListReplacesTheMainOneWhileItsEmptyUiListDoesNot) {
-    CatalogueSpec spec = OneCore();
-    spec.cores[0].environments = {"OwnEnv"};
-    StartGame(spec);
+    Catalogue catalogue = OneCore();
+    catalogue.cores[0].environments = {"OwnEnv"};
+    StartGame(catalogue);
     EXPECT_EQ(Loaded(), (Strings{"First", "CoreA", "OwnEnv", "Ui", "A0"}));
 }
 
@@ -93,9 +93,9 @@ TEST_F(CoreSceneLoaderTest, TheSharedSwitchesHoldBackTheLevelOrEverything) {
 }
 
 TEST_F(CoreSceneLoaderTest, ACoreWithoutARelationLoadsTheMainListsAndNamesItselfForTheMissingLevel) {
-    CatalogueSpec spec = OneCore();
-    spec.progression = {"Stray"};
-    StartGame(spec);
+    Catalogue catalogue = OneCore();
+    catalogue.progression = {"Stray"};
+    StartGame(catalogue);
     EXPECT_EQ(Loaded(), (Strings{"First", "Stray", "Env0", "Ui"}));
     ASSERT_EQ(capture.Count(engine::log::Level::Error), 1);
     EXPECT_TRUE(capture.Contains("core 'Stray' has no levels"));

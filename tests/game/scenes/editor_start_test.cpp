@@ -21,13 +21,13 @@ protected:
     ~EditorStart() override { GameStartInitializerInEditor::Reset(); }
 
     // Two cores; "Shared" is a level of both.
-    static CatalogueSpec TwoCores() {
-        CatalogueSpec spec;
-        spec.environments = {"Env0"};
-        spec.uis = {"Ui"};
-        spec.progression = {"CoreA", "CoreB"};
-        spec.cores = {{"CoreA", {"A0", "A1", "Shared"}, {}, {}}, {"CoreB", {"Shared", "B1"}, {}, {"UiB"}}};
-        return spec;
+    static Catalogue TwoCores() {
+        Catalogue catalogue;
+        catalogue.environments = {"Env0"};
+        catalogue.uis = {"Ui"};
+        catalogue.progression = {"CoreA", "CoreB"};
+        catalogue.cores = {{"CoreA", {"A0", "A1", "Shared"}, {}, {}}, {"CoreB", {"Shared", "B1"}, {}, {"UiB"}}};
+        return catalogue;
     }
     void StartFrom(const std::string& scene, int frames = 4, const std::string& extraScene = "") {
         WriteSettings();

@@ -39,11 +39,11 @@ TEST_F(ProgressionTest, AFirstStartIsAtZeroAndOneStepSavesBothCounters) {
 }
 
 TEST_F(ProgressionTest, CoresNamedAAandBPlayTheirLevelsInTurn) {
-    CatalogueSpec spec;
-    spec.environments = {"Env"};
-    spec.progression = {"A", "A", "B"};
-    spec.cores = {{"A", {"A0", "A1", "A2", "A3"}, {}, {}}, {"B", {"B0", "B1"}, {}, {}}};
-    WriteCatalogue(spec);
+    Catalogue catalogue;
+    catalogue.environments = {"Env"};
+    catalogue.progression = {"A", "A", "B"};
+    catalogue.cores = {{"A", {"A0", "A1", "A2", "A3"}, {}, {}}, {"B", {"B0", "B1"}, {}, {}}};
+    WriteCatalogue(catalogue);
     std::vector<std::string> played;
     for (int step = 0; step < 6; ++step) {
         EXPECT_EQ(ProgressionManager::Instance().MainProgression(), step);
@@ -84,9 +84,9 @@ TEST_F(ProgressionTest, CoreCountersAreReadAndWrittenThroughTheSave) {
 }
 
 TEST_F(ProgressionTest, AnEmptyProgressionListIsNamedToTheSender) {
-    CatalogueSpec spec = OneCore();
-    spec.progression.clear();
-    WriteCatalogue(spec);
+    Catalogue catalogue = OneCore();
+    catalogue.progression.clear();
+    WriteCatalogue(catalogue);
     ProgressionManager::Instance();
     EXPECT_THROW(Core::ProgressionEvent::Send(), std::out_of_range);
     EXPECT_TRUE(capture.Contains("ProgressionEvent")) << "the bus names the failing event";

@@ -48,7 +48,7 @@ struct TempFolder {
     fs::path path;
 };
 
-struct CoreSpec {
+struct CoreEntry {
     std::string name;
     std::vector<std::string> levels;
     std::vector<std::string> environments;  // empty: the main list
@@ -57,12 +57,12 @@ struct CoreSpec {
 
 // The catalogue in a few lines. Cores named in `progression` or `additional` and not in `cores`
 // get no relation.
-struct CatalogueSpec {
+struct Catalogue {
     std::vector<std::string> environments;
     std::vector<std::string> uis;
     std::vector<std::string> progression;
     std::vector<std::pair<std::string, std::string>> additional;  // id, core
-    std::vector<CoreSpec> cores;
+    std::vector<CoreEntry> cores;
 };
 
 inline Json Ref(const std::string& name) { return Json{{"sceneName", name}}; }
@@ -116,21 +116,21 @@ protected:
                       {{"type", "Core.DevelopmentSettings"}, {"fields", {{"saveVersion", saveVersion}}}});
     }
 
-    void WriteCatalogue(const CatalogueSpec& spec) {
+    void WriteCatalogue(const Catalogue& catalogue) {
         Json progression = Json::array();
-        for (const std::string& core : spec.progression) progression.push_back({{"core", Ref(core)}});
+        for (const std::string& core : catalogue.progression) progression.push_back({{"core", Ref(core)}});
         Json additional = Json::array();
-        for (const auto& [id, core] : spec.additional)
+        for (const auto& [id, core] : catalogue.additional)
             additional.push_back({{"coreId", id}, {"sceneSerializationData", Ref(core)}});
         WriteResource("SceneManagementData/MainScenesData",
                       {{"type", "Core.MainScenesData"},
                        {"fields",
-                        {{"environmentScenes", Refs(spec.environments)},
-                         {"uiScenes", Refs(spec.uis)},
+                        {{"environmentScenes", Refs(catalogue.environments)},
+                         {"uiScenes", Refs(catalogue.uis)},
                          {"progressionDatas", progression},
                          {"additionalCoresList", additional}}}});
         Json relations = Json::array();
-        for (const CoreSpec& core : spec.cores) {
+        for (const CoreEntry& core : catalogue.cores) {
             const std::string dataPath = "SceneManagementData/CoreDatas/" + core.name + "Data";
             Json levels = Json::array();
             for (const std::string& level : core.levels) levels.push_back({{"scene", Ref(level)}});
@@ -164,7 +164,7 @@ protected:
     void AddPlainScene(const std::string& name) { AddScene(name, Json::array({{{"name", name}}})); }
 
     // The first scene, then every core, environment, UI scene and level the catalogue names.
-    void AddScenesOf(const CatalogueSpec& spec, bool openLoadingScreen = false) {
+    void AddScenesOf(const Catalogue& catalogue, bool openLoadingScreen = false) {
         AddFirstScene(openLoadingScreen);
         std::vector<std::string> added;
         auto once = [&](const std::string& name, bool core) {
@@ -172,12 +172,12 @@ protected:
             added.push_back(name);
             core ? AddCoreScene(name) : AddPlainScene(name);
         };
-        for (const std::string& core : spec.progression) once(core, true);
-        for (const auto& entry : spec.additional) once(entry.second, true);
-        for (const CoreSpec& core : spec.cores) once(core.name, true);
-        for (const std::string& name : spec.environments) once(name, false);
-        for (const std::string& name : spec.uis) once(name, false);
-        for (const CoreSpec& core : spec.cores) {
+        for (const std::string& core : catalogue.progression) once(core, true);
+        for (const auto& entry : catalogue.additional) once(entry.second, true);
+        for (const CoreEntry& core : catalogue.cores) once(core.name, true);
+        for (const std::string& name : catalogue.environments) once(name, false);
+        for (const std::string& name : catalogue.uis) once(name, false);
+        for (const CoreEntry& core : catalogue.cores) {
             for (const std::string& name : core.environments) once(name, false);
             for (const std::string& name : core.uis) once(name, false);
             for (const std::string& name : core.levels) once(name, false);
@@ -185,10 +185,10 @@ protected:
     }
 
     // Writes settings and catalogue, adds the scenes, loads the first scene and runs `frames`.
-    void StartGame(const CatalogueSpec& spec, int frames = 3, bool openLoadingScreen = false) {
+    void StartGame(const Catalogue& catalogue, int frames = 3, bool openLoadingScreen = false) {
         WriteSettings();
-        WriteCatalogue(spec);
-        AddScenesOf(spec, openLoadingScreen);
+        WriteCatalogue(catalogue);
+        AddScenesOf(catalogue, openLoadingScreen);
         engine.LoadScene("First");
         Step(frames);
     }
@@ -214,13 +214,13 @@ protected:
 };
 
 // The catalogue most tests start from: one core with three levels, two environments, one UI scene.
-inline CatalogueSpec OneCore() {
-    CatalogueSpec spec;
-    spec.environments = {"Env0", "Env1"};
-    spec.uis = {"Ui"};
-    spec.progression = {"CoreA"};
-    spec.cores = {{"CoreA", {"A0", "A1", "A2"}, {}, {}}};
-    return spec;
+inline Catalogue OneCore() {
+    Catalogue catalogue;
+    catalogue.environments = {"Env0", "Env1"};
+    catalogue.uis = {"Ui"};
+    catalogue.progression = {"CoreA"};
+    catalogue.cores = {{"CoreA", {"A0", "A1", "A2"}, {}, {}}};
+    return catalogue;
 }
 
 }  // namespace stack_testing

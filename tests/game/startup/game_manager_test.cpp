@@ -44,12 +44,12 @@ TEST_F(GameManagerTest, WithoutLoadCoreByProgressionEverythingButTheCoreIsSetUp)
 }
 
 TEST_F(GameManagerTest, TheLoadingScreenCoreComesFirstAndTheCurrentCoreOnlyOnRequest) {
-    CatalogueSpec spec = OneCore();
+    Catalogue catalogue = OneCore();
     WriteSettings();
-    AddScenesOf(spec, /*openLoadingScreen=*/true);
+    AddScenesOf(catalogue, /*openLoadingScreen=*/true);
     AddPlainScene("LoadingCore");
-    spec.additional = {{"loadingScreenCore", "LoadingCore"}};
-    WriteCatalogue(spec);
+    catalogue.additional = {{"loadingScreenCore", "LoadingCore"}};
+    WriteCatalogue(catalogue);
     engine.LoadScene("First");
     Step(3);
     EXPECT_EQ(Loaded(), (Strings{"First", "LoadingCore"}));
@@ -103,24 +103,24 @@ TEST_F(GameManagerTest, TwoRequestsInOneFrameEndWithOneStack) {
 }
 
 TEST_F(GameManagerTest, AMainCounterPastTheListPicksModulo) {
-    CatalogueSpec spec = OneCore();
-    spec.progression = {"CoreA", "CoreB"};
-    spec.cores.push_back({"CoreB", {"B0"}, {}, {}});
+    Catalogue catalogue = OneCore();
+    catalogue.progression = {"CoreA", "CoreB"};
+    catalogue.cores.push_back({"CoreB", {"B0"}, {}, {}});
     Core::GameSettingsSaveData settings;
     settings.version = "1.0";
     Core::UserDataController::SaveData(settings, "");
     Core::MainProgressionSaveData main;
     main.mainProgression = 3;
     Core::UserDataController::SaveData(main, "");
-    StartGame(spec);
+    StartGame(catalogue);
     EXPECT_EQ(Listed(SceneType::Core), Strings{"CoreB"});
     EXPECT_EQ(Listed(SceneType::Environment), Strings{"Env1"});
 }
 
 TEST_F(GameManagerTest, ASecondGameManagerInALaterSceneRemovesItselfBeforeItsSetUp) {
-    CatalogueSpec spec = OneCore();
+    Catalogue catalogue = OneCore();
     WriteSettings();
-    WriteCatalogue(spec);
+    WriteCatalogue(catalogue);
     AddFirstScene();
     AddScene("CoreA", Json::array({
                           {{"name", "CoreSceneLoader"}, {"components", {{{"type", "Core.CoreSceneLoader"}}}}},
