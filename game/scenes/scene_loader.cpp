@@ -140,7 +140,7 @@ void CoreSceneLoader::Awake() {
     const ActiveSceneBundle bundle = LoaderDataPreparer::Instance().GetActiveSceneBundleForCore(coreName);
 
     // One line per core load tells a designer which stack came up.
-    std::string stack;
+    std::vector<std::string> stack;
     if (bundle.environmentScene.empty()) {
         engine::log::Error("CoreSceneLoader: core '{}' has no environment scene (neither its own nor the main list)",
                            coreName);
@@ -148,16 +148,16 @@ void CoreSceneLoader::Awake() {
         const SceneSerializationData& environment = PickModular(
             bundle.environmentScene, ProgressionManager::Instance().MainProgression(), "the environment scenes");
         _sceneLoader->LoadScene(environment.Name(), SceneType::Environment, bundle.environmentLoadingType, false);
-        stack += " environment " + environment.Name();
+        stack.push_back("environment " + environment.Name());
     }
     for (const SceneSerializationData& ui : bundle.uiScene) {
         _sceneLoader->LoadScene(ui.Name(), SceneType::UI, bundle.uiLoadingType, false);
-        stack += ", UI " + ui.Name();
+        stack.push_back("UI " + ui.Name());
     }
     if (loadLevelByProgression) {
         if (bundle.level) {
             _sceneLoader->LoadScene(bundle.level->Name(), SceneType::Level, SceneLoadingType::Override, false);
-            stack += ", level " + bundle.level->Name();
+            stack.push_back("level " + bundle.level->Name());
         } else {
             engine::log::Error(
                 "CoreSceneLoader: core '{}' has no levels: it needs an entry in \"{}\" whose CoreScenesData lists "
@@ -165,7 +165,9 @@ void CoreSceneLoader::Awake() {
                 coreName, CoreSceneDataRelations::kResourcePath);
         }
     }
-    engine::log::Info("Core {} loads{}", coreName, stack);
+    std::string joined;
+    for (const std::string& part : stack) joined += (joined.empty() ? "" : ", ") + part;
+    engine::log::Info("Core {} loads {}", coreName, joined.empty() ? "nothing more" : joined);
 }
 
 // ---------------------------------------------------------------- SceneObjectHelper
