@@ -1,0 +1,202 @@
+// Sixty seconds of game time of the test level played from its tap script through the whole game,
+// beside raw Bullet stepping of the same bodies and constraints (mirrored from the level once it
+// is up) for the same number of physics steps. Prints both and their ratio.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "app/systems.h"
+#include "engine/content/content_source.h"
+#include "engine/content/registry.h"
+#include "engine/content/resources.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/input/script_source.h"
+#include "engine/input/tap_script.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/joint.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/platform/persistent_path.h"
+#include "game/gameplay/play_manager.h"
+#include "game/registration.h"
+#include "game/scenes/game_start_initializer_in_editor.h"
+
+static_assert(sizeof(btScalar) == 4, "Bullet must be the single-precision build");
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace physics = engine::physics;
+using Clock = std::chrono::steady_clock;
+
+const fs::path kContent = fs::path(PH_SOURCE_DIR) / "content";
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kFrames = 60 * 60;
+
+btVector3 Bt(engine::Vec3 v) { return {v.x, v.y, v.z}; }
+btQuaternion Bt(engine::Quat q) { return {q.x, q.y, q.z, q.w}; }
+btTransform PoseOf(const engine::Object& o) { return btTransform(Bt(o.Rotation()), Bt(o.Position())); }
+
+// The level's bodies, colliders and hinges rebuilt straight on Bullet: no objects, no sync, no
+// callbacks, no gameplay.
+struct RawWorld {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    std::vector<std::unique_ptr<btTypedConstraint>> constraints;
+    std::map<const physics::Rigidbody*, btRigidBody*> bodies;
+
+    explicit RawWorld(engine::Engine& engine) {
+        world.getSolverInfo().m_numIterations = 20;
+        world.setGravity(btVector3(0, -9.81f, 0));
+        std::map<const physics::Rigidbody*, btCompoundShape*> compounds;
+        for (physics::Collider* c : engine.FindComponents<physics::Collider>()) {
+            btCollisionShape* shape = ShapeOf(*c);
+            physics::Rigidbody* owner = c->AttachedRigidbody();
+            if (!owner) {
+                auto object = std::make_unique<btCollisionObject>();
+                object->setCollisionShape(shape);
+                object->setWorldTransform(PoseOf(c->Owner()));
+                if (c->isTrigger) object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+                world.addCollisionObject(object.get());
+                objects.push_back(std::move(object));
+                continue;
+            }
+            auto [it, fresh] = compounds.try_emplace(owner, nullptr);
+            if (fresh) {
+                shapes.push_back(std::make_unique<btCompoundShape>());
+                it->second = static_cast<btCompoundShape*>(shapes.back().get());
+            }
+            it->second->addChildShape(PoseOf(owner->Owner()).inverse() * PoseOf(c->Owner()), shape);
+        }
+        for (auto& [rb, compound] : compounds) {
+            const float mass = rb->isKinematic ? 0.0f : rb->mass;
+            btVector3 inertia(0, 0, 0);
+            if (mass > 0) compound->calculateLocalInertia(mass, inertia);
+            btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, compound, inertia);
+            info.m_startWorldTransform = PoseOf(rb->Owner());
+            auto body = std::make_unique<btRigidBody>(info);
+            if (rb->isKinematic) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            body->forceActivationState(DISABLE_DEACTIVATION);
+            world.addRigidBody(body.get());
+            bodies[rb] = body.get();
+            objects.push_back(std::move(body));
+        }
+        for (physics::HingeJoint* j : engine.FindComponents<physics::HingeJoint>()) {
+            physics::Rigidbody* a = j->Body();
+            if (!a || !bodies.count(a)) continue;
+            btRigidBody& bodyA = *bodies[a];
+            const btTransform aFromJoint = PoseOf(a->Owner()).inverse() * PoseOf(j->Owner());
+            const btVector3 pivotA = aFromJoint * Bt(j->anchor);
+            const btVector3 axisA = aFromJoint.getBasis() * Bt(j->axis);
+            const btVector3 pivotWorld = PoseOf(j->Owner()) * Bt(j->anchor);
+            std::unique_ptr<btHingeConstraint> hinge;
+            if (physics::Rigidbody* b = j->connectedBody.Get(); b && bodies.count(b)) {
+                const btTransform bFromWorld = PoseOf(b->Owner()).inverse();
+                const btVector3 axisWorld = PoseOf(j->Owner()).getBasis() * Bt(j->axis);
+                hinge = std::make_unique<btHingeConstraint>(bodyA, *bodies[b], pivotA, bFromWorld * pivotWorld, axisA,
+                                                            bFromWorld.getBasis() * axisWorld);
+            } else {
+                hinge = std::make_unique<btHingeConstraint>(bodyA, pivotA, axisA);
+            }
+            if (j->useLimits) hinge->setLimit(glm::radians(j->limits.min), glm::radians(j->limits.max));
+            world.addConstraint(hinge.get(), true);
+            constraints.push_back(std::move(hinge));
+        }
+    }
+    ~RawWorld() {
+        for (auto& c : constraints) world.removeConstraint(c.get());
+        for (auto& o : objects) world.removeCollisionObject(o.get());
+    }
+
+    btCollisionShape* ShapeOf(const physics::Collider& c) {
+        const physics::ShapeDesc d = c.Describe();
+        const engine::Vec3 s = c.Owner().LossyScale();
+        std::unique_ptr<btCollisionShape> shape;
+        if (d.kind == physics::ShapeKind::Box) {
+            shape = std::make_unique<btBoxShape>(Bt(d.size * s * 0.5f));
+        } else if (d.kind == physics::ShapeKind::Sphere) {
+            shape = std::make_unique<btSphereShape>(d.radius * std::max({s.x, s.y, s.z}));
+        } else {
+            const float r = d.radius, h = std::max(0.0f, d.height - 2 * d.radius);
+            if (d.direction == physics::CapsuleDirection::X) shape = std::make_unique<btCapsuleShapeX>(r, h);
+            else if (d.direction == physics::CapsuleDirection::Z) shape = std::make_unique<btCapsuleShapeZ>(r, h);
+            else shape = std::make_unique<btCapsuleShape>(r, h);
+        }
+        if (d.center != engine::Vec3(0.0f)) {
+            auto compound = std::make_unique<btCompoundShape>();
+            compound->addChildShape(btTransform(btQuaternion::getIdentity(), Bt(d.center * s)), shape.get());
+            shapes.push_back(std::move(shape));
+            shapes.push_back(std::move(compound));
+        } else {
+            shapes.push_back(std::move(shape));
+        }
+        return shapes.back().get();
+    }
+};
+
+}  // namespace
+
+int main() {
+    engine::log::SetPrinting(false);
+    const fs::path data = fs::temp_directory_path() / "pillowhop-gameplay-bench";
+    fs::remove_all(data);
+    engine::platform::SetPersistentDataPath(data);
+    engine::content::Registry registry;
+    game::RegisterGameTypes(registry);
+    engine::content::Resources resources(kContent, registry);
+    engine::content::Resources::SetCurrent(&resources);
+    engine::content::ContentSource source(kContent, registry, resources);
+
+    double engineSeconds = 0.0, rawSeconds = 0.0;
+    uint64_t steps = 0;
+    {
+        engine::Engine engine({.seed = 1});
+        engine.SetSceneSource(&source);
+        app::AddGameSystems(engine, std::make_unique<engine::input::ScriptInputSource>(
+                                        engine::input::LoadTapScript(kContent / "scripts" / "TestLevel.taps")));
+        Core::GameStartInitializerInEditor::StartFromScene("TestLevel");
+        std::unique_ptr<RawWorld> raw;
+        const auto start = Clock::now();
+        for (int frame = 0; frame < kFrames; ++frame) {
+            engine.Frame(kFrame);
+            if (!raw && !Core::PlayManager::IsNull()) {
+                const auto pause = Clock::now();
+                raw = std::make_unique<RawWorld>(engine);  // the level as it first stands
+                engineSeconds -= std::chrono::duration<double>(Clock::now() - pause).count();
+            }
+        }
+        engineSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        steps = physics::PhysicsWorld::Current()->StepCount();
+        if (!raw) {
+            std::fprintf(stderr, "the test level never came up\n");
+            return 1;
+        }
+        const auto rawStart = Clock::now();
+        for (uint64_t i = 0; i < steps; ++i) raw->world.stepSimulation(0.02f, 0);
+        rawSeconds = std::chrono::duration<double>(Clock::now() - rawStart).count();
+        std::printf("bodies %zu, constraints %zu, physics steps %llu\n", raw->bodies.size(), raw->constraints.size(),
+                    static_cast<unsigned long long>(steps));
+    }
+    engine::content::Resources::SetCurrent(nullptr);
+    Core::GameStartInitializerInEditor::Reset();
+    fs::remove_all(data);
+    std::printf("test level, 60 s of game time through the game: %8.1f ms (%.1f us per physics step)\n",
+                engineSeconds * 1e3, engineSeconds * 1e6 / static_cast<double>(steps));
+    std::printf("raw Bullet, same bodies and constraints:         %8.1f ms (%.1f us per physics step)\n",
+                rawSeconds * 1e3, rawSeconds * 1e6 / static_cast<double>(steps));
+    std::printf("ratio: %.2fx (goal: at most 1.5x)\n", engineSeconds / rawSeconds);
+    return 0;
+}
