@@ -473,6 +473,8 @@ Image GlBackend::ReadPixels() {
     image.height = static_cast<int>(_drawn.y);
     if (image.width < 1 || image.height < 1) throw RenderError("the last frame had no pixels");
     std::vector<uint8_t> bottomUp(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4);
+    while (glGetError() != GL_NO_ERROR) {
+    }  // only this read's own error should count
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     if (const GLenum error = glGetError(); error != GL_NO_ERROR)
