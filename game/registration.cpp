@@ -1,5 +1,12 @@
 #include "game/registration.h"
 
+#include "engine/anim/anim_types.h"
+#include "engine/physics/physics_types.h"
+#include "engine/render/render_types.h"
+#include "engine/tween/tween_types.h"
+#include "engine/ui/ui_types.h"
+#include "engine/vcam/vcam_types.h"
+
 #include "game/behaviours/behaviours_types.h"
 #include "game/camera/camera_types.h"
 #include "game/events/event_types.h"
@@ -14,7 +21,20 @@
 
 namespace game {
 
+namespace {
+// The engine's own component, struct and asset types, registered once before any game type.
+void RegisterEngineTypes(engine::content::Registry& registry) {
+    engine::physics::RegisterPhysicsTypes(registry);
+    engine::anim::RegisterAnimTypes(registry);
+    engine::tween::RegisterTweenTypes(registry);
+    engine::render::RegisterRenderTypes(registry);
+    engine::ui::RegisterUiTypes(registry);
+    engine::vcam::RegisterVcamTypes(registry);
+}
+}  // namespace
+
 void RegisterGameTypes(engine::content::Registry& registry) {
+    RegisterEngineTypes(registry);
     Core::RegisterStartupTypes(registry);
     Core::RegisterEventTypes(registry);
     Core::RegisterGameManagerTypes(registry);
