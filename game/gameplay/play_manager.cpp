@@ -8,6 +8,7 @@
 #include "engine/render/renderer.h"
 #include "game/events/game_events.h"
 #include "game/gameplay/player.h"
+#include "game/states/game_states.h"
 #include "game/gameplay/setup_check.h"
 #include "game/gameplay/tap.h"
 
@@ -67,7 +68,10 @@ void PlayManager::StartState_Playing() {
 }
 
 void PlayManager::StartState_Completed() { state = State::Completed; }
-void PlayManager::StartState_Failed() { state = State::Failed; }
+void PlayManager::StartState_Failed() {
+    state = State::Failed;
+    GameStateManager::OnCurrentFigureDied();  // the game flow shows its lose state
+}
 
 void PlayManager::SwitchPlayer(Player* newPlayer, engine::Vec2 jumpPower) {
     if (!newPlayer) {
@@ -80,7 +84,7 @@ void PlayManager::SwitchPlayer(Player* newPlayer, engine::Vec2 jumpPower) {
 }
 
 void PlayManager::OnPlayerKilled() {
-    if (state == State::Playing) state = State::Failed;
+    if (state == State::Playing) StartState_Failed();
 }
 
 engine::Routine PlayManager::IE_Jumping() {
