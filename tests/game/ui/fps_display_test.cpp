@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST_F(UiTest, TheOverlayDrawsTheSmoothedFrameTimeInTheTopLeftCorner) {
+TEST_F(GameUiTest, TheOverlayDrawsTheSmoothedFrameTimeInTheTopLeftCorner) {
     auto& display = engine.CreateObject("FPS").AddComponent<Core::FPSDisplay>();
     Frame();
     EXPECT_NEAR(display.deltaTime, kFrame * 0.1f, 1e-6f);
@@ -49,7 +49,7 @@ TEST(FPSDisplayFormat, LinesReadAsTheGameHasThem) {
 }
 
 // The real start-up, reading its settings from a content folder of the test's own.
-struct ReleaseBuildTest : UiTest {
+struct ReleaseBuildTest : GameUiTest {
     fs::path root = fs::temp_directory_path() / ("pillowhop-ui-release-" + std::to_string(::getpid()));
     engine::content::Registry registry;
     std::unique_ptr<engine::content::Resources> resources;
@@ -85,7 +85,7 @@ TEST_F(ReleaseBuildTest, InReleaseTheOverlayDrawsNothingButStillSmooths) {
     EXPECT_FALSE(Core::FPSDisplay::IsShown());
 }
 
-struct CounterTest : UiTest {
+struct CounterTest : GameUiTest {
     Object& object = engine.CreateObject("Counter");
     engine::ui::Text& text = object.AddComponent<engine::ui::Text>();
     ::FPSDisplay& counter = object.AddComponent<::FPSDisplay>();
@@ -141,7 +141,7 @@ TEST_F(CounterTest, TheMedianClimbsByAtMostItsShareOfTheAverage) {
     EXPECT_EQ(counter.FPSAverage(), 0.0f);
 }
 
-TEST_F(UiTest, ACounterWithoutTextMeasuresAndSaysSo) {
+TEST_F(GameUiTest, ACounterWithoutTextMeasuresAndSaysSo) {
     auto& counter = engine.CreateObject("Bare").AddComponent<::FPSDisplay>();
     Frame(30);
     EXPECT_TRUE(capture.Contains("FPSDisplay on 'Bare': no Text on the object"));

@@ -18,7 +18,7 @@ namespace {
 using Core::ScreenCode;
 
 // The user-interface scene of the game, built from content/ with the types of this subsystem alone.
-struct GameUiSceneTest : UiTest {
+struct GameUiSceneTest : GameUiTest {
     engine::content::Registry registry;
     std::unique_ptr<engine::content::Resources> resources;
     std::unique_ptr<engine::content::ContentSource> source;

@@ -12,7 +12,7 @@
 namespace ui_testing {
 namespace {
 
-struct ButtonTest : UiTest {
+struct ButtonTest : GameUiTest {
     Object& canvas = MakeCanvas();
 
     ButtonTest() { RecordLevelEvents(); }

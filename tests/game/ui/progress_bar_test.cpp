@@ -14,7 +14,7 @@ using Core::ProgressBarFillEvent;
 using Core::SpeedCalculatorType;
 
 // A bar "Level" with one fill drawn by an image, and a record of its fill events.
-struct BarTest : UiTest {
+struct BarTest : GameUiTest {
     Object& canvas = MakeCanvas();
     engine::ui::Image& fillImage = MakeRect(canvas, "Fill", Vec2(0.5f), Vec2(0.0f), Vec2(600.0f, 40.0f))
                                        .Owner()
@@ -165,7 +165,7 @@ TEST_F(BarTest, AHandleTravelsBetweenTheStartAndEndMarkers) {
     EXPECT_NEAR(handle.Position().x, 540.0f - 150.0f, 1e-3f);  // screen pixels under the canvas
 }
 
-TEST_F(UiTest, AFillWithoutItsWidgetsIsReportedOnceWithTheBarAndIndex) {
+TEST_F(GameUiTest, AFillWithoutItsWidgetsIsReportedOnceWithTheBarAndIndex) {
     Object& object = engine.CreateObject("Bar");
     object.SetActive(false);
     auto& bar = object.AddComponent<Core::ProgressBar>();

@@ -14,7 +14,7 @@ using Core::SetScreenEvent;
 
 // Start (two panels), GamePlay, LevelEndFail connected; one stray Start panel left unconnected;
 // a Generic panel visible in the layout.
-struct ControllerTest : UiTest {
+struct ControllerTest : GameUiTest {
     Object& canvas = MakeCanvas();
     Core::UIScreen& start = MakeScreen(canvas, "Start", ScreenCode::Start, true);
     Core::UIScreen& startOverlay = MakeScreen(canvas, "StartOverlay", ScreenCode::Start, true);
@@ -115,7 +115,7 @@ TEST_F(ControllerTest, ADestroyedScreenIsSkippedAndTheOthersStillSwitch) {
     EXPECT_TRUE(Shown(gamePlay));
 }
 
-TEST_F(UiTest, AnEmptyScreenEntryIsReportedByIndexAndSkipped) {
+TEST_F(GameUiTest, AnEmptyScreenEntryIsReportedByIndexAndSkipped) {
     Object& canvas = MakeCanvas();
     Core::UIScreen& gamePlay = MakeScreen(canvas, "GamePlay", ScreenCode::GamePlay, false);
     auto& controller = engine.CreateObject("Screens").AddComponent<Core::UIController>();
@@ -127,7 +127,7 @@ TEST_F(UiTest, AnEmptyScreenEntryIsReportedByIndexAndSkipped) {
 }
 
 // Elements by id: "Banner" twice (only the first counts), "Bar" a progress bar.
-struct ElementTest : UiTest {
+struct ElementTest : GameUiTest {
     Object& canvas = MakeCanvas();
     Core::UIElement& banner = AddElement<Core::UIElement>("Banner", "Banner");
     Core::UIElement& bannerCopy = AddElement<Core::UIElement>("BannerCopy", "Banner");

@@ -46,7 +46,7 @@ private:
     Journal* _journal;
 };
 
-struct UiTest : ::testing::Test {
+struct GameUiTest : ::testing::Test {
     engine::Engine engine;
     engine::input::EventInputSource* events = nullptr;
     engine::ui::UiSystem* ui = nullptr;
@@ -54,7 +54,7 @@ struct UiTest : ::testing::Test {
     engine::log::Capture capture;
     Journal journal;
 
-    UiTest() {
+    GameUiTest() {
         engine::log::SetPrinting(false);
         auto source = std::make_unique<engine::input::EventInputSource>();
         events = source.get();
@@ -63,7 +63,7 @@ struct UiTest : ::testing::Test {
         ui = &engine.AddSystem(std::make_unique<engine::ui::UiSystem>());
         scene = &engine.CreateScene("UI");
     }
-    ~UiTest() override { engine::log::SetPrinting(true); }
+    ~GameUiTest() override { engine::log::SetPrinting(true); }
 
     void Frame(int count = 1) { engine.Frames(count, kFrame); }
 

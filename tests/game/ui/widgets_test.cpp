@@ -17,7 +17,7 @@ public:
     float Target() const { return targetValue; }
 };
 
-TEST_F(UiTest, SliderUITargetsAWholeNumberAndEasesTowardIt) {
+TEST_F(GameUiTest, SliderUITargetsAWholeNumberAndEasesTowardIt) {
     Object& object = engine.CreateObject("Slider");
     auto& slider = object.AddComponent<engine::ui::Slider>();
     slider.maxValue = 10.0f;
@@ -45,7 +45,7 @@ TEST_F(UiTest, SliderUITargetsAWholeNumberAndEasesTowardIt) {
     EXPECT_FLOAT_EQ(slider.Value(), 2.0f);
 }
 
-TEST_F(UiTest, GenericTextWritesAndReadsTheWidgetItIsToldToUse) {
+TEST_F(GameUiTest, GenericTextWritesAndReadsTheWidgetItIsToldToUse) {
     Object& object = engine.CreateObject("Label");
     object.SetActive(false);  // content sets the fields before set-up
     auto& plain = object.AddComponent<engine::ui::Text>();
@@ -68,7 +68,7 @@ TEST_F(UiTest, GenericTextWritesAndReadsTheWidgetItIsToldToUse) {
     EXPECT_EQ(capture.Count(engine::log::Level::Error), 0);
 }
 
-TEST_F(UiTest, GenericTextWithoutItsWidgetSaysWhichFieldIsMissing) {
+TEST_F(GameUiTest, GenericTextWithoutItsWidgetSaysWhichFieldIsMissing) {
     Object& object = engine.CreateObject("CoinLabel");
     object.SetActive(false);
     auto& label = object.AddComponent<Core::GenericText>();
