@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scheduler.h"
+#include "engine/core/type_name.h"
 
 namespace engine {
 
@@ -55,7 +56,7 @@ void Engine::Frame(float unscaledDeltaTime) {
     _time.unscaledTime += unscaledDeltaTime;
 
     ApplySceneRequests();                                              // 1
-    for (auto& entry : _systems) entry.system->OnFrameStart();        // 2
+    ForEachSystem("OnFrameStart", [](EngineSystem& s) { s.OnFrameStart(); });  // 2
     RunStarts();                                                       // 3
 
     _fixedAccumulator += _time.deltaTime;                              // 4
@@ -67,7 +68,7 @@ void Engine::Frame(float unscaledDeltaTime) {
         _time.inFixedStep = true;
         _time.fixedTime += step;
         RunList(kFixedList);
-        for (auto& entry : _systems) entry.system->OnPhysicsStep(static_cast<float>(step));
+        ForEachSystem("OnPhysicsStep", [&](EngineSystem& s) { s.OnPhysicsStep(static_cast<float>(step)); });
         _scheduler->RunFixedStep();
         _time.inFixedStep = false;
     }
@@ -78,7 +79,7 @@ void Engine::Frame(float unscaledDeltaTime) {
     _scheduler->RunFrame(_time.frameCount, _time.time, _time.unscaledTime);
     RunList(kLateList);
 
-    for (auto& entry : _systems) entry.system->OnRender();            // 6
+    ForEachSystem("OnRender", [](EngineSystem& s) { s.OnRender(); });  // 6
     _scheduler->RunEndOfFrame();
 
     FlushDestroys();                                                   // 7
@@ -88,6 +89,19 @@ void Engine::Frame(float unscaledDeltaTime) {
 
 void Engine::Frames(int count, float dt) {
     for (int i = 0; i < count; ++i) Frame(dt);
+}
+
+template <class Hook>
+void Engine::ForEachSystem(const char* hookName, Hook&& hook) {
+    // Index loop: a hook may add a system.
+    for (size_t i = 0; i < _systems.size(); ++i) {
+        EngineSystem& system = *_systems[i].system;
+        try {
+            hook(system);
+        } catch (const std::exception& e) {
+            log::Error("{}.{}: {}", TypeNameOf(typeid(system)), hookName, e.what());
+        }
+    }
 }
 
 void Engine::Call(Component& component, void (Component::*hook)(), const char* hookName) {

@@ -38,7 +38,8 @@ struct EngineConfig {
     uint64_t seed = 0;
 };
 
-// A module plugged into the frame (input, physics, rendering). Hooks run in registration order.
+// A module plugged into the frame (input, physics, rendering). Hooks run in registration order;
+// one that throws is logged with the system's type and the frame goes on.
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
@@ -173,6 +174,8 @@ private:
     void RemoveFromLists(Component& component);
     void DestroyAll();
     void Call(Component& component, void (Component::*hook)(), const char* hookName);
+    template <class Hook>
+    void ForEachSystem(const char* hookName, Hook&& hook);
 
     EngineConfig _config;
     TimeState _time;

@@ -76,6 +76,16 @@ Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, flo
     return output;
 }
 
+bool Plane::Raycast(const Ray& ray, float& enter) const {
+    const float along = glm::dot(ray.direction, normal);
+    if (std::abs(along) < 1e-6f) {
+        enter = 0.0f;
+        return false;
+    }
+    enter = -(glm::dot(ray.origin, normal) + distance) / along;
+    return true;
+}
+
 float MoveTowards(float current, float target, float maxDelta) {
     if (std::abs(target - current) <= maxDelta) return target;
     return current + (target > current ? maxDelta : -maxDelta);

@@ -15,6 +15,23 @@ using Mat4 = glm::mat4;
 
 inline constexpr float kInfinity = 3.402823466e+38f;
 
+struct Ray {
+    Vec3 origin{0.0f};
+    Vec3 direction{0.0f, 0.0f, 1.0f};  // unit length
+    Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+// The points p with dot(normal, p) + distance == 0.
+struct Plane {
+    Vec3 normal{0.0f, 0.0f, -1.0f};  // unit length
+    float distance = 0.0f;
+
+    static Plane FromNormalAndPoint(Vec3 normal, Vec3 point) { return {normal, -glm::dot(normal, point)}; }
+    // Distance along the ray to the plane, also behind the origin (negative); false when the ray
+    // runs parallel to it.
+    bool Raycast(const Ray& ray, float& enter) const;
+};
+
 Quat Euler(Vec3 degrees);
 Vec3 ToEuler(Quat rotation);
 

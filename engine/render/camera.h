@@ -14,11 +14,7 @@
 
 namespace engine::render {
 
-struct Ray {
-    Vec3 origin{0.0f};
-    Vec3 direction{0.0f, 0.0f, 1.0f};  // unit length
-    Vec3 GetPoint(float distance) const { return origin + direction * distance; }
-};
+using engine::Ray;
 
 enum class CameraClearMode : int32_t {
     Sky = 0,         // the gradient sky of RenderSettings

@@ -46,7 +46,7 @@ engine::render::Camera* InputManager::MainCam() {
     return _mainCam.Get();
 }
 
-engine::render::Ray InputManager::GetTouchRay() {
+engine::Ray InputManager::GetTouchRay() {
     engine::render::Camera* camera = MainCam();
     if (!camera) return {};
     // The depth-0 point is the camera's own position, so the direction comes from the ray
@@ -86,8 +86,7 @@ void InputManager::SetPlane() {
     if (!camera) return;
     const Vec3 position = camera->Owner().Position();
     const Vec3 forward = glm::normalize(camera->Owner().Forward());
-    _plane.normal = -forward;
-    _plane.distance = -glm::dot(_plane.normal, position + forward * tapPlaneDistance);
+    _plane = engine::Plane::FromNormalAndPoint(-forward, position + forward * tapPlaneDistance);
 }
 
 Vec3 InputManager::GetRaycastToPlane() {
@@ -100,10 +99,9 @@ Vec3 InputManager::GetRaycastToPlane() {
         return Vec3(0.0f);
     }
     // Through the platform's pointer position, whichever finger is being handled.
-    const engine::render::Ray ray = camera->ScreenPointToRay(engine::input::Input::MousePosition());
-    const float along = glm::dot(ray.direction, _plane.normal);
-    Vec3 hit = ray.origin;
-    if (std::abs(along) > 1e-6f) hit = ray.GetPoint(-(glm::dot(ray.origin, _plane.normal) + _plane.distance) / along);
+    const engine::Ray ray = camera->ScreenPointToRay(engine::input::Input::MousePosition());
+    float enter = 0.0f;
+    const Vec3 hit = _plane.Raycast(ray, enter) ? ray.GetPoint(enter) : ray.origin;
     return camera->Owner().InverseTransformPoint(hit);
 }
 

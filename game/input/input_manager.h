@@ -62,18 +62,13 @@ public:
     // nullptr when there is no camera at all.
     engine::render::Camera* MainCam();
     // From the camera through the last handled pointer position.
-    engine::render::Ray GetTouchRay();
+    engine::Ray GetTouchRay();
 
 protected:
     void UseThisInsteadOfAwake() override {}
     void Update() override;
 
 private:
-    struct Plane {
-        engine::Vec3 normal{0.0f, 0.0f, -1.0f};
-        float distance = 0.0f;  // the plane holds the points p with dot(normal, p) + distance = 0
-    };
-
     void HandleTouch(int32_t touchFingerId, engine::Vec2 touchPosition, engine::input::TouchPhase touchPhase);
     void HandleTouchDown(int32_t touchId);
     void HandleTapHold();
@@ -88,7 +83,7 @@ private:
     engine::Ref<engine::render::Camera> _mainCam;
     // True at first, so a press already held when the manager appears is ignored until the next.
     bool _isClickedUI = true;
-    Plane _plane;
+    engine::Plane _plane;
     engine::Vec3 _touchPointInLastFrame{0.0f};
     engine::Vec3 _touchPointInFrame{0.0f};
     engine::Vec2 _touchDeltaMovement{0.0f};

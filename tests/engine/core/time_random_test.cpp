@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 
 namespace {
@@ -50,6 +51,37 @@ TEST(Random, SeededSequencesRepeatAndStayInRange) {
         EXPECT_TRUE(f >= 0.0f && f < 1.0f);
     }
     EXPECT_EQ(engine::random::Range(5, 5), 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Plane, RaycastHitsInFrontBehindAndNeverWhenParallel) {
+    const engine::Plane plane = engine::Plane::FromNormalAndPoint({0, 0, -1}, {0, 0, 5});
+    float enter = 0;
+    ASSERT_TRUE(plane.Raycast({{1, 2, 0}, {0, 0, 1}}, enter));
+    EXPECT_FLOAT_EQ(enter, 5.0f);
+    ASSERT_TRUE(plane.Raycast({{0, 0, 8}, {0, 0, 1}}, enter));
+    EXPECT_FLOAT_EQ(enter, -3.0f) << "behind the origin";
+    EXPECT_FALSE(plane.Raycast({{0, 0, 0}, {1, 0, 0}}, enter));
+}
+
+TEST(EngineSystems, AThrowingHookIsLoggedWithTheSystemTypeAndTheFrameGoesOn) {
+    struct Broken : engine::EngineSystem {
+        void OnRender() override { throw std::runtime_error("no backend"); }
+    };
+    struct Counter : engine::Component {
+        int updates = 0;
+        void Update() override { ++updates; }
+    };
+    engine::log::Capture capture;
+    engine::Engine engine;
+    engine.AddSystem(std::make_unique<Broken>());
+    auto& counter = engine.CreateObject("c").AddComponent<Counter>();
+    engine.Frames(2);
+    EXPECT_EQ(counter.updates, 2);
+    EXPECT_EQ(capture.Count("Broken.OnRender: no backend"), 2);
 }
 
 }  // namespace
