@@ -61,6 +61,7 @@ TEST_F(OverlayTest, WithoutImGuiLabelsAreDrawnIntoTheListAtTheirTopLeftCorner) {
 TEST_F(OverlayTest, InsideAnImGuiFrameLabelsGoToItsForegroundList) {
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // leave no settings file in the working folder
     io.DisplaySize = ImVec2(540, 960);  // half the input screen
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
