@@ -16,6 +16,7 @@
 #include "game/scenes/scenes_types.h"
 #include "game/startup/game_manager.h"
 #include "game/startup/startup_types.h"
+#include "game/utility/utility_types.h"
 #include "game/states/states_types.h"
 #include "game/ui/ui_screen_types.h"
 
@@ -37,6 +38,7 @@ void RegisterGameTypes(engine::content::Registry& registry) {
     RegisterEngineTypes(registry);
     Core::RegisterStartupTypes(registry);
     Core::RegisterEventTypes(registry);
+    Core::RegisterUtilityTypes(registry);
     Core::RegisterGameManagerTypes(registry);
     Core::RegisterPersistenceTypes(registry);
     Core::RegisterScenesTypes(registry);

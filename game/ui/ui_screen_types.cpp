@@ -1,14 +1,11 @@
 #include "game/ui/ui_screen_types.h"
 
-#include <typeindex>
-
 #include "engine/content/registry.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
-#include "engine/ui/ui_types.h"
 #include "game/events/event_enums.h"
 #include "game/ui/fps_display.h"
 #include "game/ui/generic_text.h"
@@ -24,39 +21,6 @@ namespace Core {
 namespace {
 
 using engine::content::Registry;
-
-template <class T>
-bool Registered(const Registry& registry) {
-    return registry.FindRecord(std::type_index(typeid(T))) != nullptr;
-}
-
-template <class E>
-bool EnumRegistered(const Registry& registry) {
-    return registry.FindEnum(std::type_index(typeid(E))) != nullptr;
-}
-
-// Shared with other subsystems: whoever comes first registers them.
-void RegisterSharedTypes(Registry& registry) {
-    if (!Registered<engine::ui::Canvas>(registry)) engine::ui::RegisterUiTypes(registry);
-    if (!EnumRegistered<ScreenCode>(registry))
-        registry.AddEnum<ScreenCode>("Core.ScreenCode", {{"Generic", ScreenCode::Generic},
-                                                         {"Start", ScreenCode::Start},
-                                                         {"GamePlay", ScreenCode::GamePlay},
-                                                         {"LevelEndWin", ScreenCode::LevelEndWin},
-                                                         {"LevelEndFail", ScreenCode::LevelEndFail},
-                                                         {"None", ScreenCode::None}});
-    if (!EnumRegistered<SpeedCalculatorType>(registry))
-        registry.AddEnum<SpeedCalculatorType>("Core.SpeedCalculatorType",
-                                              {{"SmoothDamp", SpeedCalculatorType::SmoothDamp},
-                                               {"Linear", SpeedCalculatorType::Linear},
-                                               {"Direct", SpeedCalculatorType::Direct}});
-    if (!Registered<SpeedCalculator>(registry))
-        registry.AddStruct<SpeedCalculator>("Core.SpeedCalculator")
-            .Field("speedCalculatorType", &SpeedCalculator::speedCalculatorType)
-            .Field("smoothTime", &SpeedCalculator::smoothTime)
-            .Field("acceleration", &SpeedCalculator::acceleration)
-            .Field("targetValue", &SpeedCalculator::targetValue);
-}
 
 void RegisterScreenController(Registry& registry) {
     registry.AddComponent<UIScreen>("Core.UIScreen").Field("screenCode", &UIScreen::screenCode);
@@ -119,7 +83,6 @@ void RegisterWidgets(Registry& registry) {
 }  // namespace
 
 void RegisterUiScreenTypes(Registry& registry) {
-    RegisterSharedTypes(registry);
     RegisterScreenController(registry);
     RegisterButtons(registry);
     RegisterProgressBar(registry);

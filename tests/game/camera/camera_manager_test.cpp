@@ -18,7 +18,7 @@
 #include "engine/vcam/virtual_camera.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_types.h"
+#include "game/registration.h"
 #include "game/camera/noise_resource_helper.h"
 #include "game/events/game_events.h"
 
@@ -47,8 +47,7 @@ const std::string kRealCamera = R"({"name": "Main Camera", "components": [
 struct CameraManagerTest : ::testing::Test {
     CameraManagerTest() {
         engine::log::SetPrinting(false);
-        engine::render::RegisterRenderTypes(registry);
-        RegisterCameraTypes(registry);
+        game::RegisterGameTypes(registry);
     }
     ~CameraManagerTest() override {
         engine::content::Resources::SetCurrent(nullptr);

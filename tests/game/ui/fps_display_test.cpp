@@ -11,7 +11,7 @@
 #include "engine/platform/persistent_path.h"
 #include "engine/ui/overlay.h"
 #include "engine/ui/text.h"
-#include "game/ui/ui_screen_types.h"
+#include "game/registration.h"
 #include "game/startup/game_manager.h"
 #include "game/ui/fps_display.h"
 #include "tests/game/ui/ui_fixture.h"
@@ -60,8 +60,7 @@ struct ReleaseBuildTest : GameUiTest {
         fs::create_directories(root / "data");
         std::ofstream(root / "resources" / "DevelopmentSettings.json")
             << R"({"type": "Core.DevelopmentSettings", "fields": {"saveVersion": "1", "applicationMode": "Release"}})";
-        Core::RegisterGameManagerTypes(registry);
-        Core::RegisterUiScreenTypes(registry);
+        game::RegisterGameTypes(registry);
         resources = std::make_unique<engine::content::Resources>(root, registry);
         engine::content::Resources::SetCurrent(resources.get());
         engine::platform::SetPersistentDataPath(root / "data");

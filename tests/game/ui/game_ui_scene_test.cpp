@@ -8,7 +8,7 @@
 #include "engine/ui/overlay.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/ui/ui_screen_types.h"
+#include "game/registration.h"
 #include "game/ui/level_buttons.h"
 #include "tests/game/ui/ui_fixture.h"
 
@@ -25,7 +25,7 @@ struct GameUiSceneTest : GameUiTest {
     engine::Scene* uiScene = nullptr;
 
     GameUiSceneTest() {
-        Core::RegisterUiScreenTypes(registry);
+        game::RegisterGameTypes(registry);
         resources = std::make_unique<engine::content::Resources>(PH_SOURCE_DIR "/content", registry);
         source = std::make_unique<engine::content::ContentSource>(PH_SOURCE_DIR "/content", registry, *resources);
         engine.SetSceneSource(source.get());

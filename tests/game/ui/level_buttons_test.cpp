@@ -6,7 +6,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/ui/level_buttons.h"
-#include "game/ui/ui_screen_types.h"
+#include "game/registration.h"
 #include "tests/game/ui/ui_fixture.h"
 
 namespace ui_testing {
@@ -82,7 +82,7 @@ TEST_F(ButtonTest, TheProgressionButtonSendsTheLoadThenTheProgression) {
 // LevelButton's operations as content wires them to an engine button's click.
 TEST_F(ButtonTest, ContentWiresLevelButtonOperationsToAButtonClick) {
     engine::content::Registry registry;
-    Core::RegisterUiScreenTypes(registry);
+    game::RegisterGameTypes(registry);
     engine::content::Resources resources(PH_SOURCE_DIR "/content", registry);
     engine::content::ContentSource source(PH_SOURCE_DIR "/content", registry, resources,
                                           engine::content::ContentSource::BuildList::Ignored);
