@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -68,7 +69,13 @@ void SceneOperation::Complete(bool succeeded) {
     _done = true;
     _succeeded = succeeded;
     auto callbacks = std::move(_callbacks);
-    for (auto& callback : callbacks) callback();
+    for (auto& callback : callbacks) {
+        try {
+            callback();
+        } catch (const std::exception& e) {
+            log::Error("Scene '{}': a completion callback failed: {}", _sceneName, e.what());
+        }
+    }
 }
 
 }  // namespace engine

@@ -85,3 +85,20 @@ TEST(EngineSystems, AThrowingHookIsLoggedWithTheSystemTypeAndTheFrameGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SceneOperation, AThrowingCompletionCallbackIsLoggedAndTheOthersStillRun) {
+    engine::log::Capture capture;
+    int ran = 0;
+    // An unload of a scene that is not loaded completes, unsuccessfully, at the next frame.
+    engine::Engine engine;
+    auto unload = engine.UnloadSceneAsync("Nowhere");
+    unload->OnCompleted([] { throw std::runtime_error("listener broke"); });
+    unload->OnCompleted([&] { ++ran; });
+    EXPECT_NO_THROW(engine.Frame(0.1f));
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(capture.Count("'Nowhere': a completion callback failed: listener broke"), 1);
+}
+
+}  // namespace
