@@ -1,5 +1,6 @@
 #include "app/run.h"
 
+#include "app/game_content.h"
 #include "app/systems.h"
 
 #include <cmath>
@@ -8,19 +9,13 @@
 #include <filesystem>
 
 #include "engine/content/check.h"
-#include "engine/content/content_source.h"
-#include "engine/content/errors.h"
 #include "engine/content/registry.h"
-#include "engine/content/resources.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/input/input_system.h"
 #include "engine/input/script_source.h"
 #include "engine/input/tap_script.h"
-#include "engine/platform/persistent_path.h"
 #include "engine/render/render_system.h"
 #include "game/registration.h"
-#include "game/scenes/game_start_initializer_in_editor.h"
 
 namespace app {
 
@@ -30,11 +25,6 @@ std::filesystem::path ContentRoot(const Options& options) {
     return PH_DEFAULT_CONTENT_DIR;
 }
 
-namespace {
-
-void Fail(const std::string& text) { std::fprintf(stderr, "pillowhop: %s\n", text.c_str()); }
-
-}  // namespace
 
 int CheckContent(const Options& options) {
     const std::filesystem::path root = ContentRoot(options);
@@ -51,74 +41,37 @@ int CheckContent(const Options& options) {
 }
 
 int RunHeadless(const Options& options) {
-    const std::filesystem::path root = ContentRoot(options);
-    engine::content::Registry registry;
-    game::RegisterGameTypes(registry);
-    engine::content::Resources resources(root, registry);
-
-    std::unique_ptr<engine::content::ContentSource> source;
-    try {
-        source = std::make_unique<engine::content::ContentSource>(root, registry, resources);
-    } catch (const engine::content::ContentError& e) {
-        Fail(e.what());
-        return 1;
-    }
-    const auto& build = source->BuildScenes();
-    if (build.empty()) {
-        Fail("the build list of " + root.string() + " names no scene");
-        return 1;
-    }
-    if (!options.scene.empty() && std::find(build.begin(), build.end(), options.scene) == build.end()) {
-        Fail("--scene: '" + options.scene + "' is not a scene of the build list");
-        return 2;
-    }
     std::unique_ptr<engine::input::ScriptInputSource> script;
     if (!options.script.empty()) {
         try {
             script = std::make_unique<engine::input::ScriptInputSource>(engine::input::LoadTapScript(options.script));
         } catch (const engine::input::ScriptError& e) {
-            Fail(e.what());
+            PrintError(e.what());
             return 2;
         }
     }
-    if (!options.dataDir.empty()) engine::platform::SetPersistentDataPath(options.dataDir);
+    int code = 0;
+    std::unique_ptr<GameContent> content = GameContent::Open(options, code);
+    if (!content) return code;
 
     const int64_t frames = options.frames ? *options.frames
                                           : static_cast<int64_t>(std::llround(
                                                 options.seconds.value_or(kDefaultHeadlessSeconds) / kHeadlessFrame));
-    engine::content::Resources::SetCurrent(&resources);
-    int code = 0;
-    {
-        engine::Engine engine({.seed = options.seed});
-        engine.SetSceneSource(source.get());
-        AddGameSystems(engine, std::move(script));
-        engine.AddSystem(std::make_unique<engine::render::RenderSystem>());  // the null backend: no window
-        std::shared_ptr<engine::SceneOperation> load;
-        if (options.scene.empty()) {
-            load = engine.LoadScene(build.front());
-        } else {
-            // A level designer's start from one scene: the game decides what comes up with it.
-            try {
-                load = Core::GameStartInitializerInEditor::StartFromScene(options.scene);
-            } catch (const std::exception& e) {
-                Fail("--scene " + options.scene + ": " + e.what());
-                code = 1;
-            }
+    engine::Engine engine({.seed = options.seed});
+    AddGameSystems(engine, std::move(script));
+    engine.AddSystem(std::make_unique<engine::render::RenderSystem>());  // the null backend: no window
+    const std::shared_ptr<engine::SceneOperation> load = content->StartFirstScene(options);
+    if (!load) return 1;
+    for (int64_t i = 0; i < frames; ++i) {
+        engine.Frame(kHeadlessFrame);
+        if (i == 0 && !load->Succeeded()) {
+            PrintError("the first scene '" + load->SceneName() + "' did not load (see the log above)");
+            return 1;
         }
-        for (int64_t i = 0; load && i < frames; ++i) {
-            engine.Frame(kHeadlessFrame);
-            if (i == 0 && !load->Succeeded()) {
-                Fail("the first scene '" + load->SceneName() + "' did not load (see the log above)");
-                code = 1;
-                break;
-            }
-        }
-        if (code == 0)
-            engine::log::Info("Headless run ended after {} frames ({:.2f} s of game time)", frames,
-                              engine::Time::TimeSinceStart());
     }
-    engine::content::Resources::SetCurrent(nullptr);
-    return code;
+    engine::log::Info("Headless run ended after {} frames ({:.2f} s of game time)", frames,
+                      engine::Time::TimeSinceStart());
+    return 0;
 }
 
 }  // namespace app

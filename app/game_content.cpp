@@ -1,0 +1,68 @@
+#include "app/game_content.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/run.h"
+#include "engine/content/content_source.h"
+#include "engine/content/errors.h"
+#include "engine/core/engine.h"
+#include "engine/platform/persistent_path.h"
+#include "game/registration.h"
+#include "game/scenes/game_start_initializer_in_editor.h"
+
+namespace app {
+
+void PrintError(const std::string& text) { std::fprintf(stderr, "pillowhop: %s\n", text.c_str()); }
+
+namespace {
+void RegisterAll(engine::content::Registry& registry) { game::RegisterGameTypes(registry); }
+}  // namespace
+
+GameContent::GameContent(const std::filesystem::path& root)
+    : _resources(root, (RegisterAll(_registry), _registry)) {}
+
+GameContent::~GameContent() {
+    if (engine::content::Resources::Current() == &_resources) engine::content::Resources::SetCurrent(nullptr);
+}
+
+std::unique_ptr<GameContent> GameContent::Open(const Options& options, int& exitCode) {
+    const std::filesystem::path root = ContentRoot(options);
+    std::unique_ptr<GameContent> content(new GameContent(root));
+    try {
+        content->_source = std::make_unique<engine::content::ContentSource>(root, content->_registry, content->_resources);
+    } catch (const engine::content::ContentError& e) {
+        PrintError(e.what());
+        exitCode = 1;
+        return nullptr;
+    }
+    const auto& build = content->_source->BuildScenes();
+    if (build.empty()) {
+        PrintError("the build list of " + root.string() + " names no scene");
+        exitCode = 1;
+        return nullptr;
+    }
+    if (!options.scene.empty() && std::find(build.begin(), build.end(), options.scene) == build.end()) {
+        PrintError("--scene: '" + options.scene + "' is not a scene of the build list");
+        exitCode = 2;
+        return nullptr;
+    }
+    if (!options.dataDir.empty()) engine::platform::SetPersistentDataPath(options.dataDir);
+    engine::content::Resources::SetCurrent(&content->_resources);
+    return content;
+}
+
+std::shared_ptr<engine::SceneOperation> GameContent::StartFirstScene(const Options& options) {
+    engine::Engine& engine = engine::Engine::Current();
+    engine.SetSceneSource(_source.get());
+    if (options.scene.empty()) return engine.LoadScene(_source->BuildScenes().front());
+    // A level designer's start from one scene: the game decides what comes up with it.
+    try {
+        return Core::GameStartInitializerInEditor::StartFromScene(options.scene);
+    } catch (const std::exception& e) {
+        PrintError("--scene " + options.scene + ": " + e.what());
+        return nullptr;
+    }
+}
+
+}  // namespace app
