@@ -1,0 +1,188 @@
+// The real game drawn by Mesa's software renderer in a 720x1280 window: the start, a moment in
+// flight and the fail screen of the test level, each checked for a real picture (many colours, no
+// colour over most of it) and for the figure drawn where the main camera projects its hips.
+// PH_SHOT_DIR=<folder> keeps the pictures there to look at.
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
+#include "game/gameplay/play_manager.h"
+#include "game/gameplay/player.h"
+#include "engine/physics/rigidbody.h"
+#include "tests/e2e/window_game.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kContent = fs::path(PH_SOURCE_DIR) / "content";
+constexpr int kWidth = 720;
+constexpr int kHeight = 1280;
+
+using Rgb = std::array<int, 3>;
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> pixels;  // top row first
+
+    // (x, y) in the engine's screen convention: y up from the bottom row.
+    Rgb AtScreen(int x, int y) const {
+        x = std::clamp(x, 0, width - 1);
+        y = std::clamp(height - 1 - y, 0, height - 1);
+        return pixels[static_cast<size_t>(y * width + x)];
+    }
+    // Colours counted at 4 bits a channel.
+    std::map<int, int> Histogram() const {
+        std::map<int, int> counts;
+        for (const Rgb& p : pixels) ++counts[(p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4)];
+        return counts;
+    }
+};
+
+Picture Load(const fs::path& file) {
+    Picture picture;
+    int n = 0;
+    stbi_uc* data = stbi_load(file.string().c_str(), &picture.width, &picture.height, &n, 3);
+    if (!data) return picture;
+    for (int i = 0; i < picture.width * picture.height; ++i) picture.pixels.push_back({data[i * 3], data[i * 3 + 1], data[i * 3 + 2]});
+    stbi_image_free(data);
+    return picture;
+}
+
+// A lit surface keeps its material's hue: the pixel is the material colour scaled by a light
+// factor, with little left over. The sky behind the figure is far off both ways.
+bool LooksLitFrom(Rgb pixel, engine::Vec4 material, float* factorOut = nullptr) {
+    const engine::Vec3 m(material.x * 255.0f, material.y * 255.0f, material.z * 255.0f);
+    const engine::Vec3 p(static_cast<float>(pixel[0]), static_cast<float>(pixel[1]), static_cast<float>(pixel[2]));
+    const float factor = glm::dot(p, m) / glm::dot(m, m);
+    if (factorOut) *factorOut = factor;
+    const float residual = glm::length(p - factor * m);
+    return factor > 0.3f && factor < 1.8f && residual < 0.12f * glm::length(p) + 10.0f;
+}
+
+class TestLevelPicture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::log::SetPrinting(false);
+        setenv("SDL_VIDEODRIVER", "offscreen", /*overwrite=*/0);
+        root = fs::temp_directory_path() / ("pillowhop-shots-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root);
+        if (const char* dir = std::getenv("PH_SHOT_DIR"); dir && *dir) keep = dir;
+    }
+    void TearDown() override {
+        game.reset();
+        fs::remove_all(root);
+        engine::log::SetPrinting(true);
+    }
+
+    // False (with the test skipped or failed) when no GL context can be made.
+    bool Start(engine::input::TapScript script = {}) {
+        try {
+            game = std::make_unique<e2e::WindowGame>(kContent, root / "data", kWidth, kHeight, std::move(script));
+        } catch (const std::exception& e) {
+            const char* noGl = std::getenv("PH_NO_GL");
+            if (noGl && std::string(noGl) == "1") {
+                skipped = true;
+                return false;
+            }
+            ADD_FAILURE() << "no OpenGL 3.3 context could be made (" << e.what()
+                          << "). Install Mesa or set PH_NO_GL=1 to skip the window tests.";
+            return false;
+        }
+        return true;
+    }
+
+    // Runs to `seconds` and draws that frame into a picture.
+    Picture Shoot(double seconds, const std::string& name) {
+        game->RunTo(seconds - e2e::WindowGame::kFrame);
+        const fs::path file = (keep.empty() ? root : fs::path(keep)) / (name + ".png");
+        game->render->RequestScreenshot(file);
+        game->Frame();
+        EXPECT_TRUE(game->render->ScreenshotTaken()) << game->render->LastScreenshotError();
+        return Load(file);
+    }
+
+    static void ExpectAPicture(const Picture& picture) {
+        ASSERT_EQ(picture.width, kWidth);
+        ASSERT_EQ(picture.height, kHeight);
+        const auto histogram = picture.Histogram();
+        int largest = 0;
+        for (const auto& [colour, count] : histogram) largest = std::max(largest, count);
+        EXPECT_GE(histogram.size(), 40u) << "too few distinct colours for a scene";
+        EXPECT_LT(largest, static_cast<int>(picture.pixels.size() * 6 / 10)) << "one colour covers most of the picture";
+    }
+
+    // The current figure's hips, projected by the main camera, show the hips' own material.
+    void ExpectTheFigureAtItsHips(const Picture& picture) {
+        ASSERT_FALSE(Core::PlayManager::IsNull());
+        Core::Player* figure = Core::PlayManager::Instance().player.Get();
+        ASSERT_NE(figure, nullptr);
+        engine::Object* hips = figure->hipsRigidBody ? &figure->hipsRigidBody->Owner() : nullptr;
+        ASSERT_NE(hips, nullptr);
+        auto* look = hips->GetComponentInChildren<engine::render::MeshRenderer>();
+        ASSERT_NE(look, nullptr) << "the hips carry a mesh";
+        engine::render::Camera* camera = engine::render::Camera::Main();
+        ASSERT_NE(camera, nullptr);
+        const engine::Vec3 at = camera->WorldToScreenPoint(hips->Position());
+        ASSERT_GT(at.z, 0.0f) << "the hips are in front of the camera";
+        ASSERT_TRUE(at.x >= 0 && at.x < kWidth && at.y >= 0 && at.y < kHeight) << at.x << ", " << at.y;
+        const engine::Vec4 material = look->color;
+        int matching = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (LooksLitFrom(picture.AtScreen(static_cast<int>(at.x) + dx, static_cast<int>(at.y) + dy), material)) ++matching;
+        const Rgb centre = picture.AtScreen(static_cast<int>(at.x), static_cast<int>(at.y));
+        EXPECT_GE(matching, 13) << "of the 25 pixels about the hips at (" << at.x << ", " << at.y << "), centre ("
+                                << centre[0] << ", " << centre[1] << ", " << centre[2] << ")";
+    }
+
+    fs::path root;
+    std::string keep;
+    bool skipped = false;
+    std::unique_ptr<e2e::WindowGame> game;
+};
+
+TEST_F(TestLevelPicture, AtTwoSecondsTheFigureSitsOnItsPillowUnderTheStartScreen) {
+    if (!Start()) {
+        if (skipped) GTEST_SKIP() << "PH_NO_GL=1 and no GL context";
+        return;
+    }
+    const Picture picture = Shoot(2.0, "start");
+    ExpectAPicture(picture);
+    ExpectTheFigureAtItsHips(picture);
+    EXPECT_EQ(Core::PlayManager::Instance().state, Core::PlayManager::State::WaitToStart);
+}
+
+TEST_F(TestLevelPicture, InFlightTheCameraKeepsTheFigureInViewAndTheFailScreenFollowsTheDeath) {
+    if (!Start(engine::input::LoadTapScript(kContent / "scripts" / "TestLevel.taps"))) {
+        if (skipped) GTEST_SKIP() << "PH_NO_GL=1 and no GL context";
+        return;
+    }
+    for (const double seconds : {3.5, 6.0, 8.4}) {
+        SCOPED_TRACE(seconds);
+        const Picture picture = Shoot(seconds, "flight-" + std::to_string(static_cast<int>(seconds * 10)));
+        ExpectAPicture(picture);
+        ExpectTheFigureAtItsHips(picture);
+    }
+    const Picture fail = Shoot(12.5, "fail");
+    ExpectAPicture(fail);
+    EXPECT_EQ(Core::PlayManager::Instance().state, Core::PlayManager::State::Failed);
+    // The fail panel in the middle of the screen, the green retry button near its foot.
+    EXPECT_TRUE(LooksLitFrom(fail.AtScreen(kWidth / 2, kHeight / 2 + 200), {1.0f, 0.973f, 0.933f, 1.0f}));
+}
+
+}  // namespace
