@@ -3,11 +3,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 #include <memory>
 #include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "bench/common/run_and_compare.h"
 
 namespace {
 
@@ -49,33 +52,14 @@ void PlainVirtualLoop(benchmark::State& state) {
 }
 BENCHMARK(PlainVirtualLoop);
 
-// Prints the ratio of the two, measured in this same run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_name.function_name == "EngineFrame") _engine = run.GetAdjustedRealTime();
-            if (run.run_name.function_name == "PlainVirtualLoop") _plain = run.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (_engine > 0 && _plain > 0)
-            std::printf("engine frame / plain virtual loop over %d objects: %.2fx\n", kObjects, _engine / _plain);
-    }
-
-private:
-    double _engine = 0, _plain = 0;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     engine::log::SetPrinting(false);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::TimesByName times;
+    if (!bench::RunAll(argc, argv, times)) return 1;
+    if (auto ratio = times.Ratio("EngineFrame", "PlainVirtualLoop"))
+        std::printf("engine frame / plain virtual loop over %d objects: %.2fx\n", kObjects, *ratio);
     return 0;
 }

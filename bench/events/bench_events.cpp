@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/common/run_and_compare.h"
+
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -70,33 +72,16 @@ BENCHMARK(BM_DirectStdFunction)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // Keeps each benchmark's median time per iteration (or its only run's, when repetitions are
 // turned off on the command line) so the ratio can be printed after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (median || run.run_type == Run::RT_Iteration)
-                nanoseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> nanoseconds;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const auto bus = reporter.nanoseconds.find("BM_BusSend");
-    const auto direct = reporter.nanoseconds.find("BM_DirectStdFunction");
-    if (bus != reporter.nanoseconds.end() && direct != reporter.nanoseconds.end() && direct->second > 0) {
+    bench::TimesByName times;
+    if (!bench::RunAll(argc, argv, times)) return 1;
+    if (auto ratio = times.Ratio("BM_BusSend", "BM_DirectStdFunction")) {
         std::printf("bus send to %d handlers: %.1f ns, %d direct std::function calls: %.1f ns\n", kHandlers,
-                    bus->second, kHandlers, direct->second);
-        std::printf("ratio: %.2f (goal: at most 3)\n", bus->second / direct->second);
+                    *times.Find("BM_BusSend"), kHandlers, *times.Find("BM_DirectStdFunction"));
+        std::printf("ratio: %.2f (goal: at most 3)\n", *ratio);
     }
     return 0;
 }

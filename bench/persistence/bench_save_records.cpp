@@ -4,6 +4,8 @@
 // cost on top of the file system.
 
 #include <benchmark/benchmark.h>
+
+#include "bench/common/run_and_compare.h"
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -97,33 +99,19 @@ PH_SAVE_BENCH(GameSettingsSaveData)
 #undef PH_SAVE_BENCH
 
 // Keeps each benchmark's median (or its only run's) time per iteration for the summary.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (median || run.run_type == Run::RT_Iteration) nanoseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> nanoseconds;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     engine::log::SetPrinting(false);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::TimesByName times;
+    if (!bench::RunAll(argc, argv, times)) return 1;
     for (const char* type : {"CoinSaveData", "CoreProgressionsSaveData", "MainProgressionSaveData", "GameSettingsSaveData"}) {
-        const auto save = reporter.nanoseconds.find(std::string("Save/") + type);
-        const auto raw = reporter.nanoseconds.find(std::string("Raw/") + type);
-        if (save == reporter.nanoseconds.end() || raw == reporter.nanoseconds.end() || raw->second <= 0) continue;
-        std::printf("%-26s save %9.1f us, raw write+flush+rename %9.1f us, ratio %.2f\n", type, save->second / 1000.0,
-                    raw->second / 1000.0, save->second / raw->second);
+        const std::string save = std::string("Save/") + type, raw = std::string("Raw/") + type;
+        const auto ratio = times.Ratio(save, raw);
+        if (!ratio) continue;
+        std::printf("%-26s save %9.1f us, raw write+flush+rename %9.1f us, ratio %.2f\n", type,
+                    *times.Find(save) / 1000.0, *times.Find(raw) / 1000.0, *ratio);
     }
     fs::remove_all(Folder());
     return 0;

@@ -4,6 +4,8 @@
 // both and the ratio: what unloading, building and waking the stack costs beyond reading it.
 
 #include <benchmark/benchmark.h>
+
+#include "bench/common/run_and_compare.h"
 #include <unistd.h>
 
 #include <cstdio>
@@ -105,34 +107,18 @@ void BM_ParseTheSameJson(benchmark::State& state) {
 BENCHMARK(BM_LevelChange)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ParseTheSameJson)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (median || run.run_type == Run::RT_Iteration) nanoseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> nanoseconds;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     engine::log::SetPrinting(false);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const auto change = reporter.nanoseconds.find("BM_LevelChange");
-    const auto parse = reporter.nanoseconds.find("BM_ParseTheSameJson");
-    if (change != reporter.nanoseconds.end() && parse != reporter.nanoseconds.end() && parse->second > 0) {
-        // GetAdjustedRealTime is in the benchmark's unit (microseconds here).
-        std::printf("level change, request to first frame of the new level: %.1f us\n", change->second);
-        std::printf("parsing the same scene files only: %.1f us\n", parse->second);
-        std::printf("ratio: %.2f\n", change->second / parse->second);
+    bench::TimesByName times;
+    if (!bench::RunAll(argc, argv, times)) return 1;
+    if (auto ratio = times.Ratio("BM_LevelChange", "BM_ParseTheSameJson")) {
+        // Times are in the benchmarks' unit, microseconds here.
+        std::printf("level change, request to first frame of the new level: %.1f us\n", *times.Find("BM_LevelChange"));
+        std::printf("parsing the same scene files only: %.1f us\n", *times.Find("BM_ParseTheSameJson"));
+        std::printf("ratio: %.2f\n", *ratio);
     }
     return 0;
 }
