@@ -6,6 +6,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/particles.h"
 #include "engine/render/renderer.h"
 #include "game/gameplay/apparatus.h"
 #include "game/gameplay/camera_system.h"
@@ -86,7 +87,8 @@ void RegisterGameplayTypes(Registry& r) {
     r.AddComponent<Pillow>("Core.Pillow")
         .Field("player", &Pillow::player)
         .Field("startJumpPower", &Pillow::startJumpPower)
-        .Field("bendColliders", &Pillow::bendColliders);
+        .Field("bendColliders", &Pillow::bendColliders)
+        .Field("landingEffect", &Pillow::landingEffect);
     r.AddComponent<BendCollider>("Core.BendCollider")
         .Field("scaleTransform", &BendCollider::scaleTransform)
         .Field("blendShape", &BendCollider::blendShape)

@@ -5,6 +5,7 @@
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/particles.h"
 #include "engine/render/renderer.h"
 #include "game/gameplay/gameplay_names.h"
 #include "game/gameplay/play_manager.h"
@@ -42,6 +43,7 @@ void Pillow::OnCollisionStay(const engine::physics::Collision& collision) {
     if (!(current->Owner().Position().x < Owner().Position().x + kReachPastPillow)) return;
     if (isActivated) return;
     isActivated = true;
+    if (engine::render::ParticleSystem* effect = landingEffect.Get()) effect->Play();
     StartRoutine(PillowMovement());
 }
 

@@ -12,6 +12,7 @@
 #include "engine/physics/collision.h"
 
 namespace engine::render {
+class ParticleSystem;
 class SkinnedMeshRenderer;
 }
 
@@ -37,6 +38,8 @@ public:
     engine::Ref<Player> player;  // the figure waiting here
     engine::Vec2 startJumpPower{0.0f};
     std::vector<engine::Ref<BendCollider>> bendColliders;
+    // Optional: played when a figure lands and the squash begins (the level's confetti).
+    engine::Ref<engine::render::ParticleSystem> landingEffect;
 
     // The squash lasts this long before the hand-over, seconds of frame time.
     static constexpr float kSquashDuration = 0.035f;

@@ -27,9 +27,14 @@ public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     // Throws engine::platform::WindowError or engine::render::RenderError without a GL context.
+    // The seed is the one the headless plays of the tap scripts use: the figure's legs fling at
+    // random on each kick, so a script plays the same way only under the same seed.
     WindowGame(const std::filesystem::path& content, const std::filesystem::path& dataFolder, int width, int height,
-               engine::input::TapScript script = {})
-        : _script(std::move(script)), _resources(content, Registered()), _source(content, _registry, _resources) {
+               engine::input::TapScript script = {}, uint64_t seed = 7)
+        : _script(std::move(script)),
+          _resources(content, Registered()),
+          _source(content, _registry, _resources),
+          engine({.seed = seed}) {
         engine::platform::SetPersistentDataPath(dataFolder);
         engine::content::Resources::SetCurrent(&_resources);
         window = std::make_unique<engine::platform::Window>(
