@@ -1,0 +1,195 @@
+// Frames per second of the real test level in a 1280x720 window with the OpenGL renderer (Mesa's
+// software renderer where there is no GPU), beside a frame that only clears the screen, in the same
+// run; and the CPU time per frame the game and engine spend before drawing, from headless frames
+// of the same level and taps. Runs on SDL's offscreen driver unless SDL_VIDEODRIVER says otherwise
+// (x11 under xvfb-run). Each window frame ends with glFinish, so the software renderer's work is
+// counted, not only the submission.
+//
+// The level is played from its tap script for ten seconds of game time (launch, ring, pillow,
+// helix, glass wall), so the figures are those of a level in play, not of a still picture.
+
+#include <epoxy/gl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/systems.h"
+#include "engine/content/content_source.h"
+#include "engine/content/registry.h"
+#include "engine/content/resources.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/input/input_system.h"
+#include "engine/input/script_source.h"
+#include "engine/input/tap_script.h"
+#include "engine/platform/main_loop.h"
+#include "engine/platform/persistent_path.h"
+#include "engine/platform/window.h"
+#include "engine/render/render_system.h"
+#include "engine/core/scene.h"
+#include "game/gameplay/play_manager.h"
+#include "game/gameplay/player.h"
+#include "game/registration.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kContent = fs::path(PH_SOURCE_DIR) / "content";
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kWarmUpFrames = 5;  // shaders compile and meshes upload in the first frames
+constexpr int kFrames = 600;      // ten seconds of game time
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+using Clock = std::chrono::steady_clock;
+
+struct Timing {
+    double meanMs = 0.0;
+    double medianMs = 0.0;
+};
+
+Timing Summarise(std::vector<double> ms) {
+    Timing t;
+    for (double m : ms) t.meanMs += m;
+    t.meanMs /= static_cast<double>(ms.size());
+    std::sort(ms.begin(), ms.end());
+    t.medianMs = ms[ms.size() / 2];
+    return t;
+}
+
+// The game's content, resources and a fresh data folder, for one engine at a time.
+class GameContent {
+public:
+    GameContent() : _resources(kContent, Registered()), _source(kContent, _registry, _resources) {
+        _data = fs::temp_directory_path() / ("pillowhop-bench-window-" + std::to_string(::getpid()));
+        fs::remove_all(_data);
+        engine::platform::SetPersistentDataPath(_data);
+        engine::content::Resources::SetCurrent(&_resources);
+    }
+    ~GameContent() {
+        engine::content::Resources::SetCurrent(nullptr);
+        fs::remove_all(_data);
+    }
+    // A first run: the first scene of the build, which brings up the test level.
+    void Start(engine::Engine& engine) {
+        fs::remove_all(_data);
+        engine.SetSceneSource(&_source);
+        engine.LoadScene(_source.BuildScenes().front());
+    }
+    static inline const fs::path kScript = kContent / "scripts" / "TestLevel.taps";
+    static std::unique_ptr<engine::input::InputSource> Taps() {
+        return std::make_unique<engine::input::ScriptInputSource>(engine::input::LoadTapScript(kScript));
+    }
+    // What the run played, so a figure is never printed for a level that did not come up.
+    static std::string Played() {
+        if (Core::PlayManager::IsNull()) return "no level";
+        const Core::PlayManager& level = Core::PlayManager::Instance();
+        const Core::Player* figure = level.player.Get();
+        return fmt::format("{} in state {}, figure at x {:.1f}", level.Owner().GetScene()->Name(),
+                           static_cast<int>(level.state), figure ? figure->Owner().Position().x : 0.0f);
+    }
+
+private:
+    engine::content::Registry& Registered() {
+        game::RegisterGameTypes(_registry);
+        return _registry;
+    }
+    engine::content::Registry _registry;
+    engine::content::Resources _resources;
+    engine::content::ContentSource _source;
+    fs::path _data;
+};
+
+// Window frames: the test level played, or (level false) an empty scene that only clears.
+Timing WindowFrames(GameContent& content, bool level, std::string* renderer, std::string& played) {
+    engine::platform::Window window({.width = kWidth, .height = kHeight, .resizable = false, .vsync = false});
+    std::vector<double> ms;
+    {
+        engine::Engine engine({.seed = 7});
+        if (level) {
+            app::AddGameSystems(engine, nullptr);
+            engine.AddSystem(std::make_unique<engine::render::RenderSystem>());
+        } else {
+            engine.CreateScene("Empty");
+        }
+        engine::platform::MainLoop loop(engine, window);
+        if (renderer) *renderer = engine.GetSystem<engine::render::RenderSystem>()->Backend().Description();
+        if (level) content.Start(engine);
+        const engine::input::TapScript script = engine::input::LoadTapScript(GameContent::kScript);
+        const engine::Vec2 screen = engine.GetSystem<engine::input::InputSystem>()->ScreenSize();
+        size_t next = 0;
+        for (int i = 0; i < kWarmUpFrames + kFrames; ++i) {
+            // The script's taps arrive as the window's own touch events, down in the frame of
+            // their time and up in the next.
+            while (level && next < script.actions.size() && script.actions[next].time <= (i + 1) * kFrame + 1e-6) {
+                const engine::Vec2 at = script.actions[next++].from.Resolve(screen);
+                loop.Events().PushFingerDown(0, at);
+                loop.Events().PushFingerUp(0, at);
+            }
+            const auto start = Clock::now();
+            loop.RunFrame(kFrame);
+            glFinish();
+            if (i >= kWarmUpFrames) ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        if (level) played = GameContent::Played();
+    }
+    return Summarise(ms);
+}
+
+// The same level and taps with the null renderer: everything the game and engine do in a frame
+// except drawing.
+Timing HeadlessFrames(GameContent& content, std::string& played) {
+    std::vector<double> ms;
+    engine::Engine engine({.seed = 7});
+    app::AddGameSystems(engine, GameContent::Taps());
+    engine.AddSystem(std::make_unique<engine::render::RenderSystem>());
+    content.Start(engine);
+    for (int i = 0; i < kWarmUpFrames + kFrames; ++i) {
+        const auto start = Clock::now();
+        engine.Frame(kFrame);
+        if (i >= kWarmUpFrames) ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    played = GameContent::Played();
+    return Summarise(ms);
+}
+
+void Print(const char* what, const Timing& t) {
+    std::printf("  %-44s %7.3f ms mean, %7.3f ms median  (%6.1f fps)\n", what, t.meanMs, t.medianMs, 1000.0 / t.meanMs);
+}
+
+}  // namespace
+
+int main() {
+    setenv("SDL_VIDEODRIVER", "offscreen", /*overwrite=*/0);
+    engine::log::SetPrinting(false);
+    GameContent content;
+    std::string renderer;
+    Timing clear, level;
+    std::string nothing, windowPlayed, headlessPlayed;
+    try {
+        clear = WindowFrames(content, false, &renderer, nothing);
+        level = WindowFrames(content, true, nullptr, windowPlayed);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_window: no window with OpenGL 3.3: %s\n", e.what());
+        return 1;
+    }
+    const Timing cpu = HeadlessFrames(content, headlessPlayed);
+    std::printf("Test level, %d frames of 1/60 s after %d warm-up frames, %dx%d, %s (video driver %s)\n", kFrames,
+                kWarmUpFrames, kWidth, kHeight, renderer.c_str(),
+                std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "default");
+    Print("window frame, clear only (baseline)", clear);
+    Print("window frame, the test level in play", level);
+    Print("headless frame of the same level (no drawing)", cpu);
+    std::printf("  after ten seconds: window %s; headless %s\n", windowPlayed.c_str(), headlessPlayed.c_str());
+    std::printf("  the level's frame takes %.1fx the clear-only frame; its CPU work before drawing is %.1f%% of it\n",
+                level.meanMs / clear.meanMs, 100.0 * cpu.meanMs / level.meanMs);
+    return 0;
+}
