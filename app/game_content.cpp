@@ -7,6 +7,8 @@
 #include "engine/content/content_source.h"
 #include "engine/content/errors.h"
 #include "engine/core/engine.h"
+#include "engine/input/script_source.h"
+#include "engine/input/tap_script.h"
 #include "engine/platform/persistent_path.h"
 #include "game/registration.h"
 #include "game/scenes/game_start_initializer_in_editor.h"
@@ -14,6 +16,18 @@
 namespace app {
 
 void PrintError(const std::string& text) { std::fprintf(stderr, "pillowhop: %s\n", text.c_str()); }
+
+bool LoadScript(const Options& options, std::unique_ptr<engine::input::InputSource>& source) {
+    source.reset();
+    if (options.script.empty()) return true;
+    try {
+        source = std::make_unique<engine::input::ScriptInputSource>(engine::input::LoadTapScript(options.script));
+        return true;
+    } catch (const engine::input::ScriptError& e) {
+        PrintError(e.what());
+        return false;
+    }
+}
 
 namespace {
 void RegisterAll(engine::content::Registry& registry) { game::RegisterGameTypes(registry); }

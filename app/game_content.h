@@ -15,11 +15,18 @@ class SceneOperation;
 namespace engine::content {
 class ContentSource;
 }
+namespace engine::input {
+class InputSource;
+}
 
 namespace app {
 
 // Writes "pillowhop: <text>" to standard error.
 void PrintError(const std::string& text);
+
+// The --script source, or nullptr without --script. False, the reason printed, when the script
+// cannot be read.
+bool LoadScript(const Options& options, std::unique_ptr<engine::input::InputSource>& source);
 
 class GameContent {
 public:

@@ -57,8 +57,10 @@ std::variant<Options, EarlyExit> ParseOptions(int argc, const char* const* argv)
         return EarlyExit{2, std::string("pillowhop: ") + e.what() + " (see --help)"};
     }
     if (o.seconds && o.frames) return EarlyExit{2, "pillowhop: give --seconds or --frames, not both (see --help)"};
-    if (!o.headless && !o.checkContent && (o.seconds || o.frames || !o.script.empty()))
-        return EarlyExit{2, "pillowhop: --seconds, --frames and --script need --headless (see --help)"};
+    if (!o.headless && !o.checkContent && (o.seconds || o.frames))
+        return EarlyExit{2, "pillowhop: --seconds and --frames need --headless (see --help)"};
+    if (!o.headless && !o.script.empty() && o.screenshot.empty())
+        return EarlyExit{2, "pillowhop: --script plays a headless run or a --screenshot (see --help)"};
     if (o.screenshot.empty() != !o.screenshotAt)
         return EarlyExit{2, "pillowhop: --screenshot FILE and --at SECONDS go together (see --help)"};
     if (o.headless && (!o.screenshot.empty() || fullscreen->count() || width->count() || height->count()))

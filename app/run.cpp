@@ -12,8 +12,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/input/script_source.h"
-#include "engine/input/tap_script.h"
+#include "engine/input/input_source.h"
 #include "engine/render/render_system.h"
 #include "game/registration.h"
 
@@ -41,15 +40,8 @@ int CheckContent(const Options& options) {
 }
 
 int RunHeadless(const Options& options) {
-    std::unique_ptr<engine::input::ScriptInputSource> script;
-    if (!options.script.empty()) {
-        try {
-            script = std::make_unique<engine::input::ScriptInputSource>(engine::input::LoadTapScript(options.script));
-        } catch (const engine::input::ScriptError& e) {
-            PrintError(e.what());
-            return 2;
-        }
-    }
+    std::unique_ptr<engine::input::InputSource> script;
+    if (!LoadScript(options, script)) return 2;
     int code = 0;
     std::unique_ptr<GameContent> content = GameContent::Open(options, code);
     if (!content) return code;

@@ -45,6 +45,8 @@ int RunToScreenshot(engine::platform::MainLoop& loop, engine::render::RenderSyst
 }  // namespace
 
 int RunWindowed(const Options& options) {
+    std::unique_ptr<engine::input::InputSource> script;
+    if (!LoadScript(options, script)) return 2;
     int code = 0;
     std::unique_ptr<GameContent> content = GameContent::Open(options, code);
     if (!content) return code;
@@ -60,11 +62,14 @@ int RunWindowed(const Options& options) {
     }
 
     engine::Engine engine({.seed = options.seed});
-    AddGameSystems(engine, nullptr);  // the main loop feeds input from the window's events
+    // Without a script the main loop feeds input from the window's events.
+    const bool windowInput = !script;
+    AddGameSystems(engine, std::move(script));
     auto& render = engine.AddSystem(std::make_unique<engine::render::RenderSystem>());
     std::unique_ptr<engine::platform::MainLoop> loop;
     try {
-        loop = std::make_unique<engine::platform::MainLoop>(engine, *window);
+        loop = std::make_unique<engine::platform::MainLoop>(engine, *window,
+                                                            engine::platform::MainLoopConfig{.windowInput = windowInput});
     } catch (const engine::render::RenderError& e) {
         PrintError(std::string("the renderer cannot start: ") + e.what());
         return 1;

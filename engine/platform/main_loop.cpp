@@ -20,9 +20,11 @@ MainLoop::MainLoop(Engine& engine, Window& window, MainLoopConfig config)
     : _engine(engine), _window(window), _config(config), _translator(std::make_unique<SdlEventTranslator>()) {
     auto* inputSystem = engine.GetSystem<input::InputSystem>();
     if (!inputSystem) inputSystem = &engine.AddSystem(std::make_unique<input::InputSystem>());
-    auto events = std::make_unique<input::EventInputSource>();
-    _events = events.get();
-    inputSystem->SetSource(std::move(events));
+    if (_config.windowInput) {
+        auto events = std::make_unique<input::EventInputSource>();
+        _events = events.get();
+        inputSystem->SetSource(std::move(events));
+    }
 
     auto* renderSystem = engine.GetSystem<render::RenderSystem>();
     if (!renderSystem) renderSystem = &engine.AddSystem(std::make_unique<render::RenderSystem>());
@@ -33,7 +35,8 @@ MainLoop::MainLoop(Engine& engine, Window& window, MainLoopConfig config)
 MainLoop::~MainLoop() {
     // The GL objects go while the window's context is still there.
     if (auto* renderSystem = _engine.GetSystem<render::RenderSystem>()) renderSystem->SetBackend(nullptr);
-    if (auto* inputSystem = _engine.GetSystem<input::InputSystem>(); inputSystem && inputSystem->Source() == _events)
+    if (auto* inputSystem = _engine.GetSystem<input::InputSystem>();
+        _events && inputSystem && inputSystem->Source() == _events)
         inputSystem->SetSource(nullptr);
 }
 
@@ -43,10 +46,13 @@ void MainLoop::UpdateScreenSize() {
 
 void MainLoop::PollEvents() {
     const ScreenMapping screen{_window.WindowSize(), _window.DrawableSize()};
+    // Without window input the events still come (quit, resize), but their presses go nowhere.
+    input::EventInputSource discarded;
+    input::EventInputSource& sink = _events ? *_events : discarded;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (_window.HasImGui()) ImGui_ImplSDL2_ProcessEvent(&event);
-        switch (_translator->Translate(event, screen, *_events)) {
+        switch (_translator->Translate(event, screen, sink)) {
             case EventOutcome::Quit: _quit = true; break;
             case EventOutcome::Resized: UpdateScreenSize(); break;
             default: break;

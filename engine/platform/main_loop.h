@@ -31,6 +31,9 @@ struct MainLoopConfig {
     float maxDeltaTime = 0.1f;
     // Escape (or a phone's back button) ends the loop, as closing the window does.
     bool quitOnEscape = true;
+    // The window's touches, mouse and keys feed the engine's input. Off when another source
+    // (a tap script) plays the game in the window.
+    bool windowInput = true;
 };
 
 class MainLoop {
@@ -49,6 +52,7 @@ public:
 
     bool QuitRequested() const { return _quit; }
     void RequestQuit() { _quit = true; }
+    // The source the window's events go to; only with MainLoopConfig::windowInput.
     input::EventInputSource& Events() { return *_events; }
     uint64_t FrameCount() const { return _frames; }
 

@@ -31,7 +31,8 @@ TEST(CommandLine, WrongOptionsAndValuesExitWithCodeTwoAndOneLine) {
         {"--headless", "--frames", "0"},
         {"--headless", "--seed", "abc"},
         {"--headless", "--seconds", "1", "--frames", "5"},
-        {"--seconds", "3"},  // needs --headless
+        {"--seconds", "3"},         // needs --headless
+        {"--script", "a.taps"},     // plays a headless run or a screenshot, not the live window
         {"--content", "/no/such/folder"},
     };
     for (const auto& args : cases) {
@@ -62,6 +63,12 @@ TEST(CommandLine, GoodOptionsAreRead) {
     EXPECT_DOUBLE_EQ(*o.seconds, 2.5);
     EXPECT_EQ(o.seed, 7u);
     EXPECT_EQ(o.scene, "FirstScene");
+}
+
+TEST(CommandLine, AScriptCanPlayAScreenshotInTheWindow) {
+    auto result = Parse({"--script", "a.taps", "--screenshot", "shot.png", "--at", "2"});
+    ASSERT_TRUE(std::holds_alternative<app::Options>(result));
+    EXPECT_EQ(std::get<app::Options>(result).script, "a.taps");
 }
 
 TEST(ContentCheck, TheRealContentHasNoProblems) {

@@ -5,6 +5,8 @@
 
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/input/script_source.h"
+#include "engine/input/tap_script.h"
 #include "engine/render/camera.h"
 #include "window_fixture.h"
 
@@ -73,6 +75,30 @@ TEST_F(MainLoopTest, EndingTheLoopGivesTheNullRendererBack) {
     EXPECT_EQ(render->Backend().Description(), "null");
     engine.Frame(1.0f / 60.0f);  // no GL calls without the loop: nothing to crash on
     EXPECT_EQ(render->FramesDrawn(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainLoopTest, WithoutWindowInputAnotherSourceKeepsPlayingAndWindowPressesGoNowhere) {
+    // The fixture's loop installed the window's source; a scripted run replaces it first.
+    loop.reset();
+    auto script = std::make_unique<engine::input::ScriptInputSource>(engine::input::ParseTapScript("0 tap 5 5"));
+    engine::input::InputSource* scripted = script.get();
+    input->SetSource(std::move(script));
+    loop = std::make_unique<engine::platform::MainLoop>(engine, *window,
+                                                        engine::platform::MainLoopConfig{.windowInput = false});
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.x = 300;
+    down.button.y = 300;
+    Push(down);
+    EXPECT_TRUE(loop->RunFrame(1.0f / 60.0f));
+    EXPECT_EQ(input->Source(), scripted);
+    ASSERT_TRUE(engine::input::Input::GetMouseButtonDown(0)) << "the script's tap";
+    EXPECT_EQ(engine::input::Input::MousePosition(), Vec2(5, 5)) << "not the window's click";
 }
 
 }  // namespace
