@@ -30,7 +30,13 @@ struct AutoSeed {
 } autoSeed;
 }  // namespace
 
+static uint64_t& RunSeed() {
+    static uint64_t seed = 0;
+    return seed;
+}
+
 void Seed(uint64_t seed) {
+    RunSeed() = seed;
     Generator& g = State();
     for (auto& word : g.s) word = SplitMix(seed);
 }
@@ -46,6 +52,13 @@ uint64_t NextBits() {
     g.s[2] ^= t;
     g.s[3] = Rotl(g.s[3], 45);
     return result;
+}
+
+uint64_t DerivedSeed(std::string_view key) {
+    uint64_t hash = 0xcbf29ce484222325ull;  // FNV-1a
+    for (char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+    uint64_t x = RunSeed() ^ hash;
+    return SplitMix(x);
 }
 
 float Value() { return static_cast<float>(NextBits() >> 40) * (1.0f / 16777216.0f); }

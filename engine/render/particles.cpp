@@ -5,6 +5,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/random.h"
+#include "engine/core/scene.h"
 #include "engine/core/time.h"
 
 namespace engine::render {
@@ -20,9 +21,12 @@ constexpr Vec3 kGravity{0.0f, -9.81f, 0.0f};
 const std::vector<ParticleSystem*>& ParticleSystem::AllEnabled() { return EnabledList(); }
 
 void ParticleSystem::Awake() {
-    // Its own stream, seeded from the run's generator, so particles never shift the random numbers
-    // that game logic draws after them.
-    _rng = random::NextBits() | 1u;
+    // Its own stream, derived from the run's seed and where it sits, so particles neither shift
+    // the random numbers game logic draws nor depend on how many other systems exist.
+    std::string path;
+    for (const Object* o = &Owner(); o; o = o->Parent()) path = o->Name() + "/" + path;
+    if (const Scene* scene = Owner().GetScene()) path = scene->Name() + ":" + path;
+    _rng = random::DerivedSeed(path) | 1u;
     if (preset != ParticlePreset::None) ApplyPreset(preset);
 }
 

@@ -27,6 +27,7 @@
 #include "game/gameplay/setup_check.h"
 #include "game/registration.h"
 #include "game/scenes/game_start_initializer_in_editor.h"
+#include "tuned_seed.h"
 
 namespace fs = std::filesystem;
 
@@ -155,7 +156,7 @@ Outcome Play(uint64_t seed) {
 
 TEST(GameplayEndToEnd, TheTestLevelPlaysThroughFromItsTapScript) {
     engine::log::SetPrinting(false);
-    const Outcome run = Play(7);
+    const Outcome run = Play(e2e::kSeed);
     EXPECT_TRUE(run.launched) << run.diary;
     EXPECT_TRUE(run.caught) << run.diary;
     EXPECT_TRUE(run.thrownOn) << run.diary;
@@ -167,7 +168,7 @@ TEST(GameplayEndToEnd, TheTestLevelPlaysThroughFromItsTapScript) {
     EXPECT_EQ(run.reloadsAfterDeath, 1) << run.diary;
     ASSERT_FALSE(run.finalPositions.empty());
 
-    const Outcome again = Play(7);
+    const Outcome again = Play(e2e::kSeed);
     EXPECT_EQ(again.diary, run.diary);
     ASSERT_EQ(again.finalPositions.size(), run.finalPositions.size());
     for (size_t i = 0; i < run.finalPositions.size(); ++i)

@@ -31,6 +31,7 @@
 #include "game/gameplay/setup_check.h"
 #include "game/registration.h"
 #include "game/scenes/game_start_initializer_in_editor.h"
+#include "tuned_seed.h"
 
 namespace fs = std::filesystem;
 
@@ -138,8 +139,7 @@ LevelRun Play(const std::string& level, uint64_t seed) {
     return out;
 }
 
-// What each level is built to show, and the seed its script was tuned under (the figure's legs
-// fling at random on every kick).
+// What each level is built to show, played under the scripts' tuned seed (e2e::kSeed).
 struct LevelPlan {
     std::string level;
     int figures;                   // how many figures get played (pillows that hand over, plus one)
@@ -154,7 +154,7 @@ class LevelPlaysThrough : public ::testing::TestWithParam<LevelPlan> {};
 TEST_P(LevelPlaysThrough, FromItsTapScriptToADeathAndOneReload) {
     engine::log::SetPrinting(false);
     const LevelPlan& plan = GetParam();
-    const LevelRun run = Play(plan.level, 7);
+    const LevelRun run = Play(plan.level, e2e::kSeed);
     EXPECT_EQ(run.figuresPlayed, plan.figures) << run.diary;
     EXPECT_GE(run.ringsCaught, plan.ringsCaught) << run.diary;
     EXPECT_EQ(run.caught.count("Spinner") == 1, plan.helix) << run.diary;
@@ -163,7 +163,7 @@ TEST_P(LevelPlaysThrough, FromItsTapScriptToADeathAndOneReload) {
     EXPECT_TRUE(run.died) << run.diary;
     EXPECT_EQ(run.reloadsAfterDeath, 1) << run.diary;
 
-    const LevelRun again = Play(plan.level, 7);
+    const LevelRun again = Play(plan.level, e2e::kSeed);
     EXPECT_EQ(again.diary, run.diary) << "the same seed and taps play the same level";
     engine::log::SetPrinting(true);
 }

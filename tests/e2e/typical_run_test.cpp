@@ -32,6 +32,7 @@
 #include "game/states/game_states.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/ui_screen.h"
+#include "tuned_seed.h"
 
 namespace fs = std::filesystem;
 
@@ -69,7 +70,7 @@ protected:
         engine::platform::SetPersistentDataPath(data);
         Core::GameStartInitializerInEditor::Reset();
         engine::content::Resources::SetCurrent(&resources);
-        game = std::make_unique<engine::Engine>(engine::EngineConfig{.seed = 7});
+        game = std::make_unique<engine::Engine>(engine::EngineConfig{.seed = e2e::kSeed});
         game->SetSceneSource(&source);
         app::AddGameSystems(*game, std::make_unique<engine::input::ScriptInputSource>(
                                        engine::input::LoadTapScript(kContent / "scripts" / "TestLevel.taps")));

@@ -19,6 +19,7 @@
 #include "engine/platform/window.h"
 #include "engine/render/render_system.h"
 #include "game/registration.h"
+#include "tuned_seed.h"
 
 namespace e2e {
 
@@ -30,7 +31,7 @@ public:
     // The seed is the one the headless plays of the tap scripts use: the figure's legs fling at
     // random on each kick, so a script plays the same way only under the same seed.
     WindowGame(const std::filesystem::path& content, const std::filesystem::path& dataFolder, int width, int height,
-               engine::input::TapScript script = {}, uint64_t seed = 7)
+               engine::input::TapScript script = {}, uint64_t seed = e2e::kSeed)
         : _script(std::move(script)),
           _resources(content, Registered()),
           _source(content, _registry, _resources),
