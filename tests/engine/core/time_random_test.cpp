@@ -102,3 +102,19 @@ TEST(SceneOperation, AThrowingCompletionCallbackIsLoggedAndTheOthersStillRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Random, DerivedSeedsDependOnTheRunSeedAndKeyAndDrawNothing) {
+    engine::random::Seed(5);
+    const uint64_t a = engine::random::DerivedSeed("Level:Confetti/");
+    const int32_t next = engine::random::Range(0, 1 << 30);
+    engine::random::Seed(5);
+    EXPECT_EQ(engine::random::DerivedSeed("Level:Confetti/"), a);
+    EXPECT_NE(engine::random::DerivedSeed("Level:Shards/"), a);
+    EXPECT_EQ(engine::random::Range(0, 1 << 30), next) << "deriving leaves the shared sequence where it was";
+    engine::random::Seed(6);
+    EXPECT_NE(engine::random::DerivedSeed("Level:Confetti/"), a);
+}
+
+}  // namespace
