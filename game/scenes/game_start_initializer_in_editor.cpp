@@ -31,6 +31,7 @@ void GameStartInitializerInEditor::Reset() {
     _loadedSceneType = SceneType::Level;
     _startedFromScene = false;
     _loaderSceneLoad.reset();
+    GameManager::LoadCoreByProgression = true;  // the start from a scene cleared it
 }
 
 std::shared_ptr<engine::SceneOperation> GameStartInitializerInEditor::StartFromScene(const std::string& sceneName) {
