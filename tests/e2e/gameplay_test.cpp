@@ -9,39 +9,23 @@
 #include <string>
 #include <vector>
 
-#include "app/systems.h"
-#include "engine/content/content_source.h"
-#include "engine/content/registry.h"
-#include "engine/content/resources.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/input/script_source.h"
-#include "engine/input/tap_script.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/platform/persistent_path.h"
 #include "game/events/game_events.h"
 #include "game/gameplay/hazards.h"
 #include "game/gameplay/play_manager.h"
 #include "game/gameplay/player.h"
 #include "game/gameplay/setup_check.h"
-#include "game/registration.h"
-#include "game/scenes/game_start_initializer_in_editor.h"
+#include "scripted_level.h"
 #include "tuned_seed.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kContent = fs::path(PH_SOURCE_DIR) / "content";
-constexpr float kFrame = 1.0f / 60.0f;
+using e2e::ScriptedLevel;
 
-// Counts LoadCurrentProgressionEvent; lives in the scene that survives every level change.
-class ReloadCounter : public engine::Component {
-public:
-    int count = 0;
-    void OnLoad() { ++count; }
-};
+constexpr float kFrame = ScriptedLevel::kFrame;
 
 struct Outcome {
     bool launched = false;
@@ -60,31 +44,15 @@ struct Outcome {
 Outcome Play(uint64_t seed) {
     Outcome out;
     const bool trace = std::getenv("PH_TRACE_LEVEL") != nullptr;
-    const fs::path data = fs::temp_directory_path() / ("pillowhop-gameplay-" + std::to_string(::getpid()));
-    fs::remove_all(data);
-    engine::platform::SetPersistentDataPath(data);
-    Core::GameStartInitializerInEditor::Reset();
-
-    engine::content::Registry registry;
-    game::RegisterGameTypes(registry);
-    engine::content::Resources resources(kContent, registry);
-    engine::content::Resources::SetCurrent(&resources);
-    engine::content::ContentSource source(kContent, registry, resources);
     {
-        engine::Engine engine({.seed = seed});
-        engine.SetSceneSource(&source);
-        app::AddGameSystems(engine, std::make_unique<engine::input::ScriptInputSource>(
-                                        engine::input::LoadTapScript(kContent / "scripts" / "TestLevel.taps")));
-        Core::GameStartInitializerInEditor::StartFromScene("TestLevel");
-        auto& counter = engine.PersistentScene().CreateObject("ReloadCounter").AddComponent<ReloadCounter>();
-        Core::LoadCurrentProgressionEvent::Subscribe({&counter, &ReloadCounter::OnLoad});
-
+        ScriptedLevel run("TestLevel", seed);
+        engine::Engine& engine = run.Engine();
         Core::Player* first = nullptr;
         Core::Player* previous = nullptr;
         int deathFrame = -1;
         int reloadsAtDeath = 0;
         for (int frame = 0; frame < 60 * 30; ++frame) {
-            engine.Frame(kFrame);
+            run.Frame();
             if (Core::PlayManager::IsNull()) continue;
             Core::PlayManager& level = Core::PlayManager::Instance();
             Core::Player* current = level.player.Get();
@@ -128,7 +96,7 @@ Outcome Play(uint64_t seed) {
             if (!current->isAlive && deathFrame < 0 && level.state == Core::PlayManager::State::Failed) {
                 out.died = true;
                 deathFrame = frame;
-                reloadsAtDeath = counter.count;
+                reloadsAtDeath = run.Reloads();
                 out.diary += fmt::format("{:.2f} died at ({:.2f}, {:.2f})\n", t, current->Owner().Position().x,
                                          current->Owner().Position().y);
             }
@@ -144,12 +112,8 @@ Outcome Play(uint64_t seed) {
                         out.finalPositions.push_back(figure->Owner().Child(i).Position());
             }
         }
-        out.reloadsAfterDeath = deathFrame >= 0 ? counter.count - reloadsAtDeath : -1;
-        Core::LoadCurrentProgressionEvent::Unsubscribe({&counter, &ReloadCounter::OnLoad});
+        out.reloadsAfterDeath = deathFrame >= 0 ? run.Reloads() - reloadsAtDeath : -1;
     }
-    engine::content::Resources::SetCurrent(nullptr);
-    Core::GameStartInitializerInEditor::Reset();
-    fs::remove_all(data);
     if (trace) std::printf("%s", out.diary.c_str());
     return out;
 }

@@ -12,39 +12,24 @@
 #include <set>
 #include <string>
 
-#include "app/systems.h"
-#include "engine/content/content_source.h"
-#include "engine/content/registry.h"
-#include "engine/content/resources.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/input/script_source.h"
-#include "engine/input/tap_script.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/platform/persistent_path.h"
 #include "game/events/game_events.h"
 #include "game/gameplay/hazards.h"
 #include "game/gameplay/play_manager.h"
 #include "game/gameplay/player.h"
 #include "game/gameplay/setup_check.h"
-#include "game/registration.h"
-#include "game/scenes/game_start_initializer_in_editor.h"
+#include "scripted_level.h"
 #include "tuned_seed.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kContent = fs::path(PH_SOURCE_DIR) / "content";
-constexpr float kFrame = 1.0f / 60.0f;
+using e2e::ScriptedLevel;
 
-class ReloadCounter : public engine::Component {
-public:
-    int count = 0;
-    void OnLoad() { ++count; }
-};
+constexpr float kFrame = ScriptedLevel::kFrame;
 
 struct LevelRun {
     std::string level;      // the scene the run starts from
@@ -61,29 +46,15 @@ struct LevelRun {
 LevelRun Play(const std::string& level, uint64_t seed) {
     LevelRun out;
     out.level = level;
-    const fs::path data = fs::temp_directory_path() / ("pillowhop-levels-" + std::to_string(::getpid()));
-    fs::remove_all(data);
-    engine::platform::SetPersistentDataPath(data);
-    Core::GameStartInitializerInEditor::Reset();
-    engine::content::Registry registry;
-    game::RegisterGameTypes(registry);
-    engine::content::Resources resources(kContent, registry);
-    engine::content::Resources::SetCurrent(&resources);
-    engine::content::ContentSource source(kContent, registry, resources);
     {
-        engine::Engine engine({.seed = seed});
-        engine.SetSceneSource(&source);
-        app::AddGameSystems(engine, std::make_unique<engine::input::ScriptInputSource>(engine::input::LoadTapScript(
-                                        kContent / "scripts" / (level + ".taps"))));
-        Core::GameStartInitializerInEditor::StartFromScene(level);
-        auto& counter = engine.PersistentScene().CreateObject("ReloadCounter").AddComponent<ReloadCounter>();
-        Core::LoadCurrentProgressionEvent::Subscribe({&counter, &ReloadCounter::OnLoad});
+        ScriptedLevel run(level, seed);
+        engine::Engine& engine = run.Engine();
         Core::Player* previous = nullptr;
         bool wasAttached = false;
         int deathFrame = -1;
         int reloadsAtDeath = 0;
         for (int frame = 0; frame < 60 * 40 && (deathFrame < 0 || frame < deathFrame + 60 * 8); ++frame) {
-            engine.Frame(kFrame);
+            run.Frame();
             if (Core::PlayManager::IsNull()) continue;
             Core::PlayManager& manager = Core::PlayManager::Instance();
             if (manager.Owner().GetScene()->Name() != level) continue;  // a reload brought the next level
@@ -120,7 +91,7 @@ LevelRun Play(const std::string& level, uint64_t seed) {
             if (deathFrame < 0 && manager.state == Core::PlayManager::State::Failed) {
                 out.died = true;
                 deathFrame = frame;
-                reloadsAtDeath = counter.count;
+                reloadsAtDeath = run.Reloads();
                 out.diary += fmt::format("{:.2f} died at ({:.2f}, {:.2f})\n", t, current->Owner().Position().x,
                                          current->Owner().Position().y);
             }
@@ -129,12 +100,8 @@ LevelRun Play(const std::string& level, uint64_t seed) {
                                          current->Owner().Position().x, current->Owner().Position().y,
                                          current->attachemnetPoint->Position().x, current->attachemnetPoint->Position().y);
         }
-        out.reloadsAfterDeath = deathFrame >= 0 ? counter.count - reloadsAtDeath : -1;
-        Core::LoadCurrentProgressionEvent::Unsubscribe({&counter, &ReloadCounter::OnLoad});
+        out.reloadsAfterDeath = deathFrame >= 0 ? run.Reloads() - reloadsAtDeath : -1;
     }
-    engine::content::Resources::SetCurrent(nullptr);
-    Core::GameStartInitializerInEditor::Reset();
-    fs::remove_all(data);
     if (std::getenv("PH_TRACE_LEVEL")) std::printf("%s:\n%s", level.c_str(), out.diary.c_str());
     return out;
 }

@@ -1,0 +1,86 @@
+#pragma once
+// A level of the real content played headless from its tap script (content/scripts/<level>.taps),
+// started the way `--scene <level>` starts it, on a fresh data folder, counting the sends of
+// LoadCurrentProgressionEvent.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/systems.h"
+#include "engine/content/content_source.h"
+#include "engine/content/registry.h"
+#include "engine/content/resources.h"
+#include "engine/core/engine.h"
+#include "engine/input/script_source.h"
+#include "engine/input/tap_script.h"
+#include "engine/platform/persistent_path.h"
+#include "game/events/game_events.h"
+#include "game/registration.h"
+#include "game/scenes/game_start_initializer_in_editor.h"
+
+namespace e2e {
+
+class ScriptedLevel {
+public:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    ScriptedLevel(const std::string& level, uint64_t seed)
+        : _data(std::filesystem::temp_directory_path() / ("pillowhop-" + level + "-" + std::to_string(::getpid()))),
+          _registry(Registered()),
+          _resources(Content(), *_registry),
+          _source(Content(), *_registry, _resources) {
+        std::filesystem::remove_all(_data);
+        engine::platform::SetPersistentDataPath(_data);
+        Core::GameStartInitializerInEditor::Reset();
+        engine::content::Resources::SetCurrent(&_resources);
+        _engine = std::make_unique<engine::Engine>(engine::EngineConfig{.seed = seed});
+        _engine->SetSceneSource(&_source);
+        app::AddGameSystems(*_engine, std::make_unique<engine::input::ScriptInputSource>(engine::input::LoadTapScript(
+                                          Content() / "scripts" / (level + ".taps"))));
+        Core::GameStartInitializerInEditor::StartFromScene(level);
+        _counter = &_engine->PersistentScene().CreateObject("ReloadCounter").AddComponent<ReloadCounter>();
+        Core::LoadCurrentProgressionEvent::Subscribe({_counter, &ReloadCounter::OnLoad});
+    }
+    ~ScriptedLevel() {
+        Core::LoadCurrentProgressionEvent::Unsubscribe({_counter, &ReloadCounter::OnLoad});
+        _engine.reset();
+        engine::content::Resources::SetCurrent(nullptr);
+        Core::GameStartInitializerInEditor::Reset();
+        std::filesystem::remove_all(_data);
+    }
+    ScriptedLevel(const ScriptedLevel&) = delete;
+    ScriptedLevel& operator=(const ScriptedLevel&) = delete;
+
+    static std::filesystem::path Content() { return std::filesystem::path(PH_SOURCE_DIR) / "content"; }
+
+    engine::Engine& Engine() { return *_engine; }
+    void Frame() { _engine->Frame(kFrame); }
+    // LoadCurrentProgressionEvent sends so far.
+    int Reloads() const { return _counter->count; }
+
+private:
+    // Lives in the scene that survives every level change.
+    class ReloadCounter : public engine::Component {
+    public:
+        int count = 0;
+        void OnLoad() { ++count; }
+    };
+
+    static std::unique_ptr<engine::content::Registry> Registered() {
+        auto registry = std::make_unique<engine::content::Registry>();
+        game::RegisterGameTypes(*registry);
+        return registry;
+    }
+
+    std::filesystem::path _data;
+    std::unique_ptr<engine::content::Registry> _registry;
+    engine::content::Resources _resources;
+    engine::content::ContentSource _source;
+    std::unique_ptr<engine::Engine> _engine;  // goes first, while the content it plays still exists
+    ReloadCounter* _counter = nullptr;
+};
+
+}  // namespace e2e
