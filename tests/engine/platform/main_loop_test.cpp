@@ -102,3 +102,45 @@ TEST_F(MainLoopTest, WithoutWindowInputAnotherSourceKeepsPlayingAndWindowPresses
 }
 
 }  // namespace
+
+namespace {
+
+SDL_Event FingerEvent(Uint32 type, SDL_FingerID finger, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x;  // normalised to the window
+    e.tfinger.y = y;
+    return e;
+}
+
+TEST_F(MainLoopTest, FingersPushedIntoSdlsQueueReachTheInputWithTheirIdsAndPhases) {
+    using engine::input::Input;
+    using engine::input::TouchPhase;
+    Push(FingerEvent(SDL_FINGERDOWN, 77, 0.5f, 0.25f));
+    Push(FingerEvent(SDL_FINGERDOWN, 91, 0.1f, 0.9f));
+    loop->RunFrame(1.0f / 60.0f);
+    ASSERT_EQ(Input::TouchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(Input::GetTouch(1).fingerId, 1);
+    const Vec2 size = window->DrawableSize();
+    EXPECT_EQ(Input::GetTouch(0).position, Vec2(0.5f * size.x, size.y - 0.25f * size.y)) << "bottom-left pixels";
+
+    Push(FingerEvent(SDL_FINGERMOTION, 77, 0.6f, 0.25f));
+    loop->RunFrame(1.0f / 60.0f);
+    ASSERT_EQ(Input::TouchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Stationary);
+
+    Push(FingerEvent(SDL_FINGERUP, 77, 0.6f, 0.25f));
+    loop->RunFrame(1.0f / 60.0f);
+    ASSERT_EQ(Input::TouchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    loop->RunFrame(1.0f / 60.0f);
+    ASSERT_EQ(Input::TouchCount(), 1) << "an ended touch is reported once";
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 1);
+}
+
+}  // namespace
