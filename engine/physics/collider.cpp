@@ -23,29 +23,28 @@ Rigidbody* Collider::AttachedRigidbody() const {
     return _state && _state->body ? _state->body->component : nullptr;
 }
 
-ShapeDesc BoxCollider::Describe() const {
+ShapeDesc Collider::CommonDesc(ShapeKind kind) const {
     ShapeDesc d;
-    d.kind = ShapeKind::Box;
+    d.kind = kind;
     d.isTrigger = isTrigger;
     d.center = center;
+    return d;
+}
+
+ShapeDesc BoxCollider::Describe() const {
+    ShapeDesc d = CommonDesc(ShapeKind::Box);
     d.size = size;
     return d;
 }
 
 ShapeDesc SphereCollider::Describe() const {
-    ShapeDesc d;
-    d.kind = ShapeKind::Sphere;
-    d.isTrigger = isTrigger;
-    d.center = center;
+    ShapeDesc d = CommonDesc(ShapeKind::Sphere);
     d.radius = radius;
     return d;
 }
 
 ShapeDesc CapsuleCollider::Describe() const {
-    ShapeDesc d;
-    d.kind = ShapeKind::Capsule;
-    d.isTrigger = isTrigger;
-    d.center = center;
+    ShapeDesc d = CommonDesc(ShapeKind::Capsule);
     d.radius = radius;
     d.height = height;
     d.direction = direction;

@@ -54,6 +54,8 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    // What every kind shares; each kind adds its own sizes.
+    ShapeDesc CommonDesc(ShapeKind kind) const;
 
 private:
     friend class detail::WorldState;

@@ -81,18 +81,14 @@ Outcome Play(uint64_t seed) {
                 out.helixCaught = true;
                 out.diary += fmt::format("{:.2f} caught the helix\n", t);
             }
-            if (!out.glassShattered)
-                for (Core::GlassWall* glass : engine.FindComponents<Core::GlassWall>())
-                    if (glass->isBroken) {
-                        out.glassShattered = true;
-                        out.diary += fmt::format("{:.2f} glass shattered\n", t);
-                    }
-            if (!out.fistFired)
-                for (Core::FistBox* fist : engine.FindComponents<Core::FistBox>())
-                    if (fist->isOpened) {
-                        out.fistFired = true;
-                        out.diary += fmt::format("{:.2f} fist fired\n", t);
-                    }
+            if (!out.glassShattered && run.AnyGlassBroken()) {
+                out.glassShattered = true;
+                out.diary += fmt::format("{:.2f} glass shattered\n", t);
+            }
+            if (!out.fistFired && run.AnyFistOpened()) {
+                out.fistFired = true;
+                out.diary += fmt::format("{:.2f} fist fired\n", t);
+            }
             if (!current->isAlive && deathFrame < 0 && level.state == Core::PlayManager::State::Failed) {
                 out.died = true;
                 deathFrame = frame;

@@ -76,18 +76,14 @@ LevelRun Play(const std::string& level, uint64_t seed) {
             }
             if (!attached && wasAttached) out.diary += fmt::format("{:.2f} let go\n", t);
             wasAttached = attached;
-            if (!out.glassShattered)
-                for (Core::GlassWall* glass : engine.FindComponents<Core::GlassWall>())
-                    if (glass->isBroken) {
-                        out.glassShattered = true;
-                        out.diary += fmt::format("{:.2f} glass shattered\n", t);
-                    }
-            if (!out.fistFired)
-                for (Core::FistBox* fist : engine.FindComponents<Core::FistBox>())
-                    if (fist->isOpened) {
-                        out.fistFired = true;
-                        out.diary += fmt::format("{:.2f} fist fired\n", t);
-                    }
+            if (!out.glassShattered && run.AnyGlassBroken()) {
+                out.glassShattered = true;
+                out.diary += fmt::format("{:.2f} glass shattered\n", t);
+            }
+            if (!out.fistFired && run.AnyFistOpened()) {
+                out.fistFired = true;
+                out.diary += fmt::format("{:.2f} fist fired\n", t);
+            }
             if (deathFrame < 0 && manager.state == Core::PlayManager::State::Failed) {
                 out.died = true;
                 deathFrame = frame;

@@ -18,6 +18,7 @@
 #include "engine/input/tap_script.h"
 #include "engine/platform/persistent_path.h"
 #include "game/events/game_events.h"
+#include "game/gameplay/hazards.h"
 #include "game/registration.h"
 #include "game/scenes/game_start_initializer_in_editor.h"
 
@@ -60,8 +61,17 @@ public:
     void Frame() { _engine->Frame(kFrame); }
     // LoadCurrentProgressionEvent sends so far.
     int Reloads() const { return _counter->count; }
+    bool AnyGlassBroken() const { return Any<Core::GlassWall>([](const Core::GlassWall& g) { return g.isBroken; }); }
+    bool AnyFistOpened() const { return Any<Core::FistBox>([](const Core::FistBox& f) { return f.isOpened; }); }
 
 private:
+    template <class T, class Test>
+    bool Any(Test&& test) const {
+        for (T* component : _engine->FindComponents<T>())
+            if (test(*component)) return true;
+        return false;
+    }
+
     // Lives in the scene that survives every level change.
     class ReloadCounter : public engine::Component {
     public:
