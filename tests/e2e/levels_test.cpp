@@ -48,7 +48,6 @@ LevelRun Play(const std::string& level, uint64_t seed) {
     out.level = level;
     {
         ScriptedLevel run(level, seed);
-        engine::Engine& engine = run.Engine();
         Core::Player* previous = nullptr;
         bool wasAttached = false;
         int deathFrame = -1;
