@@ -11,7 +11,7 @@
 #include "engine/input/tap_script.h"
 #include "engine/platform/persistent_path.h"
 #include "game/registration.h"
-#include "game/scenes/game_start_initializer_in_editor.h"
+#include "game/startup/game_start_initializer_in_editor.h"
 
 namespace app {
 

@@ -9,13 +9,13 @@
 
 #include "game/behaviours/behaviours_types.h"
 #include "game/camera/camera_types.h"
+#include "game/framework/framework_types.h"
 #include "game/events/event_types.h"
 #include "game/gameplay/gameplay_types.h"
 #include "game/input/input_types.h"
 #include "game/persistence/persistence_types.h"
 #include "game/scenes/scenes_types.h"
 #include "game/startup/game_manager.h"
-#include "game/startup/startup_types.h"
 #include "game/utility/utility_types.h"
 #include "game/states/states_types.h"
 #include "game/ui/ui_screen_types.h"
@@ -36,7 +36,7 @@ void RegisterEngineTypes(engine::content::Registry& registry) {
 
 void RegisterGameTypes(engine::content::Registry& registry) {
     RegisterEngineTypes(registry);
-    Core::RegisterStartupTypes(registry);
+    Core::RegisterFrameworkTypes(registry);
     Core::RegisterEventTypes(registry);
     Core::RegisterUtilityTypes(registry);
     Core::RegisterGameManagerTypes(registry);

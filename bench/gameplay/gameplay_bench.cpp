@@ -27,7 +27,7 @@
 #include "engine/platform/persistent_path.h"
 #include "game/gameplay/play_manager.h"
 #include "game/registration.h"
-#include "game/scenes/game_start_initializer_in_editor.h"
+#include "game/startup/game_start_initializer_in_editor.h"
 
 static_assert(sizeof(btScalar) == 4, "Bullet must be the single-precision build");
 

@@ -13,7 +13,7 @@
 #include "engine/core/handle.h"
 #include "game/events/event_enums.h"
 #include "game/events/event_handler.h"
-#include "game/startup/singleton_mono.h"
+#include "game/framework/singleton_mono.h"
 
 namespace engine::vcam {
 class CameraBrain;

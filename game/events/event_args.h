@@ -3,10 +3,6 @@
 // type (int32_t stays int32_t, an enumeration value stays its own enum, text is std::string, a
 // 3-vector is one value). Nothing converts between types when values meet parameters.
 //
-// Layout: this header and event_handler.h depend on engine/core and game/startup/type_name.h
-// only, and are header-only, so game/startup (delayed calls) uses them without linking
-// ph_game_events, which itself links ph_game_startup. No link cycle.
-//
 // Mutable argument objects (request-style events fill them in) travel as pointers:
 // `ArgList{&requestArgs}`, taken by a handler parameter `RequestCoinEventArgs&` or `*`.
 
@@ -21,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/startup/type_name.h"
+#include "game/framework/type_name.h"
 
 namespace Core {
 

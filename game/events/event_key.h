@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/startup/type_name.h"
+#include "game/framework/type_name.h"
 
 namespace Core {
 

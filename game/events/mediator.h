@@ -17,7 +17,7 @@
 #include "game/events/event_args.h"
 #include "game/events/event_handler.h"
 #include "game/events/event_key.h"
-#include "game/startup/singleton_mono.h"
+#include "game/framework/singleton_mono.h"
 
 namespace Core {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
-#include "game/gameplay/setup_check.h"
+#include "game/framework/setup_problem.h"
 
 namespace Core {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/time.h"
-#include "game/gameplay/setup_check.h"
+#include "game/framework/setup_problem.h"
 
 namespace Core {
 

@@ -10,7 +10,7 @@
 #include "game/gameplay/gameplay_names.h"
 #include "game/gameplay/play_manager.h"
 #include "game/gameplay/player.h"
-#include "game/gameplay/setup_check.h"
+#include "game/framework/setup_problem.h"
 
 namespace Core {
 

@@ -9,7 +9,7 @@
 #include "game/events/game_events.h"
 #include "game/gameplay/player.h"
 #include "game/states/game_states.h"
-#include "game/gameplay/setup_check.h"
+#include "game/framework/setup_problem.h"
 #include "game/gameplay/tap.h"
 
 namespace Core {

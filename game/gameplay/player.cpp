@@ -12,7 +12,7 @@
 #include "game/gameplay/camera_system.h"
 #include "game/gameplay/gameplay_names.h"
 #include "game/gameplay/play_manager.h"
-#include "game/gameplay/setup_check.h"
+#include "game/framework/setup_problem.h"
 #include "game/gameplay/tap.h"
 
 namespace Core {

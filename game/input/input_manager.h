@@ -16,7 +16,7 @@
 #include "engine/input/input_state.h"
 #include "engine/render/camera.h"
 #include "game/events/event_handler.h"
-#include "game/startup/singleton_mono.h"
+#include "game/framework/singleton_mono.h"
 
 namespace Core {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "game/scenes/scene_catalogue.h"
-#include "game/startup/singleton_mono.h"
+#include "game/framework/scene_catalogue.h"
+#include "game/framework/singleton_mono.h"
 
 namespace Core {
 

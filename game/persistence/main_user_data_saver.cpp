@@ -8,8 +8,7 @@
 #include "game/persistence/save_data.h"
 #include "game/persistence/save_utility.h"
 #include "game/persistence/user_data_controller.h"
-#include "game/startup/development_settings.h"
-#include "game/startup/game_manager.h"
+#include "game/framework/development_settings.h"
 
 namespace Core {
 
@@ -18,7 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const DevelopmentSettings& RequireSettings() {
-    const Core::DevelopmentSettings* settings = GameManager::DevelopmentSettings();
+    const Core::DevelopmentSettings* settings = DevelopmentSettingsHolder::Current();
     if (!settings)
         throw std::logic_error("the save version check needs the development settings (resource \"" +
                                std::string(DevelopmentSettings::kResourcePath) + "\"), which are not loaded");

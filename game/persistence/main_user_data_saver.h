@@ -11,7 +11,7 @@ class MainUserDataSaver {
 public:
     MainUserDataSaver() = delete;
 
-    // Needs GameManager::DevelopmentSettings(); throws std::logic_error without it. A failure to
+    // Needs DevelopmentSettingsHolder::Current(); throws std::logic_error without it. A failure to
     // clear the folder goes on to the caller, before the new settings record is written.
     static void DeleteSaveFilesIfOldVersion();
     // The same against a given save version.

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "engine/nrbf/dictionary.h"
-#include "game/startup/type_name.h"
+#include "game/framework/type_name.h"
 
 namespace Core {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "game/persistence/save_utility.h"
-#include "game/startup/singleton_mono.h"
+#include "game/framework/singleton_mono.h"
 
 namespace Core {
 

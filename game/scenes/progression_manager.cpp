@@ -5,7 +5,7 @@
 #include "game/events/game_events.h"
 #include "game/persistence/game_data_controller.h"
 #include "game/persistence/user_data_controller.h"
-#include "game/scenes/scene_catalogue.h"
+#include "game/framework/scene_catalogue.h"
 
 namespace Core {
 

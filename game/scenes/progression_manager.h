@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "game/startup/singleton_mono.h"
+#include "game/framework/singleton_mono.h"
 
 namespace Core {
 

@@ -18,8 +18,8 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
-#include "game/scenes/scene_catalogue.h"
-#include "game/startup/singleton_mono.h"
+#include "game/framework/scene_catalogue.h"
+#include "game/framework/singleton_mono.h"
 
 namespace engine {
 class Object;

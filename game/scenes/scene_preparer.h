@@ -11,7 +11,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "game/behaviours/executor.h"
-#include "game/scenes/scene_catalogue.h"
+#include "game/framework/scene_catalogue.h"
 
 namespace Core {
 

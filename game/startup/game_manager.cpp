@@ -11,7 +11,7 @@ namespace Core {
 
 void GameManager::UseThisInsteadOfAwake() {
     LoadResources();
-    if (!_developmentSettings) {
+    if (!DevelopmentSettingsHolder::Current()) {
         engine::log::Error("GameManager: no development settings at resource path \"{}\"; the start-up stops",
                            Core::DevelopmentSettings::kResourcePath);
         return;
@@ -38,13 +38,13 @@ void GameManager::UseThisInsteadOfAwake() {
 
 void GameManager::OnDestroy() {
     // The settings asset may go with the resource system once this run ends.
-    if (_setUp) _developmentSettings = nullptr;
+    if (_setUp) DevelopmentSettingsHolder::Set(nullptr);
 }
 
 void GameManager::LoadResources() {
     engine::content::Resources* resources = engine::content::Resources::Current();
-    _developmentSettings =
-        resources ? resources->Load<Core::DevelopmentSettings>(Core::DevelopmentSettings::kResourcePath) : nullptr;
+    DevelopmentSettingsHolder::Set(
+        resources ? resources->Load<Core::DevelopmentSettings>(Core::DevelopmentSettings::kResourcePath) : nullptr);
 }
 
 void GameManager::SubscribeEvents() {
@@ -73,7 +73,6 @@ void GameManager::OnStartGame() {
 }
 
 void RegisterGameManagerTypes(engine::content::Registry& registry) {
-    RegisterDevelopmentSettingsTypes(registry);
     registry.AddComponent<GameManager>("Core.GameManager").Field("openLoadingScreen", &GameManager::openLoadingScreen);
 }
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "engine/core/handle.h"
-#include "game/scenes/scene_catalogue.h"
-#include "game/startup/development_settings.h"
-#include "game/startup/singleton_mono.h"
+#include "game/framework/scene_catalogue.h"
+#include "game/framework/development_settings.h"
+#include "game/framework/singleton_mono.h"
 
 namespace engine::content {
 class Registry;
@@ -28,7 +28,7 @@ public:
     static inline bool LoadCoreByProgression = true;
 
     // The settings loaded at set-up; nullptr before. The asset belongs to the resource system.
-    static const Core::DevelopmentSettings* DevelopmentSettings() { return _developmentSettings; }
+    static const Core::DevelopmentSettings* DevelopmentSettings() { return DevelopmentSettingsHolder::Current(); }
 
     // Set in the scene: when true, set-up loads the "loadingScreenCore" core instead of the
     // current one.
@@ -50,14 +50,12 @@ private:
     void OnStartGame();
     SceneLoader& Loader();
 
-    static inline const Core::DevelopmentSettings* _developmentSettings = nullptr;
-
     engine::Ref<LoaderDataPreparer> _loaderDataPreparer;
     engine::Ref<SceneLoader> _sceneLoader;
     bool _setUp = false;
 };
 
-// GameManager and the development settings, under the names content uses.
+// GameManager, under the name content uses.
 void RegisterGameManagerTypes(engine::content::Registry& registry);
 
 }  // namespace Core

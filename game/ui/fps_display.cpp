@@ -11,7 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/overlay.h"
 #include "engine/ui/text.h"
-#include "game/startup/game_manager.h"
+#include "game/framework/development_settings.h"
 
 namespace Core {
 
@@ -20,7 +20,7 @@ std::string FPSDisplay::FormatLine(float smoothedDeltaTime) {
 }
 
 bool FPSDisplay::IsShown() {
-    const Core::DevelopmentSettings* settings = GameManager::DevelopmentSettings();
+    const Core::DevelopmentSettings* settings = DevelopmentSettingsHolder::Current();
     return !settings || settings->applicationMode != ApplicationMode::Release;
 }
 

@@ -1,11 +1,14 @@
 #include "game/utility/utility_types.h"
 
 #include "engine/content/registry.h"
+#include "game/utility/function_delay_utility.h"
 #include "game/utility/speed_calculator.h"
 
 namespace Core {
 
 void RegisterUtilityTypes(engine::content::Registry& registry) {
+    registry.AddComponent<FunctionDelayerInstance>("Core.FunctionDelayerInstance")
+        .Field("dontDestroyOnLoad", &FunctionDelayerInstance::dontDestroyOnLoad);
     registry.AddEnum<SpeedCalculatorType>("Core.SpeedCalculatorType", {{"SmoothDamp", SpeedCalculatorType::SmoothDamp},
                                                                        {"Linear", SpeedCalculatorType::Linear},
                                                                        {"Direct", SpeedCalculatorType::Direct}});

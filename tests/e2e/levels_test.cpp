@@ -21,7 +21,7 @@
 #include "game/gameplay/hazards.h"
 #include "game/gameplay/play_manager.h"
 #include "game/gameplay/player.h"
-#include "game/gameplay/setup_check.h"
+#include "game/framework/setup_problem.h"
 #include "scripted_level.h"
 #include "tuned_seed.h"
 

@@ -20,7 +20,7 @@
 #include "game/events/game_events.h"
 #include "game/gameplay/hazards.h"
 #include "game/registration.h"
-#include "game/scenes/game_start_initializer_in_editor.h"
+#include "game/startup/game_start_initializer_in_editor.h"
 
 namespace e2e {
 

@@ -28,7 +28,7 @@
 #include "game/persistence/save_data.h"
 #include "game/persistence/user_data_controller.h"
 #include "game/registration.h"
-#include "game/scenes/game_start_initializer_in_editor.h"
+#include "game/startup/game_start_initializer_in_editor.h"
 #include "game/states/game_states.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/ui_screen.h"

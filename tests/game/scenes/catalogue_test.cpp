@@ -10,7 +10,7 @@
 #include "engine/content/registry.h"
 #include "engine/content/resources.h"
 #include "engine/core/log.h"
-#include "game/scenes/scene_catalogue.h"
+#include "game/framework/scene_catalogue.h"
 #include "tests/game/scenes/stack_fixture.h"
 
 namespace {

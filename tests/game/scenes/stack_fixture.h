@@ -27,7 +27,8 @@
 #include "game/scenes/scene_preparer.h"
 #include "game/scenes/scenes_types.h"
 #include "game/startup/game_manager.h"
-#include "game/startup/startup_types.h"
+#include "game/framework/framework_types.h"
+#include "game/utility/utility_types.h"
 
 namespace stack_testing {
 
@@ -75,7 +76,8 @@ inline Json Refs(const std::vector<std::string>& names) {
 // The registry with every type these scenes use, filled before anything reads it.
 struct GameRegistry {
     GameRegistry() {
-        Core::RegisterStartupTypes(registry);
+        Core::RegisterFrameworkTypes(registry);
+        Core::RegisterUtilityTypes(registry);
         Core::RegisterEventTypes(registry);
         Core::RegisterGameManagerTypes(registry);
         Core::RegisterPersistenceTypes(registry);

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "engine/core/handle.h"
-#include "game/scenes/scene_catalogue.h"
+#include "game/framework/scene_catalogue.h"
 
 namespace engine {
 class SceneOperation;

@@ -1,4 +1,4 @@
-#include "game/startup/development_settings.h"
+#include "game/framework/development_settings.h"
 
 #include "engine/content/registry.h"
 

@@ -1,4 +1,4 @@
-#include "game/scenes/game_start_initializer_in_editor.h"
+#include "game/startup/game_start_initializer_in_editor.h"
 
 #include <stdexcept>
 

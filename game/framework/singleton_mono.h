@@ -7,7 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
-#include "game/startup/type_name.h"
+#include "game/framework/type_name.h"
 
 namespace Core {
 

@@ -18,7 +18,7 @@
 #include "engine/core/routine.h"
 #include "game/events/event_args.h"
 #include "game/events/event_handler.h"
-#include "game/startup/singleton_mono.h"
+#include "game/framework/singleton_mono.h"
 
 namespace Core {
 

@@ -1,4 +1,4 @@
-#include "game/startup/service_provider.h"
+#include "game/framework/service_provider.h"
 
 #include "engine/core/engine.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The build's development settings: one data asset at resource path "DevelopmentSettings", loaded
-// once by the start-up component and read through GameManager::DevelopmentSettings().
+// once by the start-up component and read through DevelopmentSettingsHolder by every subsystem.
 
 #include <cstdint>
 #include <string>
@@ -28,6 +28,17 @@ public:
     ApplicationMode applicationMode = ApplicationMode::Development;
     // Carried for the content; nothing reads it.
     DebugLevel debugLevel = DebugLevel::Default;
+};
+
+// The settings of this run: set by the start-up component once it has loaded them, cleared when
+// it goes; nullptr before and after. The asset belongs to the resource system.
+class DevelopmentSettingsHolder {
+public:
+    static const DevelopmentSettings* Current() { return _current; }
+    static void Set(const DevelopmentSettings* settings) { _current = settings; }
+
+private:
+    static inline const DevelopmentSettings* _current = nullptr;
 };
 
 // The settings asset and its enumerations, under the names content uses.

@@ -1,4 +1,4 @@
-#include "game/startup/function_delay_utility.h"
+#include "game/utility/function_delay_utility.h"
 
 namespace Core {
 

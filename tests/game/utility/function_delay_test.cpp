@@ -5,7 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "game/startup/function_delay_utility.h"
+#include "game/utility/function_delay_utility.h"
 
 using Core::Arg;
 using Core::EventHandler;

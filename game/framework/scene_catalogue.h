@@ -2,9 +2,6 @@
 // The scene catalogue: which core, environment, user-interface and level scenes the game stacks,
 // as two data assets made in the editor (the main catalogue and the core relations) plus one
 // CoreScenesData per core. Nothing writes them at run time.
-//
-// Header-only, so the data controllers of game/persistence can hand the catalogue out without
-// linking this folder's library (which links theirs).
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "game/gameplay/setup_check.h"
+#include "game/framework/setup_problem.h"
 
 #include <vector>
 

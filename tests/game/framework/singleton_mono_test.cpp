@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
-#include "game/startup/singleton_mono.h"
+#include "game/framework/singleton_mono.h"
 
 namespace {
 

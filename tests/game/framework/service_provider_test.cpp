@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
-#include "game/startup/service_provider.h"
+#include "game/framework/service_provider.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
-#include "game/startup/type_name.h"
+#include "game/framework/type_name.h"
 
 namespace Core {
 
