@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/vcam/camera_brain.h"
 #include "game/camera/camera_controller.h"
 #include "game/events/game_events.h"
+#include "game/framework/setup_problem.h"
 
 namespace Core {
 
@@ -53,7 +56,7 @@ engine::vcam::CameraBrain* CameraManager::Brain() {
         _blendTimeKnown = true;
     }
     if (!brain && !_warnedNoBrain) {
-        engine::log::Warning("CameraManager: no CameraBrain in the loaded scenes; views change without a blend");
+        WarnSetupProblem(*this, "no CameraBrain in the loaded scenes; views change without a blend");
         _warnedNoBrain = true;
     }
     return brain;
@@ -63,9 +66,9 @@ void CameraManager::CollectCameras() {
     _cameras.clear();
     for (CameraController* controller : engine::Engine::Current().FindComponents<CameraController>()) {
         if (CameraController* first = GetCamera(controller->cameraCode)) {
-            engine::log::Warning("CameraManager: '{}' and '{}' both carry camera code {}; the first is used",
-                                 first->Owner().Name(), controller->Owner().Name(),
-                                 static_cast<int32_t>(controller->cameraCode));
+            WarnSetupProblem(*this, fmt::format("'{}' and '{}' both carry camera code {}; the first is used",
+                                                ObjectPath(first->Owner()), ObjectPath(controller->Owner()),
+                                                static_cast<int32_t>(controller->cameraCode)));
             continue;
         }
         _cameras.emplace_back(controller->cameraCode, controller);

@@ -22,4 +22,12 @@ void ReportSetupProblem(const engine::Component& component, std::string_view fie
                        problem);
 }
 
+void ReportSetupProblem(const engine::Component& component, std::string_view problem) {
+    engine::log::Error("{} on '{}': {}", component.ShortTypeName(), ObjectPath(component.Owner()), problem);
+}
+
+void WarnSetupProblem(const engine::Component& component, std::string_view problem) {
+    engine::log::Warning("{} on '{}': {}", component.ShortTypeName(), ObjectPath(component.Owner()), problem);
+}
+
 }  // namespace Core

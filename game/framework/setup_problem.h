@@ -1,7 +1,8 @@
 #pragma once
-// Set-up problems of level content: a reference field left empty or pointing at the wrong thing.
-// Each is logged as an error that names the component, its object and the field, and the caller
-// then leaves out the work that needs the field.
+// Set-up problems of content: a reference field left empty or pointing at the wrong thing, a
+// component missing beside another. Each is logged in one form that names the component and its
+// object (and the field, where there is one), and the caller then leaves out the work that needs
+// it. Every subsystem reports through these, so a level designer reads one shape of message.
 
 #include <string>
 #include <string_view>
@@ -16,6 +17,12 @@ std::string ObjectPath(const engine::Object& object);
 
 // Logs "<Type> on '<path>': field '<field>' <problem>".
 void ReportSetupProblem(const engine::Component& component, std::string_view field, std::string_view problem);
+
+// Logs "<Type> on '<path>': <problem>", for a problem that no single field names.
+void ReportSetupProblem(const engine::Component& component, std::string_view problem);
+
+// The same as a warning: the component works on, with less (no blend, no camera).
+void WarnSetupProblem(const engine::Component& component, std::string_view problem);
 
 // True when the reference is set; otherwise reports "is not set" and returns false.
 template <class R>

@@ -7,6 +7,7 @@
 #include "engine/core/object.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui_system.h"
+#include "game/framework/setup_problem.h"
 
 namespace Core {
 
@@ -93,7 +94,7 @@ Vec3 InputManager::GetRaycastToPlane() {
     engine::render::Camera* camera = MainCam();
     if (!camera) {
         if (!_warnedNoCamera) {
-            engine::log::Warning("InputManager: no camera in the loaded scenes; press movement reads as zero");
+            WarnSetupProblem(*this, "no camera in the loaded scenes; press movement reads as zero");
             _warnedNoCamera = true;
         }
         return Vec3(0.0f);

@@ -12,6 +12,7 @@
 #include "engine/ui/overlay.h"
 #include "engine/ui/text.h"
 #include "game/framework/development_settings.h"
+#include "game/framework/setup_problem.h"
 
 namespace Core {
 
@@ -44,8 +45,7 @@ std::string FPSDisplay::FormatLine(float rate) {
 
 void FPSDisplay::Start() {
     _text = Owner().GetComponent<engine::ui::Text>();
-    if (!_text) engine::log::Error("FPSDisplay on '{}': no Text on the object; the rate is measured but not shown",
-                                   Owner().Name());
+    if (!_text) Core::ReportSetupProblem(*this, "no Text on the object; the rate is measured but not shown");
     timeleft = updateInterval;
 }
 

@@ -1,8 +1,11 @@
 #include "game/ui/generic_text.h"
 
+#include <fmt/format.h>
+
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/ui/text.h"
+#include "game/framework/setup_problem.h"
 
 namespace Core {
 
@@ -13,8 +16,7 @@ const char* WidgetField(bool useLUMO) { return useLUMO ? "lumoText" : "orvoText"
 void GenericText::Awake() {
     const bool missing = useLUMO ? !lumoText : !orvoText;
     if (missing)
-        engine::log::Error("GenericText on '{}': useLUMO is {} but {} is not set", Owner().Name(), useLUMO,
-                           WidgetField(useLUMO));
+        ReportSetupProblem(*this, WidgetField(useLUMO), fmt::format("is not set (useLUMO is {})", useLUMO));
 }
 
 void GenericText::SetText(const std::string& context) {
@@ -27,8 +29,7 @@ void GenericText::SetText(const std::string& context) {
         widget->SetText(context);
         return;
     }
-    engine::log::Error("GenericText on '{}': cannot write \"{}\": {} is not set or destroyed", Owner().Name(), context,
-                       WidgetField(useLUMO));
+    ReportSetupProblem(*this, WidgetField(useLUMO), fmt::format("is not set or destroyed; cannot write \"{}\"", context));
 }
 
 std::string GenericText::GetContext() const {

@@ -5,12 +5,13 @@
 #include "engine/tween/tween.h"
 #include "game/events/game_events.h"
 #include "game/ui/generic_text.h"
+#include "game/framework/setup_problem.h"
 
 namespace Core {
 
 void LevelText::Awake() {
     if (!genericText) genericText = Owner().GetComponent<GenericText>();
-    if (!genericText) engine::log::Error("LevelText on '{}': no GenericText to write to", Owner().Name());
+    if (!genericText) ReportSetupProblem(*this, "genericText", "is not set and no GenericText is on the object");
 }
 
 void LevelText::Refresh() {

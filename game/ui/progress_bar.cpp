@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/events/game_events.h"
+#include "game/framework/setup_problem.h"
 
 namespace Core {
 
@@ -97,13 +100,12 @@ void ProgressBar::Awake() {
     for (size_t i = 0; i < fillData.size(); ++i) {
         const ProgressBarFillData& fill = fillData[i];
         if (!fill.fillImage)
-            engine::log::Error("ProgressBar '{}' on '{}': fillData[{}].fillImage is not set; the fill is not drawn", id,
-                               Owner().Name(), i);
+            ReportSetupProblem(*this, fmt::format("fillData[{}].fillImage", i),
+                               fmt::format("is not set; bar '{}' does not draw this fill", id));
         if (fill.setHandle && (!fill.handle || !handleStartTransform || !handleEndTransform))
-            engine::log::Error(
-                "ProgressBar '{}' on '{}': fillData[{}] sets a handle but handle, handleStartTransform or "
-                "handleEndTransform is not set; the handle stays where it is",
-                id, Owner().Name(), i);
+            ReportSetupProblem(*this, fmt::format("fillData[{}].handle", i),
+                               "sets a handle but handle, handleStartTransform or handleEndTransform is not set; the "
+                               "handle stays where it is");
     }
 }
 

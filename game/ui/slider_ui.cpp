@@ -7,11 +7,12 @@
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/ui/slider.h"
+#include "game/framework/setup_problem.h"
 
 namespace Core {
 
 void SliderUI::Awake() {
-    if (!slider) engine::log::Error("SliderUI on '{}': no slider is set; nothing moves", Owner().Name());
+    if (!slider) ReportSetupProblem(*this, "slider", "is not set; nothing moves");
 }
 
 void SliderUI::SetRatio(float ratio) {

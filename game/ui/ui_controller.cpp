@@ -1,8 +1,11 @@
 #include "game/ui/ui_controller.h"
 
+#include <fmt/format.h>
+
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "game/events/game_events.h"
+#include "game/framework/setup_problem.h"
 
 namespace Core {
 
@@ -25,8 +28,7 @@ void UIController::Start() {
         if (UIScreen* screen = referenceElements[i].Get()) {
             screen->ConnectTo(*this);
         } else {
-            engine::log::Error("UIController on '{}': referenceElements[{}] is not a screen (empty or destroyed)",
-                               Owner().Name(), i);
+            ReportSetupProblem(*this, fmt::format("referenceElements[{}]", i), "is not a screen (empty or destroyed)");
         }
     }
     SubscribeGameEvents();

@@ -174,8 +174,8 @@ TEST_F(GameUiTest, AFillWithoutItsWidgetsIsReportedOnceWithTheBarAndIndex) {
     bar.fillData[1].setHandle = true;
     object.SetActive(true);
     Frame(3);
-    EXPECT_EQ(capture.Count("ProgressBar 'Coins' on 'Bar': fillData[0].fillImage is not set"), 1);
-    EXPECT_EQ(capture.Count("ProgressBar 'Coins' on 'Bar': fillData[1] sets a handle"), 1);
+    EXPECT_EQ(capture.Count("ProgressBar on 'Bar': field 'fillData[0].fillImage' is not set; bar 'Coins'"), 1);
+    EXPECT_EQ(capture.Count("ProgressBar on 'Bar': field 'fillData[1].handle' sets a handle"), 1);
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST_F(GameUiTest, AnEmptyScreenEntryIsReportedByIndexAndSkipped) {
     auto& controller = engine.CreateObject("Screens").AddComponent<Core::UIController>();
     controller.referenceElements = {nullptr, &gamePlay};
     Frame();
-    EXPECT_TRUE(capture.Contains("UIController on 'Screens': referenceElements[0]"));
+    EXPECT_TRUE(capture.Contains("UIController on 'Screens': field 'referenceElements[0]'"));
     SetScreenEvent::Send(ScreenCode::GamePlay);
     EXPECT_TRUE(gamePlay.Owner().ActiveSelf());
 }

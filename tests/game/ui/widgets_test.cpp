@@ -75,9 +75,9 @@ TEST_F(GameUiTest, GenericTextWithoutItsWidgetSaysWhichFieldIsMissing) {
     label.useLUMO = true;
     label.orvoText = &object.AddComponent<engine::ui::Text>();
     object.SetActive(true);
-    EXPECT_TRUE(capture.Contains("GenericText on 'CoinLabel': useLUMO is true but lumoText is not set"));
+    EXPECT_TRUE(capture.Contains("GenericText on 'CoinLabel': field 'lumoText' is not set (useLUMO is true)"));
     label.SetText("5");
-    EXPECT_TRUE(capture.Contains("cannot write \"5\": lumoText is not set or destroyed"));
+    EXPECT_TRUE(capture.Contains("field 'lumoText' is not set or destroyed; cannot write \"5\""));
     EXPECT_EQ(label.Text(), "");
     EXPECT_EQ(object.GetComponent<engine::ui::Text>()->text, "");
 }
