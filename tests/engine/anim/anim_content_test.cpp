@@ -12,11 +12,11 @@
 #include "engine/content/resources.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "tests/engine/content/expect_content_error.h"
 
 using engine::Object;
 using engine::anim::AnimationCurve;
 using engine::anim::Animator;
-using engine::content::ContentError;
 using engine::content::ContentSource;
 
 namespace {
@@ -129,12 +129,6 @@ TEST_F(AnimContentTest, BrokenAnimationContentNamesThePlace) {
         SCOPED_TRACE(c.what);
         source.AddSceneText("Broken", c.scene);
         engine::Scene scene("Broken", 0);
-        try {
-            source.BuildScene("Broken", scene);
-            ADD_FAILURE() << "no error";
-        } catch (const ContentError& e) {
-            EXPECT_EQ(e.JsonPath(), c.jsonPath);
-            EXPECT_NE(e.Problem().find(c.problem), std::string::npos) << e.Problem();
-        }
+        tests::ExpectContentError([&] { source.BuildScene("Broken", scene); }, "", c.jsonPath, c.problem);
     }
 }

@@ -8,6 +8,7 @@
 #include "engine/content/resources.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "tests/engine/content/expect_content_error.h"
 
 using content_test::Kicker;
 using content_test::Mode;
@@ -250,15 +251,7 @@ TEST_F(ContentTest, BrokenScenesNameFilePathAndProblemAndLoadNothing) {
         source.AddSceneText("Broken", c.scene);
 
         engine::Scene scene("Broken", 0);
-        try {
-            source.BuildScene("Broken", scene);
-            ADD_FAILURE() << "no error";
-        } catch (const ContentError& e) {
-            EXPECT_EQ(e.File(), c.file);
-            EXPECT_EQ(e.JsonPath(), c.jsonPath);
-            EXPECT_NE(e.Problem().find(c.problem), std::string::npos) << e.Problem();
-            EXPECT_NE(std::string(e.what()).find(c.file), std::string::npos);
-        }
+        tests::ExpectContentError([&] { source.BuildScene("Broken", scene); }, c.file, c.jsonPath, c.problem);
         EXPECT_EQ(scene.RootCount(), 0u);
 
         engine::log::Capture capture;
@@ -292,14 +285,8 @@ TEST_F(ContentTest, BuildListNamesScenesInOrderAndItsErrorsNameTheEntry) {
     }
 
     folder.Write("build.json", R"({"scenes": [{"name": "Up", "path": "../elsewhere.json"}]})");
-    try {
-        ContentSource climbing(folder.root, registry, resources);
-        ADD_FAILURE() << "no error";
-    } catch (const ContentError& e) {
-        EXPECT_EQ(e.File(), "build.json");
-        EXPECT_EQ(e.JsonPath(), "/scenes/0/path");
-        EXPECT_NE(e.Problem().find("'..'"), std::string::npos);
-    }
+    tests::ExpectContentError([&] { ContentSource climbing(folder.root, registry, resources); }, "build.json",
+                              "/scenes/0/path", "'..'");
 }
 
 TEST_F(ContentTest, InstantiateBuildsAPrefabIntoTheLiveSceneOrAddsNothing) {

@@ -13,9 +13,9 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_types.h"
 #include "ui_fixture.h"
+#include "tests/engine/content/expect_content_error.h"
 
 using engine::Object;
-using engine::content::ContentError;
 using engine::content::ContentSource;
 
 namespace {
@@ -152,14 +152,8 @@ TEST_F(UiContentTest, MalformedWidgetsNameTheFileTheFieldAndTheProblem) {
         source->AddSceneText("Broken",
                              R"({"objects": [{"name": "Bar", "components": [)" + c.component + "]}]}");
         engine::Scene scene("Broken", 0);
-        try {
-            source->BuildScene("Broken", scene);
-            ADD_FAILURE() << "no error";
-        } catch (const ContentError& e) {
-            EXPECT_EQ(e.File(), "Broken.json (text)");
-            EXPECT_EQ(e.JsonPath(), c.jsonPath);
-            EXPECT_NE(e.Problem().find(c.problem), std::string::npos) << e.Problem();
-        }
+        tests::ExpectContentError([&] { source->BuildScene("Broken", scene); }, "Broken.json (text)", c.jsonPath,
+                                  c.problem);
         EXPECT_EQ(scene.RootCount(), 0u);
     }
 }
