@@ -13,6 +13,8 @@ namespace engine::platform {
 
 DataFolderLock::DataFolderLock(const std::filesystem::path& folder) {
     std::error_code error;
+    if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error))
+        throw DataFolderError("the data folder " + folder.string() + " is not a folder");
     std::filesystem::create_directories(folder, error);
     if (error) throw DataFolderError("the data folder " + folder.string() + " cannot be created: " + error.message());
     if (!std::filesystem::is_directory(folder, error))
