@@ -9,8 +9,10 @@
 #include "engine/core/engine.h"
 #include "engine/input/script_source.h"
 #include "engine/input/tap_script.h"
+#include "engine/platform/data_folder_lock.h"
 #include "engine/platform/persistent_path.h"
 #include "game/registration.h"
+#include "game/startup/game_manager.h"
 #include "game/startup/game_start_initializer_in_editor.h"
 
 namespace app {
@@ -35,6 +37,26 @@ void RegisterAll(engine::content::Registry& registry) { game::RegisterGameTypes(
 
 GameContent::GameContent(const std::filesystem::path& root)
     : _resources(root, (RegisterAll(_registry), _registry)) {}
+
+void GameContent::WatchedSource::BuildScene(const std::string& name, engine::Scene& scene) {
+    try {
+        _inner.BuildScene(name, scene);
+    } catch (const std::exception& e) {
+        if (!failure) failure = "the scene '" + name + "' cannot be loaded: " + e.what();
+        throw;
+    }
+}
+
+std::optional<std::string> GameContent::Problem() const {
+    if (_watched && _watched->failure) return _watched->failure;
+    if (!Core::GameManager::StartUpProblem().empty()) return Core::GameManager::StartUpProblem();
+    return std::nullopt;
+}
+
+int FailRun(const std::string& problem) {
+    PrintError(problem);
+    return 1;
+}
 
 GameContent::~GameContent() {
     if (engine::content::Resources::Current() == &_resources) engine::content::Resources::SetCurrent(nullptr);
@@ -62,13 +84,21 @@ std::unique_ptr<GameContent> GameContent::Open(const Options& options, int& exit
         return nullptr;
     }
     if (!options.dataDir.empty()) engine::platform::SetPersistentDataPath(options.dataDir);
+    try {
+        content->_lock = std::make_unique<engine::platform::DataFolderLock>(engine::platform::PersistentDataPath());
+    } catch (const engine::platform::DataFolderError& e) {
+        PrintError(e.what());
+        exitCode = 1;
+        return nullptr;
+    }
+    content->_watched = std::make_unique<WatchedSource>(*content->_source);
     engine::content::Resources::SetCurrent(&content->_resources);
     return content;
 }
 
 std::shared_ptr<engine::SceneOperation> GameContent::StartFirstScene(const Options& options) {
     engine::Engine& engine = engine::Engine::Current();
-    engine.SetSceneSource(_source.get());
+    engine.SetSceneSource(_watched.get());
     if (options.scene.empty()) return engine.LoadScene(_source->BuildScenes().front());
     // A level designer's start from one scene: the game decides what comes up with it.
     try {

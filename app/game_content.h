@@ -3,11 +3,13 @@
 // one content folder, and the start of the first scene.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/options.h"
 #include "engine/content/registry.h"
 #include "engine/content/resources.h"
+#include "engine/core/scene.h"
 
 namespace engine {
 class SceneOperation;
@@ -17,6 +19,9 @@ class ContentSource;
 }
 namespace engine::input {
 class InputSource;
+}
+namespace engine::platform {
+class DataFolderLock;
 }
 
 namespace app {
@@ -43,12 +48,35 @@ public:
     // start from --scene. nullptr when --scene cannot start (printed).
     std::shared_ptr<engine::SceneOperation> StartFirstScene(const Options& options);
 
+    // Why the game cannot go on: a scene that failed to build, or the start-up's own report.
+    // Nothing while all is well. Checked after every frame.
+    std::optional<std::string> Problem() const;
+
 private:
+    // Forwards to the content and remembers the first scene that fails to build: a game whose
+    // scene did not come up shows nothing and would wait for ever.
+    class WatchedSource final : public engine::SceneSource {
+    public:
+        explicit WatchedSource(engine::SceneSource& inner) : _inner(inner) {}
+        const std::vector<std::string>& BuildScenes() const override { return _inner.BuildScenes(); }
+        void BuildScene(const std::string& name, engine::Scene& scene) override;
+        std::optional<std::string> failure;
+
+    private:
+        engine::SceneSource& _inner;
+    };
+
     explicit GameContent(const std::filesystem::path& root);
 
     engine::content::Registry _registry;
     engine::content::Resources _resources;
     std::unique_ptr<engine::content::ContentSource> _source;
+    std::unique_ptr<WatchedSource> _watched;
+    std::unique_ptr<engine::platform::DataFolderLock> _lock;
 };
+
+// Ends a run that cannot go on: prints the problem to standard error and gives the exit code 1.
+// No message box: one would wait for a click on a machine where nobody watches.
+int FailRun(const std::string& problem);
 
 }  // namespace app

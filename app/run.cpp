@@ -1,12 +1,15 @@
 #include "app/run.h"
 
 #include "app/game_content.h"
+#include "app/startup_check.h"
 #include "app/systems.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "engine/content/check.h"
 #include "engine/content/registry.h"
@@ -29,7 +32,8 @@ int CheckContent(const Options& options) {
     const std::filesystem::path root = ContentRoot(options);
     engine::content::Registry registry;
     game::RegisterGameTypes(registry);
-    const std::vector<std::string> problems = engine::content::CheckContent(root, registry);
+    std::vector<std::string> problems = engine::content::CheckContent(root, registry);
+    for (std::string& line : CheckStartUp(root, registry)) problems.push_back(std::move(line));
     for (const std::string& line : problems) std::printf("%s\n", line.c_str());
     if (!problems.empty()) {
         std::printf("%zu problem%s in %s\n", problems.size(), problems.size() == 1 ? "" : "s", root.string().c_str());
@@ -56,10 +60,9 @@ int RunHeadless(const Options& options) {
     if (!load) return 1;
     for (int64_t i = 0; i < frames; ++i) {
         engine.Frame(kHeadlessFrame);
-        if (i == 0 && !load->Succeeded()) {
-            PrintError("the first scene '" + load->SceneName() + "' did not load (see the log above)");
-            return 1;
-        }
+        if (std::optional<std::string> problem = content->Problem()) return FailRun(*problem);
+        if (i == 0 && !load->Succeeded())
+            return FailRun("the first scene '" + load->SceneName() + "' did not load (see the log above)");
     }
     engine::log::Info("Headless run ended after {} frames ({:.2f} s of game time)", frames,
                       engine::Time::TimeSinceStart());

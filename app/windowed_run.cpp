@@ -21,11 +21,13 @@ namespace app {
 namespace {
 
 // Frames of 1/60 s until the screenshot's frame, which starts at `at` seconds (rounded to a frame).
-int RunToScreenshot(engine::platform::MainLoop& loop, engine::render::RenderSystem& render, const Options& options) {
+int RunToScreenshot(engine::platform::MainLoop& loop, engine::render::RenderSystem& render, const Options& options,
+                    const GameContent& content) {
     const auto shotFrame = static_cast<int64_t>(std::llround(*options.screenshotAt / kHeadlessFrame));
     for (int64_t frame = 0;; ++frame) {
         if (frame == shotFrame) render.RequestScreenshot(options.screenshot);
         const bool open = loop.RunFrame(kHeadlessFrame);
+        if (std::optional<std::string> problem = content.Problem()) return FailRun(*problem);
         if (frame == shotFrame) {
             if (!render.ScreenshotTaken()) {
                 PrintError(render.LastScreenshotError());
@@ -78,11 +80,14 @@ int RunWindowed(const Options& options) {
     if (!load) return 1;
     const auto failed = [&] { return load->IsDone() && !load->Succeeded(); };
     if (!options.screenshot.empty()) {
-        code = RunToScreenshot(*loop, render, options);
+        code = RunToScreenshot(*loop, render, options, *content);
     } else {
         // The first frame applies the load; a scene that fails ends the run, as headless.
         bool open = loop->RunFrame();
-        while (open && !failed()) open = loop->RunFrame();
+        while (open && !failed()) {
+            if (std::optional<std::string> problem = content->Problem()) return FailRun(*problem);
+            open = loop->RunFrame();
+        }
     }
     if (failed()) {
         PrintError("the first scene '" + load->SceneName() + "' did not load (see the log above)");

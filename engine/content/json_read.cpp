@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
 
 #include "engine/content/paths.h"
@@ -112,9 +113,65 @@ std::string JoinNames(const std::vector<std::string>& names) {
     return out;
 }
 
+namespace {
+
+// Where the parser is, kept as it reads, so a bound it breaks or a duplicate key can be named by
+// its JSON path.
+class ParseWatch {
+public:
+    explicit ParseWatch(const std::string& label) : _label(label) {}
+
+    bool operator()(int depth, Json::parse_event_t event, Json& parsed) {
+        switch (event) {
+            case Json::parse_event_t::object_start:
+            case Json::parse_event_t::array_start:
+                CountElement();
+                if (depth >= kMaxJsonDepth)
+                    throw ContentError(_label, Pointer(), fmt::format("nested deeper than {} levels", kMaxJsonDepth));
+                _frames.push_back({event == Json::parse_event_t::array_start});
+                break;
+            case Json::parse_event_t::object_end:
+            case Json::parse_event_t::array_end:
+                if (!_frames.empty()) _frames.pop_back();
+                break;
+            case Json::parse_event_t::key: {
+                Frame& top = _frames.back();
+                top.key = parsed.get<std::string>();
+                if (!top.keys.insert(top.key).second)
+                    throw ContentError(_label, Pointer(), fmt::format("duplicate key '{}'", top.key));
+                break;
+            }
+            case Json::parse_event_t::value: CountElement(); break;
+        }
+        return true;
+    }
+
+private:
+    struct Frame {
+        bool array;
+        long index = -1;
+        std::string key;
+        std::set<std::string> keys;
+    };
+
+    void CountElement() {
+        if (!_frames.empty() && _frames.back().array) ++_frames.back().index;
+    }
+    std::string Pointer() const {
+        Location at{_label, ""};
+        for (const Frame& frame : _frames) at = frame.array ? at.Index(static_cast<size_t>(frame.index)) : at.Key(frame.key);
+        return at.pointer;
+    }
+
+    const std::string& _label;
+    std::vector<Frame> _frames;
+};
+
+}  // namespace
+
 Json ParseText(std::string_view text, const std::string& label) {
     try {
-        return Json::parse(text.begin(), text.end());
+        return Json::parse(text.begin(), text.end(), ParseWatch(label));
     } catch (const Json::parse_error& e) {
         std::string message = e.what();
         // Drop nlohmann's "[json.exception.parse_error.101] " tag; keep its line and column.

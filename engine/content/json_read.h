@@ -40,7 +40,11 @@ std::string DescribeJson(const Json& value);
 // "a, b, c"; "none" when empty.
 std::string JoinNames(const std::vector<std::string>& names);
 
-// Parse errors carry nlohmann's line and column.
+// Deeper content is no scene of ours, and reading it recursively would run out of stack.
+inline constexpr int kMaxJsonDepth = 64;
+
+// Parse errors carry nlohmann's line and column. A duplicate key in an object and nesting deeper
+// than kMaxJsonDepth are errors too, named by their JSON path.
 Json ParseText(std::string_view text, const std::string& label);
 Json ParseFile(const std::filesystem::path& file, const std::string& label);
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -42,25 +43,27 @@ private:
     int _fd;
 };
 
-void WriteAll(int fd, std::span<const uint8_t> bytes, const std::filesystem::path& temporary) {
+void WriteAll(int fd, std::span<const uint8_t> bytes, const std::filesystem::path& target) {
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (written < 0) {
             if (errno == EINTR) continue;
-            Fail(errno, temporary, "write");
+            Fail(errno, target, "write");
         }
         done += static_cast<size_t>(written);
     }
 }
 
-void WriteAndFlushTemporary(const std::filesystem::path& temporary, std::span<const uint8_t> bytes) {
+// Errors name the target, the file the player knows, whatever step failed.
+void WriteAndFlushTemporary(const std::filesystem::path& temporary, const std::filesystem::path& target,
+                            std::span<const uint8_t> bytes) {
     // O_NOFOLLOW: a link planted under the temporary name must not redirect the write.
     FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
-    if (file.Get() < 0) Fail(errno, temporary, "open");
-    WriteAll(file.Get(), bytes, temporary);
-    if (::fsync(file.Get()) != 0) Fail(errno, temporary, "fsync");
-    if (file.Close() != 0) Fail(errno, temporary, "close");
+    if (file.Get() < 0) Fail(errno, target, "open of the temporary file");
+    WriteAll(file.Get(), bytes, target);
+    if (::fsync(file.Get()) != 0) Fail(errno, target, "fsync");
+    if (file.Close() != 0) Fail(errno, target, "close");
 }
 
 // Makes the rename itself durable. The new content is already in place when this fails, so it is
@@ -76,7 +79,8 @@ void FlushFolder(const std::filesystem::path& folder) {
 
 std::filesystem::path TemporaryPathFor(const std::filesystem::path& path) {
     std::filesystem::path temporary = path;
-    temporary += ".tmp";
+    // Unique per process, so two writers of one folder never rename each other's half-written file.
+    temporary += "." + std::to_string(::getpid()) + ".tmp";
     return temporary;
 }
 
@@ -85,7 +89,7 @@ void SetBeforeRenameHook(BeforeRenameHook hook) { Hook() = std::move(hook); }
 void WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
     const std::filesystem::path temporary = TemporaryPathFor(path);
     try {
-        WriteAndFlushTemporary(temporary, bytes);
+        WriteAndFlushTemporary(temporary, path, bytes);
         if (Hook()) Hook()(temporary, path);
         if (::rename(temporary.c_str(), path.c_str()) != 0) Fail(errno, path, "rename");
     } catch (...) {

@@ -15,8 +15,9 @@ namespace engine::platform {
 // the temporary file is removed.
 void WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
-// The temporary file a write of `path` goes through: "<file name>.tmp" in the same folder, so the
-// rename never crosses file systems. A crash can leave it behind; the next write reuses it.
+// The temporary file a write of `path` goes through: "<file name>.<process id>.tmp" in the same
+// folder, so the rename never crosses file systems. A crash can leave it behind; the game removes
+// such leftovers at its next start.
 std::filesystem::path TemporaryPathFor(const std::filesystem::path& path);
 
 // Runs after the temporary file is written and flushed, just before the rename. Tests set it to

@@ -63,13 +63,23 @@ void MainLoop::PollEvents() {
     }
 }
 
+double FrameCapWait(double frameSeconds, double maxFramesPerSecond) {
+    if (!(maxFramesPerSecond > 0)) return 0;
+    return std::max(0.0, 1.0 / maxFramesPerSecond - frameSeconds);
+}
+
 bool MainLoop::RunFrame() {
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     const uint64_t now = SDL_GetPerformanceCounter();
-    const float dt = _lastCounter == 0 ? 1.0f / 60.0f
-                                       : static_cast<float>(static_cast<double>(now - _lastCounter) /
-                                                            static_cast<double>(SDL_GetPerformanceFrequency()));
+    const float dt = _lastCounter == 0 ? 1.0f / 60.0f : static_cast<float>(static_cast<double>(now - _lastCounter) / frequency);
     _lastCounter = now;
-    return RunFrame(dt);
+    const bool open = RunFrame(dt);
+    if (!_window.HasVsync()) {
+        const double took = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+        if (const double wait = FrameCapWait(took, _config.maxFramesPerSecond); wait > 0)
+            SDL_Delay(static_cast<uint32_t>(wait * 1000.0));
+    }
+    return open;
 }
 
 bool MainLoop::RunFrame(float unscaledDeltaTime) {

@@ -34,7 +34,14 @@ struct MainLoopConfig {
     // The window's touches, mouse and keys feed the engine's input. Off when another source
     // (a tap script) plays the game in the window.
     bool windowInput = true;
+    // Without vsync the loop would spin as fast as the machine allows: on the real clock, frames
+    // are then spaced to at most this many per second.
+    float maxFramesPerSecond = 60.0f;
 };
+
+// How long to wait after a frame that took `frameSeconds` so frames come at most `maxFramesPerSecond`
+// apart; 0 when the frame already took that long or there is no cap (0 or less).
+double FrameCapWait(double frameSeconds, double maxFramesPerSecond);
 
 class MainLoop {
 public:
@@ -44,7 +51,8 @@ public:
     MainLoop(const MainLoop&) = delete;
     MainLoop& operator=(const MainLoop&) = delete;
 
-    // One frame on the real clock. False once the loop should end (the frame still ran).
+    // One frame on the real clock, capped to maxFramesPerSecond when the window has no vsync. False
+    // once the loop should end (the frame still ran).
     bool RunFrame();
     // One frame of exactly `unscaledDeltaTime` seconds (clamped to 0..maxDeltaTime), for tests and
     // repeatable recordings.

@@ -67,6 +67,8 @@ Window::Window(const WindowConfig& config) : _impl(std::make_unique<Impl>()) {
               static_cast<int>(WindowSize().y), static_cast<int>(drawable.x), static_cast<int>(drawable.y), VideoDriver());
 }
 
+bool Window::HasVsync() const { return SDL_GL_GetSwapInterval() != 0; }
+
 Window::~Window() {
     if (ImGui::GetCurrentContext()) {
         if (_impl->imgui) {

@@ -44,6 +44,8 @@ public:
     bool HasImGui() const;
     // Shows the frame drawn since the last call.
     void Present();
+    // Whether presenting waits for the display's refresh; false when vsync is off or unavailable.
+    bool HasVsync() const;
     // SDL_Window*, for the platform layer's own code.
     void* NativeHandle() const;
     // The SDL video driver in use ("x11", "wayland", "offscreen").

@@ -36,8 +36,10 @@ constexpr float kSpinGain = 3.0f;
 
 void Player::Start() {
     RequireField(*this, mainRigidBody, "mainRigidBody");
-    if (RequireField(*this, hipsRigidBody, "hipsRigidBody"))
-        hipsRigidBody->SetMaxAngularVelocity(kHipsMaxAngularSpeed);
+    // The hips' spin bound is the content's. The spin rule writes 3 x (100 - w) each step, which
+    // settles at the bound only below 75; the figure prefab's 12 rad/s turns the figure about once
+    // in a half-second kick, a somersault rather than a blur.
+    RequireField(*this, hipsRigidBody, "hipsRigidBody");
     RequireField(*this, leftLeg, "leftLeg");
     RequireField(*this, rightLeg, "rightLeg");
     RequireField(*this, attachemnetPoint, "attachemnetPoint");

@@ -20,13 +20,6 @@ class Rigidbody;
 
 namespace Core {
 
-// The bound on the hips' angular speed that the air spin runs against, rad/s, set on the hips by
-// the figure's set-up. The spin rule writes 3 x (100 - w) each step, which only settles at the
-// bound when the bound is below 75. 12 rad/s turns the figure about once in a half-second kick
-// (12 x 0.5 = 6 rad), which reads as a somersault rather than a blur, and keeps the per-step turn
-// (0.24 rad) far from the integrator's own limit of pi/4.
-inline constexpr float kHipsMaxAngularSpeed = 12.0f;
-
 class Player : public engine::Component {
 public:
     engine::Ref<engine::physics::Rigidbody> mainRigidBody;

@@ -1,9 +1,13 @@
 #include "game/persistence/main_user_data_saver.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "engine/core/log.h"
+#include "engine/platform/data_folder_lock.h"
 #include "engine/platform/persistent_path.h"
 #include "game/persistence/save_data.h"
 #include "game/persistence/save_utility.h"
@@ -24,8 +28,14 @@ const DevelopmentSettings& RequireSettings() {
     return *settings;
 }
 
-bool IsCorruptCopy(const fs::path& entry) {
-    return entry.filename().string().find(SaveUtility::kCorruptSuffix) != std::string::npos;
+// Removes the entry when it is a file the game wrote; folders are never the game's.
+bool RemoveIfGameFile(const fs::directory_entry& entry) {
+    std::error_code error;
+    const fs::file_status status = entry.symlink_status(error);
+    if (!fs::is_regular_file(status) && !fs::is_symlink(status)) return false;
+    if (!SaveUtility::IsGameFileName(entry.path().filename().string())) return false;
+    fs::remove(entry.path());
+    return true;
 }
 
 }  // namespace
@@ -41,27 +51,46 @@ void MainUserDataSaver::DeleteSaveFilesIfOldVersion(std::string_view saveVersion
 }
 
 void MainUserDataSaver::Check(std::string_view saveVersion) {
+    SaveUtility::RecoverInterruptedSaves();
     // Read the stored record as such: a missing file and a file without a version log differently.
+    const bool existed = SaveUtility::FileExists(QualifiedClassName(typeid(GameSettingsSaveData)));
     const std::optional<GameSettingsSaveData> stored = SavingManager::ReadStoredData<GameSettingsSaveData>("");
     if (stored && stored->version == saveVersion) return;
+    if (existed && !stored) {
+        // One broken byte there says nothing about the other records, which are checked as they are
+        // read: keep them.
+        engine::log::Warning("The settings save file could not be read; the other save files are kept and a new "
+                             "settings record is written");
+        SaveMainFile(saveVersion);
+        return;
+    }
     engine::log::Info(stored ? "Save version is different deleting" : "Main save data not found");
     DeleteSaveFiles();
     SaveMainFile(saveVersion);
 }
 
 void MainUserDataSaver::DeleteSaveFiles() {
+    // The folder may be the player's own (a home folder given on the command line): only what the
+    // game wrote there goes.
     const fs::path folder = engine::platform::PersistentDataPath();
-    std::vector<fs::path> doomed;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        if (!IsCorruptCopy(entry.path())) doomed.push_back(entry.path());
-    for (const fs::path& path : doomed) fs::remove_all(path);
-    fs::create_directories(folder);
+    std::vector<fs::directory_entry> entries(fs::directory_iterator(folder), fs::directory_iterator{});
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : entries)
+        if (!RemoveIfGameFile(entry)) left.push_back(entry.path().filename().string());
+    std::erase(left, std::string(engine::platform::DataFolderLock::kFileName));
+    if (left.empty()) return;
+    std::sort(left.begin(), left.end());
+    std::string names;
+    for (const std::string& name : left) names += (names.empty() ? "" : ", ") + name;
+    engine::log::Info("The save files were deleted; {} other entr{} of the data folder {} left as they are: {}",
+                      left.size(), left.size() == 1 ? "y is" : "ies are", folder.string(), names);
 }
 
 void MainUserDataSaver::SaveMainFile(std::string_view saveVersion) {
     GameSettingsSaveData settings;
     settings.version = std::string(saveVersion);
-    UserDataController::SaveData(settings, "");
+    // Straight to the save files: a start-up that cannot write its settings is to fail, not go on.
+    SavingManager::SaveData(settings, "");
 }
 
 }  // namespace Core

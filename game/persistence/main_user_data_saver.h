@@ -1,7 +1,7 @@
 #pragma once
 // The save version check run at every start: when the settings record is missing or was written
 // by a build with another save version, the old save files go and a new settings record is
-// written.
+// written. An unreadable settings record is replaced alone. Interrupted saves are finished first.
 
 #include <string_view>
 
@@ -19,8 +19,8 @@ public:
 
 private:
     static void Check(std::string_view saveVersion);
-    // Empties the persistent data folder, sub-folders included, but keeps the ".corrupt" copies
-    // of unreadable save files so that the reset does not lose them.
+    // Deletes the files the game writes (save files, their temporaries, moved-aside copies) and
+    // leaves every other entry of the folder, logging once what it left.
     static void DeleteSaveFiles();
     static void SaveMainFile(std::string_view saveVersion);
 };

@@ -1,5 +1,7 @@
 #include "game/persistence/save_utility.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -39,6 +41,69 @@ std::optional<std::string> Decode(const std::vector<uint8_t>& bytes, const std::
     } catch (const SaveRecordError& e) {
         return std::string(e.what());
     }
+}
+
+// "<digits>" and nothing else.
+bool IsNumber(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// A name the game writes directly: "<record>.save" or the journal.
+bool IsBaseName(std::string_view name) {
+    return (EndsWith(name, ".save") && name.size() > 5) || name == SaveUtility::kJournalName;
+}
+
+// "<base>.tmp" (older builds) or "<base>.<pid>.tmp": what a write goes through.
+bool IsTemporaryName(std::string_view name) {
+    if (!EndsWith(name, ".tmp")) return false;
+    name.remove_suffix(4);
+    if (IsBaseName(name)) return true;
+    const size_t dot = name.rfind('.');
+    return dot != std::string_view::npos && IsNumber(name.substr(dot + 1)) && IsBaseName(name.substr(0, dot));
+}
+
+// The journal: "PHJ1\n", then per record its file name, a line break, its byte count, a line break
+// and its bytes.
+constexpr std::string_view kJournalMagic = "PHJ1\n";
+
+std::vector<uint8_t> EncodeJournal(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries) {
+    std::vector<uint8_t> out(kJournalMagic.begin(), kJournalMagic.end());
+    for (const auto& [name, bytes] : entries) {
+        const std::string head = name + "\n" + std::to_string(bytes.size()) + "\n";
+        out.insert(out.end(), head.begin(), head.end());
+        out.insert(out.end(), bytes.begin(), bytes.end());
+    }
+    return out;
+}
+
+// Nothing when the bytes are no journal of this game.
+std::optional<std::vector<std::pair<std::string, std::vector<uint8_t>>>> DecodeJournal(const std::vector<uint8_t>& in) {
+    const std::string_view text(reinterpret_cast<const char*>(in.data()), in.size());
+    if (text.substr(0, kJournalMagic.size()) != kJournalMagic) return std::nullopt;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> entries;
+    size_t at = kJournalMagic.size();
+    const auto line = [&]() -> std::optional<std::string_view> {
+        const size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) return std::nullopt;
+        std::string_view result = text.substr(at, end - at);
+        at = end + 1;
+        return result;
+    };
+    while (at < text.size()) {
+        const std::optional<std::string_view> name = line();
+        const std::optional<std::string_view> count = line();
+        if (!name || !count || !IsNumber(*count) || count->size() > 9) return std::nullopt;
+        const size_t size = std::stoul(std::string(*count));
+        if (size > text.size() - at) return std::nullopt;
+        entries.emplace_back(std::string(*name), std::vector<uint8_t>(in.begin() + static_cast<std::ptrdiff_t>(at),
+                                                                      in.begin() + static_cast<std::ptrdiff_t>(at + size)));
+        at += size;
+    }
+    return entries;
 }
 
 void MoveAside(const fs::path& file, const std::string& problem) {
@@ -90,9 +155,11 @@ bool SaveUtility::LoadRecord(std::string_view fileName, const std::string& class
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (!fs::exists(status)) return false;
-    if (!fs::is_regular_file(status))
-        throw std::system_error(std::make_error_code(std::errc::invalid_argument),
-                                "save file " + path.string() + " is not a regular file");
+    // A folder or a pipe is never opened: reading a pipe would wait for ever.
+    if (!fs::is_regular_file(status)) {
+        MoveAside(path, "it is not a regular file");
+        return false;
+    }
     const std::uintmax_t size = fs::file_size(path, error);
     if (!error && size > kMaxFileBytes) {
         MoveAside(path, std::to_string(size) + " bytes is far more than any save record");
@@ -104,6 +171,51 @@ bool SaveUtility::LoadRecord(std::string_view fileName, const std::string& class
         return false;
     }
     return true;
+}
+
+bool SaveUtility::IsGameFileName(std::string_view name) {
+    if (IsBaseName(name) || IsTemporaryName(name)) return true;
+    const size_t corrupt = name.rfind(kCorruptSuffix);
+    if (corrupt == std::string_view::npos) return false;
+    const std::string_view after = name.substr(corrupt + kCorruptSuffix.size());
+    return IsBaseName(name.substr(0, corrupt)) && (after.empty() || (after[0] == '.' && IsNumber(after.substr(1))));
+}
+
+void SaveUtility::SaveFilesTogether(const std::vector<NamedRecord>& records) {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> entries;
+    for (const auto& [fileName, state] : records) {
+        GetFilePath(fileName);  // refuses a name that is not plain before anything is written
+        nrbf::ClassObject record{QualifiedClassName(typeid(*state)), std::string(kSaveLibraryName), state->WriteMembers()};
+        entries.emplace_back(fileName, nrbf::Write(record));
+    }
+    const fs::path journal = engine::platform::PersistentDataPath() / kJournalName;
+    engine::platform::WriteFileAtomically(journal, EncodeJournal(entries));
+    for (const auto& [fileName, bytes] : entries) engine::platform::WriteFileAtomically(GetFilePath(fileName), bytes);
+    fs::remove(journal);
+}
+
+void SaveUtility::RecoverInterruptedSaves() {
+    const fs::path folder = engine::platform::PersistentDataPath();
+    std::error_code error;
+    std::vector<fs::path> temporaries;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
+        if (IsTemporaryName(entry.path().filename().string()) && entry.is_regular_file(error)) temporaries.push_back(entry.path());
+    for (const fs::path& path : temporaries) fs::remove(path, error);
+
+    const fs::path journal = folder / kJournalName;
+    const fs::file_status status = fs::symlink_status(journal, error);
+    if (!fs::exists(status)) return;
+    const auto entries = fs::is_regular_file(status) && fs::file_size(journal, error) <= kMaxFileBytes * 4
+                             ? DecodeJournal(ReadWholeFile(journal))
+                             : std::nullopt;
+    if (!entries) {
+        MoveAside(journal, "it is no journal of this game");
+        return;
+    }
+    for (const auto& [fileName, bytes] : *entries) engine::platform::WriteFileAtomically(GetFilePath(fileName), bytes);
+    fs::remove(journal);
+    engine::log::Warning("Save files: finished a change that was cut short ({} record{} from {})", entries->size(),
+                         entries->size() == 1 ? "" : "s", journal.filename().string());
 }
 
 }  // namespace Core

@@ -1,8 +1,10 @@
 #pragma once
 // Save files: one record per file in the persistent data folder, "<file name>.save", holding one
 // serialized object graph. Writes replace the whole file through a temporary file and a rename,
-// so a crash leaves the old record or the new one. A file that exists but cannot be decoded reads
-// as a missing one: it is first moved aside as "<file>.corrupt" and a warning names it.
+// so a crash leaves the old record or the new one. A file that exists but cannot be decoded (or is
+// no regular file at all) reads as a missing one: it is first moved aside as "<file>.corrupt" and
+// a warning names it. Records that must change together go through a journal that the next start
+// replays (RecoverInterruptedSaves), so a crash between them leaves the old pair or the new one.
 
 #include <cstdint>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "game/persistence/save_data.h"
@@ -41,10 +44,26 @@ public:
         return record;
     }
 
+    // Writes several records as one change: first a journal holding them all, then each file, then
+    // the journal goes. Throws as SaveFile; a journal left by a failure or a crash is replayed by
+    // the next RecoverInterruptedSaves.
+    using NamedRecord = std::pair<std::string, const SaveData*>;
+    static void SaveFilesTogether(const std::vector<NamedRecord>& records);
+
+    // Run once at start, before anything reads a record, by the one process that holds the data
+    // folder: finishes a journaled change that was cut short and removes temporary files left by
+    // a crash. Throws std::system_error when a replayed file cannot be written.
+    static void RecoverInterruptedSaves();
+
+    // Whether a folder entry of this name is one the game writes: a save file, the journal, their
+    // temporary files and the moved-aside copies. The version check deletes these and nothing else.
+    static bool IsGameFileName(std::string_view name);
+
     static bool FileExists(std::string_view fileName);
     // Where a broken file goes: "<file>.corrupt", or "<file>.corrupt.<n>" beside an earlier one.
     static std::filesystem::path CorruptCopyPath(const std::filesystem::path& file);
     static constexpr std::string_view kCorruptSuffix = ".corrupt";
+    static constexpr std::string_view kJournalName = "pending-saves.journal";
     // Larger files are no save record of this game and are not read into memory.
     static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{16} << 20;
 
@@ -64,6 +83,14 @@ public:
         requires std::is_base_of_v<Core::SaveData, T>
     static void SaveData(const T& saveData, std::string_view extraId) {
         SaveUtility::SaveFile(QualifiedClassName(typeid(saveData)) + std::string(extraId), saveData);
+    }
+
+    // Both records as one change (see SaveUtility::SaveFilesTogether).
+    template <class A, class B>
+        requires std::is_base_of_v<Core::SaveData, A> && std::is_base_of_v<Core::SaveData, B>
+    static void SaveDataTogether(const A& first, const B& second, std::string_view extraId) {
+        SaveUtility::SaveFilesTogether({{QualifiedClassName(typeid(first)) + std::string(extraId), &first},
+                                        {QualifiedClassName(typeid(second)) + std::string(extraId), &second}});
     }
 
     // The stored T, or a new default T when there is none.

@@ -4,7 +4,9 @@
 
 #include <optional>
 #include <string_view>
+#include <system_error>
 
+#include "engine/core/log.h"
 #include "game/persistence/save_utility.h"
 #include "game/framework/singleton_mono.h"
 
@@ -12,9 +14,25 @@ namespace Core {
 
 class UserDataController : public SingletonMono<UserDataController> {
 public:
+    // A save that cannot be written (full storage, a read-only folder) is logged with the file and
+    // the cause, and the game goes on: its file keeps the last content that was written.
     template <class T>
     static void SaveData(const T& saveData, std::string_view extraId) {
-        SavingManager::SaveData(saveData, extraId);
+        try {
+            SavingManager::SaveData(saveData, extraId);
+        } catch (const std::system_error& e) {
+            LogFailedSave(e);
+        }
+    }
+
+    // Both records as one change: a crash leaves both old or (after the next start) both new.
+    template <class A, class B>
+    static void SaveDataTogether(const A& first, const B& second, std::string_view extraId) {
+        try {
+            SavingManager::SaveDataTogether(first, second, extraId);
+        } catch (const std::system_error& e) {
+            LogFailedSave(e);
+        }
     }
 
     // The stored record, or a new default record when there is no (readable) file.
@@ -25,6 +43,9 @@ public:
 
 protected:
     void UseThisInsteadOfAwake() override {}
+
+private:
+    static void LogFailedSave(const std::system_error& e) { engine::log::Error("Save failed: {}", e.what()); }
 };
 
 }  // namespace Core

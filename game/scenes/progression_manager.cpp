@@ -43,8 +43,7 @@ void ProgressionManager::SaveProgressionForCore(std::string_view coreName, int32
 }
 
 void ProgressionManager::ClearProgressions() {
-    UserDataController::SaveData(CoreProgressionsSaveData(), "");
-    UserDataController::SaveData(MainProgressionSaveData(), "");
+    UserDataController::SaveDataTogether(CoreProgressionsSaveData(), MainProgressionSaveData(), "");
 }
 
 void ProgressionManager::MakeProgression() {
@@ -52,11 +51,13 @@ void ProgressionManager::MakeProgression() {
     const std::string coreName =
         PickModular(*mainData.progressionDatas, _mainProgression, "progressionDatas of the main scene catalogue")
             .core.Name();
-    SaveProgressionForCore(coreName, Next(GetProgressionForCore(coreName, 0)));
+    CoreProgressionsSaveData cores = UserDataController::ReadData<CoreProgressionsSaveData>("");
+    cores.coreProgressions.insert_or_assign(coreName, Next(GetProgressionForCore(coreName, 0)));
     _mainProgression = Next(_mainProgression);
     MainProgressionSaveData main;
     main.mainProgression = _mainProgression;
-    UserDataController::SaveData(main, "");
+    // One change: a crash between the two files must not leave the counters a step apart.
+    UserDataController::SaveDataTogether(cores, main, "");
 }
 
 void ProgressionManager::OnProgressionStatus(ProgressionStatusEventArgs& eventArgs) {

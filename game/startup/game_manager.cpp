@@ -1,5 +1,7 @@
 #include "game/startup/game_manager.h"
 
+#include <exception>
+
 #include "engine/content/registry.h"
 #include "engine/content/resources.h"
 #include "engine/core/log.h"
@@ -9,11 +11,25 @@
 
 namespace Core {
 
+void GameManager::ReportStartUpProblem(const std::string& problem) {
+    engine::log::Error("GameManager: {}; the game cannot start", problem);
+    if (_startUpProblem.empty()) _startUpProblem = problem;
+}
+
 void GameManager::UseThisInsteadOfAwake() {
+    _ranSetUp = true;
+    try {
+        SetUp();
+    } catch (const std::exception& e) {
+        ReportStartUpProblem(e.what());
+    }
+}
+
+void GameManager::SetUp() {
     LoadResources();
     if (!DevelopmentSettingsHolder::Current()) {
-        engine::log::Error("GameManager: no development settings at resource path \"{}\"; the start-up stops",
-                           Core::DevelopmentSettings::kResourcePath);
+        ReportStartUpProblem(std::string("no development settings at resource path \"") +
+                             std::string(Core::DevelopmentSettings::kResourcePath) + "\"");
         return;
     }
     _setUp = true;
@@ -25,9 +41,8 @@ void GameManager::UseThisInsteadOfAwake() {
     if (openLoadingScreen) {
         const SceneSerializationData* loadingCore = _loaderDataPreparer->GetAdditionalCore(kLoadingScreenCoreId);
         if (!loadingCore) {
-            engine::log::Error("GameManager: the main scene catalogue has no additional core with id \"{}\"; no core "
-                               "is loaded",
-                               kLoadingScreenCoreId);
+            ReportStartUpProblem(std::string("the main scene catalogue has no additional core with id \"") +
+                                 kLoadingScreenCoreId + "\"");
             return;
         }
         LoadCore(loadingCore->Name(), SceneLoadingType::Override);
@@ -39,6 +54,7 @@ void GameManager::UseThisInsteadOfAwake() {
 void GameManager::OnDestroy() {
     // The settings asset may go with the resource system once this run ends.
     if (_setUp) DevelopmentSettingsHolder::Set(nullptr);
+    if (_ranSetUp) _startUpProblem.clear();
 }
 
 void GameManager::LoadResources() {
@@ -69,7 +85,11 @@ void GameManager::StartGame() {
 void GameManager::OnStartGame() {
     for (SceneType type : {SceneType::Core, SceneType::Environment, SceneType::Level, SceneType::UI})
         Loader().ClearScenes(type);
-    StartGame();
+    try {
+        StartGame();
+    } catch (const std::exception& e) {
+        ReportStartUpProblem(e.what());
+    }
 }
 
 void RegisterGameManagerTypes(engine::content::Registry& registry) {

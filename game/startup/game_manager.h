@@ -39,20 +39,29 @@ public:
 
     static constexpr const char* kLoadingScreenCoreId = "loadingScreenCore";
 
+    // Why the first core (or the current core at a restart) could not be loaded; empty while the
+    // game can go on. The program ends with this message rather than show an empty game.
+    static const std::string& StartUpProblem() { return _startUpProblem; }
+
 protected:
     void UseThisInsteadOfAwake() override;
     void OnDestroy() override;
 
 private:
+    void SetUp();
+    static void ReportStartUpProblem(const std::string& problem);
     void LoadResources();
     void SubscribeEvents();
     void StartGame();
     void OnStartGame();
     SceneLoader& Loader();
 
+    static inline std::string _startUpProblem;
+
     engine::Ref<LoaderDataPreparer> _loaderDataPreparer;
     engine::Ref<SceneLoader> _sceneLoader;
     bool _setUp = false;
+    bool _ranSetUp = false;
 };
 
 // GameManager, under the name content uses.

@@ -202,7 +202,8 @@ TEST_F(FirstRun, TheProgramRunsTheFirstRunAndStartsALevelByName) {
     options.seconds = 30;
     options.dataDir = data.string();
     EXPECT_EQ(app::RunHeadless(options), 0);
-    EXPECT_EQ(Files(), Strings{"Core.GameSettingsSaveData.save"});
+    // The program also keeps the lock that tells a second instance the folder is in use.
+    EXPECT_EQ(Files(), (Strings{"Core.GameSettingsSaveData.save", "pillowhop.lock"}));
     EXPECT_EQ(StartLines(), (Strings{"Inside delete save files", "Main save data not found"}));
 
     options.scene = "Level3";

@@ -144,3 +144,10 @@ TEST_F(MainLoopTest, FingersPushedIntoSdlsQueueReachTheInputWithTheirIdsAndPhase
 }
 
 }  // namespace
+
+TEST(FrameCap, AFastFrameWaitsOutTheRestOfItsShareAndASlowOneNotAtAll) {
+    EXPECT_NEAR(engine::platform::FrameCapWait(0.001, 60.0), 1.0 / 60.0 - 0.001, 1e-12);
+    EXPECT_NEAR(engine::platform::FrameCapWait(0.0, 30.0), 1.0 / 30.0, 1e-12);
+    EXPECT_EQ(engine::platform::FrameCapWait(0.05, 60.0), 0.0);
+    EXPECT_EQ(engine::platform::FrameCapWait(0.001, 0.0), 0.0) << "no cap";
+}

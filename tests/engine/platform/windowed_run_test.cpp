@@ -35,11 +35,13 @@ TEST(WindowOptions, ReadAndRefusedWithOneLine) {
     EXPECT_EQ(defaults.height, 1280);
 
     const std::vector<std::pair<std::vector<const char*>, const char*>> bad = {
-        {{"--width", "0"}, "a width of 1 or more"},
-        {{"--height", "tall"}, "a height of 1 or more"},
+        {{"--width", "0"}, "a width from 1 to 16384"},
+        {{"--height", "tall"}, "a height from 1 to 16384"},
         {{"--screenshot", "a.png"}, "go together"},
         {{"--at", "1"}, "go together"},
-        {{"--screenshot", "a.png", "--at", "-1"}, "0 or more"},
+        {{"--screenshot", "a.png", "--at", "-1"}, "from 0 to 1e9"},
+        {{"--screenshot", "a.png", "--at", "inf"}, "from 0 to 1e9"},
+        {{"--width", "1e308"}, "a width from 1 to 16384"},
         {{"--headless", "--screenshot", "a.png", "--at", "1"}, "need the window"},
         {{"--headless", "--width", "720"}, "need the window"},
     };

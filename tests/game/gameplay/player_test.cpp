@@ -121,6 +121,8 @@ TEST_F(GameplayTest, AttachedFigureEasesItsGrabToTheApparatusOrigin) {
 }
 
 TEST_F(GameplayTest, AirSpinEndsEveryStepAtTheHipsBoundTowardsItsGoal) {
+    // The fixture gives the hips their bound before the figure starts; the start keeps it.
+    constexpr float kBound = 50.0f;
     Figure f = PlayingFigure();
     // Loose, drag-free hips away from the legs: nothing but the spin rule and the bound acts.
     for (auto* rb : {f.hips, f.leftLeg, f.rightLeg}) rb->Owner().GetComponent<physics::HingeJoint>()->SetEnabled(false);
@@ -130,11 +132,11 @@ TEST_F(GameplayTest, AirSpinEndsEveryStepAtTheHipsBoundTowardsItsGoal) {
     f.hips->SetAngularVelocity(Vec3(3, -2, -40));
     for (int i = 0; i < 5; ++i) {
         Step();
-        EXPECT_NEAR(f.hips->AngularVelocity().z, Core::kHipsMaxAngularSpeed, 1e-3f) << "step " << i;
+        EXPECT_NEAR(f.hips->AngularVelocity().z, kBound, 1e-3f) << "step " << i;
     }
     f.player->jumpRotationSpeed = -100.0f;  // the goal flips: so does the spin, within a step
     Step();
-    EXPECT_NEAR(f.hips->AngularVelocity().z, -Core::kHipsMaxAngularSpeed, 1e-3f);
+    EXPECT_NEAR(f.hips->AngularVelocity().z, -kBound, 1e-3f);
     f.player->Pasifise();
     f.player->jumpRotationSpeed = 100.0f;
     Step(3);

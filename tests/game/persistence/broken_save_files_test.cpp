@@ -1,6 +1,8 @@
 // Save files that exist but cannot be decoded: each reads as a new record, with a warning that
 // names the file, and is kept aside as "<file>.corrupt" with its bytes unchanged.
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <functional>
 #include <system_error>
@@ -184,10 +186,20 @@ TEST_F(BrokenSaveFiles, AFileLargerThanAnyRecordIsKeptAsideUnread) {
     EXPECT_TRUE(fs::exists(folder / "Core.CoinSaveData.save.corrupt"));
 }
 
-TEST_F(BrokenSaveFiles, AFolderInPlaceOfTheFileIsAnErrorForTheCaller) {
+TEST_F(BrokenSaveFiles, AFolderOrAPipeInPlaceOfTheFileIsMovedAsideAndTheRecordReadsAsNew) {
     fs::create_directory(File("Core.CoinSaveData"));
-    EXPECT_THROW(UserDataController::ReadData<CoinSaveData>(""), std::system_error);
-    EXPECT_TRUE(fs::is_directory(File("Core.CoinSaveData"))) << "what cannot be read is not moved either";
+    ASSERT_EQ(::mkfifo(File("Core.MainProgressionSaveData").c_str(), 0644), 0);
+    // A pipe is never opened: the read would wait for a writer for ever.
+    EXPECT_EQ(UserDataController::ReadData<CoinSaveData>("").coinAmount, 0);
+    EXPECT_EQ(UserDataController::ReadData<Core::MainProgressionSaveData>("").mainProgression, 0);
+    EXPECT_EQ(capture.Count(engine::log::Level::Warning), 2);
+    EXPECT_TRUE(fs::is_directory(folder / "Core.CoinSaveData.save.corrupt"));
+    EXPECT_TRUE(fs::is_fifo(folder / "Core.MainProgressionSaveData.save.corrupt"));
+
+    CoinSaveData coins;
+    coins.coinAmount = 8;
+    UserDataController::SaveData(coins, "");
+    EXPECT_EQ(UserDataController::ReadData<CoinSaveData>("").coinAmount, 8);
 }
 
 }  // namespace

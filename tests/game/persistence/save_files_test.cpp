@@ -123,7 +123,7 @@ TEST_F(SaveFiles, ASaveStoppedBetweenWritingAndRenamingLeavesTheOldFileIntact) {
         throw std::runtime_error("power cut");
     });
     coins.coinAmount = 999;
-    EXPECT_THROW(UserDataController::SaveData(coins, ""), std::runtime_error);
+    EXPECT_THROW(Core::SavingManager::SaveData(coins, ""), std::runtime_error);
     ASSERT_TRUE(stopped);
 
     EXPECT_EQ(ReadBytes(File("Core.CoinSaveData")), before);
@@ -135,16 +135,18 @@ TEST_F(SaveFiles, ASaveStoppedBetweenWritingAndRenamingLeavesTheOldFileIntact) {
     EXPECT_EQ(UserDataController::ReadData<CoinSaveData>("").coinAmount, 999);
 }
 
-TEST_F(SaveFiles, ATemporaryFileLeftByACrashIsOverwrittenByTheNextSave) {
-    WriteBytes(engine::platform::TemporaryPathFor(File("Core.CoinSaveData")), Bytes(5000, 0xAB));
-    CoinSaveData coins;
-    coins.coinAmount = 12;
-    UserDataController::SaveData(coins, "");
-    EXPECT_EQ(UserDataController::ReadData<CoinSaveData>("").coinAmount, 12);
-    EXPECT_EQ(Names(folder), std::vector<std::string>{"Core.CoinSaveData.save"});
+TEST_F(SaveFiles, TemporaryNamesAreThisProcesssOwnAndLeftoversGoAtTheNextStart) {
+    const fs::path temporary = engine::platform::TemporaryPathFor(File("Core.CoinSaveData"));
+    EXPECT_EQ(temporary.filename(), "Core.CoinSaveData.save." + std::to_string(::getpid()) + ".tmp");
+    // Left by crashed runs: this build's and an older one's; a foreign file stays.
+    WriteBytes(folder / "Core.CoinSaveData.save.4242.tmp", Bytes(5000, 0xAB));
+    WriteBytes(folder / "Core.MainProgressionSaveData.save.tmp", Bytes(10, 0xAB));
+    WriteBytes(folder / "notes.tmp", Text("mine"));
+    Core::SaveUtility::RecoverInterruptedSaves();
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"notes.tmp"});
 }
 
-TEST_F(SaveFiles, AWriteThatFailsNamesTheFileAndChangesNothing) {
+TEST_F(SaveFiles, AWriteThatFailsNamesTheSaveFileAndTheCauseAndChangesNothing) {
     CoinSaveData coins;
     coins.coinAmount = 40;
     UserDataController::SaveData(coins, "");
@@ -153,12 +155,49 @@ TEST_F(SaveFiles, AWriteThatFailsNamesTheFileAndChangesNothing) {
     fs::create_directory(engine::platform::TemporaryPathFor(File("Core.CoinSaveData")));
     coins.coinAmount = 41;
     try {
-        UserDataController::SaveData(coins, "");
+        Core::SavingManager::SaveData(coins, "");
         FAIL() << "the write should fail";
     } catch (const std::system_error& e) {
-        EXPECT_NE(std::string(e.what()).find("Core.CoinSaveData.save.tmp"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(File("Core.CoinSaveData").string() + ": open"), std::string::npos)
+            << e.what();
+        EXPECT_NE(std::string(e.what()).find("directory"), std::string::npos) << e.what();
     }
+    // Through the controller the game goes on; the error line names the file, not the caller.
+    capture.Clear();
+    fs::create_directory(engine::platform::TemporaryPathFor(File("Core.CoinSaveData")));
+    EXPECT_NO_THROW(UserDataController::SaveData(coins, ""));
+    ASSERT_EQ(capture.Count(engine::log::Level::Error), 1);
+    EXPECT_TRUE(capture.Contains("Save failed: cannot write " + File("Core.CoinSaveData").string()));
     EXPECT_EQ(UserDataController::ReadData<CoinSaveData>("").coinAmount, 40);
+}
+
+TEST_F(SaveFiles, TwoRecordsSavedTogetherAreBothOldOrBothNewAfterACrashAtAnyStep) {
+    // A crash just before each of the three renames: the journal's, the first file's, the second's.
+    for (int crashAt = 0; crashAt < 3; ++crashAt) {
+        SCOPED_TRACE("crash before rename " + std::to_string(crashAt));
+        Core::CoreProgressionsSaveData cores;
+        cores.coreProgressions = {{"CoreA", 1}};
+        Core::MainProgressionSaveData main;
+        main.mainProgression = 1;
+        UserDataController::SaveDataTogether(cores, main, "");
+
+        int renames = 0;
+        engine::platform::SetBeforeRenameHook([&](const fs::path&, const fs::path&) {
+            if (renames++ == crashAt) throw std::runtime_error("power cut");
+        });
+        cores.coreProgressions["CoreA"] = 2;
+        main.mainProgression = 2;
+        EXPECT_THROW(Core::SavingManager::SaveDataTogether(cores, main, ""), std::runtime_error);
+        engine::platform::SetBeforeRenameHook({});
+
+        Core::SaveUtility::RecoverInterruptedSaves();
+        const int32_t core = UserDataController::ReadData<Core::CoreProgressionsSaveData>("").coreProgressions.at("CoreA");
+        const int32_t counter = UserDataController::ReadData<Core::MainProgressionSaveData>("").mainProgression;
+        EXPECT_EQ(core, counter);
+        EXPECT_EQ(counter, crashAt == 0 ? 1 : 2) << "once the journal is written, the change is made";
+        EXPECT_EQ(Names(folder), (std::vector<std::string>{"Core.CoreProgressionsSaveData.save",
+                                                           "Core.MainProgressionSaveData.save"}));
+    }
 }
 
 TEST_F(SaveFiles, AFileNameThatIsNotAPlainNameIsRefused) {

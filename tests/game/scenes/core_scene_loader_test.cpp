@@ -44,11 +44,12 @@ TEST_F(CoreSceneLoaderTest, AFreshStartLoadsCoreThenEnvironmentUiAndLevelEachLis
 TEST_F(CoreSceneLoaderTest, TheMainCounterPicksTheEnvironmentAndTheCoresCounterItsLevel) {
     Catalogue catalogue = OneCore();
     catalogue.environments = {"Env0", "Env1", "Env2"};
-    catalogue.cores[0].levels = {"A0", "A1"};
-    SaveCounters(5, {{"CoreA", 5}});
+    catalogue.cores[0].levels = {"A0", "A1", "A2"};
+    // Different counters, each of which would pick another entry from the other list.
+    SaveCounters(5, {{"CoreA", 4}});
     StartGame(catalogue);
-    EXPECT_EQ(Listed(SceneType::Environment), Strings{"Env2"}) << "5 modulo 3";
-    EXPECT_EQ(Listed(SceneType::Level), Strings{"A1"}) << "5 modulo 2";
+    EXPECT_EQ(Listed(SceneType::Environment), Strings{"Env2"}) << "main counter 5 modulo 3";
+    EXPECT_EQ(Listed(SceneType::Level), Strings{"A1"}) << "core counter 4 modulo 3";
     EXPECT_EQ(Core::ProgressionManager::Instance().MainProgression(), 5);
 }
 
