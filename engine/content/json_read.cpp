@@ -1,4 +1,4 @@
-#include "engine/content/json_read.h"
+#include "engine/content/internal/json_read.h"
 
 #include <fmt/format.h>
 
@@ -8,7 +8,7 @@
 #include <limits>
 #include <sstream>
 
-#include "engine/content/paths.h"
+#include "engine/content/internal/paths.h"
 #include "engine/content/resources.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"

@@ -4,9 +4,9 @@
 #include <cassert>
 #include <stdexcept>
 
+#include "engine/core/internal/scheduler.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/core/scheduler.h"
 #include "engine/core/type_name.h"
 
 namespace engine {
