@@ -82,7 +82,7 @@ public:
     void Start(engine::Engine& engine) {
         fs::remove_all(_data);
         engine.SetSceneSource(&_source);
-        engine.LoadScene(_source.BuildScenes().front());
+        engine.RequestLoadScene(_source.BuildScenes().front());
     }
     static inline const fs::path kScript = kContent / "scripts" / "TestLevel.taps";
     static std::unique_ptr<engine::input::InputSource> Taps() {

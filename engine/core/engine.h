@@ -88,9 +88,9 @@ public:
     // -1 when the name is not in the build.
     int BuildIndexOf(std::string_view name) const;
     // Additive load, applied at the start of the next frame.
-    std::shared_ptr<SceneOperation> LoadScene(std::string name);
+    std::shared_ptr<SceneOperation> RequestLoadScene(std::string name);
     // Unload of the first loaded scene of that name, applied at the start of the next frame.
-    std::shared_ptr<SceneOperation> UnloadSceneAsync(std::string name);
+    std::shared_ptr<SceneOperation> RequestUnloadScene(std::string name);
     // An empty loaded scene that is not part of the build (tests, tools).
     Scene& CreateScene(std::string name);
     // Loaded scenes in load order (not the scene of objects that survive scene loads).

@@ -44,7 +44,7 @@ public:
         app::AddGameSystems(engine, nullptr);
         render = &engine.AddSystem(std::make_unique<engine::render::RenderSystem>());
         loop = std::make_unique<engine::platform::MainLoop>(engine, *window);
-        engine.LoadScene(_source.BuildScenes().front());
+        engine.RequestLoadScene(_source.BuildScenes().front());
     }
     ~WindowGame() {
         loop.reset();  // the GL objects go while the window's context is there

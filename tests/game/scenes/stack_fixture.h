@@ -189,7 +189,7 @@ protected:
         WriteSettings();
         WriteCatalogue(catalogue);
         AddScenesOf(catalogue, openLoadingScreen);
-        engine.LoadScene("First");
+        engine.RequestLoadScene("First");
         Step(frames);
     }
 

@@ -29,7 +29,7 @@ struct GameUiSceneTest : GameUiTest {
         resources = std::make_unique<engine::content::Resources>(PH_SOURCE_DIR "/content", registry);
         source = std::make_unique<engine::content::ContentSource>(PH_SOURCE_DIR "/content", registry, *resources);
         engine.SetSceneSource(source.get());
-        engine.LoadScene("GameUI");
+        engine.RequestLoadScene("GameUI");
         Frame();
         uiScene = engine.GetSceneByName("GameUI");
     }
