@@ -28,6 +28,7 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
+#include "engine/core/screen.h"
 #include "engine/core/time.h"
 
 namespace engine {
@@ -79,6 +80,16 @@ public:
         for (const auto& entry : _systems)
             if (entry.type == std::type_index(typeid(T))) return static_cast<T*>(entry.system.get());
         return nullptr;
+    }
+
+    // --- screen (see screen.h)
+    // Pixels; kDefaultScreenSize until the platform sets the drawable size.
+    Vec2 ScreenSize() const { return _screenSize; }
+    void SetScreenSize(Vec2 pixels) { _screenSize = pixels; }
+    // The live engine's screen size; kDefaultScreenSize when there is no engine.
+    static Vec2 CurrentScreenSize() {
+        const Engine* engine = CurrentOrNull();
+        return engine ? engine->_screenSize : kDefaultScreenSize;
     }
 
     // --- scenes
@@ -181,6 +192,7 @@ private:
     TimeState _time;
     double _fixedAccumulator = 0.0;
     std::vector<SystemEntry> _systems;
+    Vec2 _screenSize = kDefaultScreenSize;
     SceneSource* _sceneSource = nullptr;
     std::vector<std::unique_ptr<Scene>> _scenes;
     std::unique_ptr<Scene> _persistentScene;

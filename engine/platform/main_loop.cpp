@@ -41,7 +41,7 @@ MainLoop::~MainLoop() {
 }
 
 void MainLoop::UpdateScreenSize() {
-    if (auto* inputSystem = _engine.GetSystem<input::InputSystem>()) inputSystem->SetScreenSize(_window.DrawableSize());
+    _engine.SetScreenSize(_window.DrawableSize());
 }
 
 void MainLoop::PollEvents() {
