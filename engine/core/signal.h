@@ -3,9 +3,9 @@
 //
 // A raise walks the list as it was when the raise began: a handler connected during a raise is
 // first called by the next one, and a handler disconnected during a raise that has not run yet
-// still runs in it (the event bus's rule too). A handler connected with an owner is skipped once
-// the owner is destroyed, so it never reaches freed memory; a handler without one is the caller's
-// to disconnect in time. Steady-state raises neither copy nor allocate: changes swap in a new list.
+// still runs in it. A handler connected with an owner is skipped once the owner is destroyed, so
+// it never reaches freed memory; a handler without one is the caller's to disconnect in time.
+// Steady-state raises neither copy nor allocate: changes swap in a new list.
 
 #include <cstddef>
 #include <cstdint>
