@@ -99,7 +99,7 @@ std::unique_ptr<GameContent> GameContent::Open(const Options& options, int& exit
 std::shared_ptr<engine::SceneOperation> GameContent::StartFirstScene(const Options& options) {
     engine::Engine& engine = engine::Engine::Current();
     engine.SetSceneSource(_watched.get());
-    if (options.scene.empty()) return engine.LoadScene(_source->BuildScenes().front());
+    if (options.scene.empty()) return engine.RequestLoadScene(_source->BuildScenes().front());
     // A level designer's start from one scene: the game decides what comes up with it.
     try {
         return Core::GameStartInitializerInEditor::StartFromScene(options.scene);

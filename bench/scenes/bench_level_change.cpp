@@ -66,7 +66,7 @@ void BM_LevelChange(benchmark::State& state) {
         engine::Engine engine;
         engine.SetSceneSource(&source);
         app::AddGameSystems(engine, nullptr);
-        engine.LoadScene(source.BuildScenes().front());
+        engine.RequestLoadScene(source.BuildScenes().front());
         engine.Frames(5, kFrame);
         int64_t frames = 0;
         for (auto _ : state) {

@@ -82,7 +82,7 @@ public:
     void Start(engine::Engine& engine) {
         fs::remove_all(_data);
         engine.SetSceneSource(&_source);
-        engine.LoadScene(_source.BuildScenes().front());
+        engine.RequestLoadScene(_source.BuildScenes().front());
     }
     static inline const fs::path kScript = kContent / "scripts" / "TestLevel.taps";
     static std::unique_ptr<engine::input::InputSource> Taps() {
@@ -124,7 +124,7 @@ Timing WindowFrames(GameContent& content, bool level, std::string* renderer, std
         if (renderer) *renderer = engine.GetSystem<engine::render::RenderSystem>()->Backend().Description();
         if (level) content.Start(engine);
         const engine::input::TapScript script = engine::input::LoadTapScript(GameContent::kScript);
-        const engine::Vec2 screen = engine.GetSystem<engine::input::InputSystem>()->ScreenSize();
+        const engine::Vec2 screen = engine.ScreenSize();
         size_t next = 0;
         for (int i = 0; i < kWarmUpFrames + kFrames; ++i) {
             // The script's taps arrive as the window's own touch events, down in the frame of

@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#include "engine/content/json_read.h"
-#include "engine/content/object_builder.h"
-#include "engine/content/paths.h"
+#include "engine/content/internal/json_read.h"
+#include "engine/content/internal/object_builder.h"
+#include "engine/content/internal/paths.h"
 #include "engine/core/engine.h"
 
 namespace engine::content {

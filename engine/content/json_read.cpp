@@ -1,4 +1,4 @@
-#include "engine/content/json_read.h"
+#include "engine/content/internal/json_read.h"
 
 #include <fmt/format.h>
 
@@ -9,7 +9,7 @@
 #include <set>
 #include <sstream>
 
-#include "engine/content/paths.h"
+#include "engine/content/internal/paths.h"
 #include "engine/content/resources.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"

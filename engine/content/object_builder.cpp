@@ -1,11 +1,11 @@
-#include "engine/content/object_builder.h"
+#include "engine/content/internal/object_builder.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <memory>
 
-#include "engine/content/paths.h"
+#include "engine/content/internal/paths.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"

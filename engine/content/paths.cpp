@@ -1,4 +1,4 @@
-#include "engine/content/paths.h"
+#include "engine/content/internal/paths.h"
 
 #include <system_error>
 

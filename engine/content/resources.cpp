@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "engine/content/json_read.h"
-#include "engine/content/paths.h"
+#include "engine/content/internal/json_read.h"
+#include "engine/content/internal/paths.h"
 #include "engine/content/registry.h"
 #include "engine/core/log.h"
 

@@ -3,8 +3,8 @@
 #include <typeinfo>
 
 #include "engine/core/engine.h"
+#include "engine/core/internal/scheduler.h"
 #include "engine/core/log.h"
-#include "engine/core/scheduler.h"
 #include "engine/core/type_name.h"
 
 namespace engine {

@@ -4,9 +4,9 @@
 #include <cassert>
 #include <stdexcept>
 
+#include "engine/core/internal/scheduler.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/core/scheduler.h"
 #include "engine/core/type_name.h"
 
 namespace engine {
@@ -351,7 +351,7 @@ int Engine::BuildIndexOf(std::string_view name) const {
     return it == names.end() ? -1 : static_cast<int>(it - names.begin());
 }
 
-std::shared_ptr<SceneOperation> Engine::LoadScene(std::string name) {
+std::shared_ptr<SceneOperation> Engine::RequestLoadScene(std::string name) {
     auto operation = std::make_shared<SceneOperation>(std::move(name));
     if (!IsSceneInBuild(operation->SceneName())) {
         log::Error("Scene '{}' is not in the build list and cannot be loaded", operation->SceneName());
@@ -362,7 +362,7 @@ std::shared_ptr<SceneOperation> Engine::LoadScene(std::string name) {
     return operation;
 }
 
-std::shared_ptr<SceneOperation> Engine::UnloadSceneAsync(std::string name) {
+std::shared_ptr<SceneOperation> Engine::RequestUnloadScene(std::string name) {
     auto operation = std::make_shared<SceneOperation>(std::move(name));
     _sceneRequests.push_back({false, operation});
     return operation;

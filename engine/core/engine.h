@@ -28,6 +28,7 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
+#include "engine/core/screen.h"
 #include "engine/core/time.h"
 
 namespace engine {
@@ -81,6 +82,16 @@ public:
         return nullptr;
     }
 
+    // --- screen (see screen.h)
+    // Pixels; kDefaultScreenSize until the platform sets the drawable size.
+    Vec2 ScreenSize() const { return _screenSize; }
+    void SetScreenSize(Vec2 pixels) { _screenSize = pixels; }
+    // The live engine's screen size; kDefaultScreenSize when there is no engine.
+    static Vec2 CurrentScreenSize() {
+        const Engine* engine = CurrentOrNull();
+        return engine ? engine->_screenSize : kDefaultScreenSize;
+    }
+
     // --- scenes
     void SetSceneSource(SceneSource* source) { _sceneSource = source; }
     SceneSource* GetSceneSource() const { return _sceneSource; }
@@ -88,9 +99,9 @@ public:
     // -1 when the name is not in the build.
     int BuildIndexOf(std::string_view name) const;
     // Additive load, applied at the start of the next frame.
-    std::shared_ptr<SceneOperation> LoadScene(std::string name);
+    std::shared_ptr<SceneOperation> RequestLoadScene(std::string name);
     // Unload of the first loaded scene of that name, applied at the start of the next frame.
-    std::shared_ptr<SceneOperation> UnloadSceneAsync(std::string name);
+    std::shared_ptr<SceneOperation> RequestUnloadScene(std::string name);
     // An empty loaded scene that is not part of the build (tests, tools).
     Scene& CreateScene(std::string name);
     // Loaded scenes in load order (not the scene of objects that survive scene loads).
@@ -181,6 +192,7 @@ private:
     TimeState _time;
     double _fixedAccumulator = 0.0;
     std::vector<SystemEntry> _systems;
+    Vec2 _screenSize = kDefaultScreenSize;
     SceneSource* _sceneSource = nullptr;
     std::vector<std::unique_ptr<Scene>> _scenes;
     std::unique_ptr<Scene> _persistentScene;

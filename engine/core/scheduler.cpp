@@ -1,4 +1,4 @@
-#include "engine/core/scheduler.h"
+#include "engine/core/internal/scheduler.h"
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Static access for game code to the current engine's input of this frame. With no engine or no
-// InputSystem everything reads as released, with no touches, at the default screen size.
+// InputSystem everything reads as released, with no touches.
 // Positions are pixels with the origin at the bottom-left, y up (see input_state.h).
 
 #include "engine/input/input_state.h"
@@ -28,8 +28,6 @@ public:
 
     // The first touch if there is one, else the left mouse button.
     static Pointer PrimaryPointer() { return State().PrimaryPointer(); }
-
-    static Vec2 ScreenSize() { return State().screenSize; }
 };
 
 }  // namespace engine::input

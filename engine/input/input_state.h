@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/screen.h"
 #include "engine/input/key.h"
 
 namespace engine::input {
@@ -52,8 +53,6 @@ struct Pointer {
     bool up = false;
 };
 
-inline constexpr Vec2 kDefaultScreenSize{1080.0f, 1920.0f};  // portrait phone, for headless runs
-
 struct InputState {
     // In the order the fingers went down.
     std::vector<Touch> touches;
@@ -62,6 +61,7 @@ struct InputState {
     std::bitset<kKeyCount> keysHeld;
     std::bitset<kKeyCount> keysDown;
     std::bitset<kKeyCount> keysUp;
+    // The engine's screen size when this frame's input was read.
     Vec2 screenSize = kDefaultScreenSize;
 
     int TouchCount() const { return static_cast<int>(touches.size()); }

@@ -2,8 +2,7 @@
 
 namespace engine::input {
 
-InputSystem::InputSystem(std::unique_ptr<InputSource> source, InputSettings settings) : _source(std::move(source)) {
-    _state.screenSize = settings.screenSize;
+InputSystem::InputSystem(std::unique_ptr<InputSource> source) : _source(std::move(source)) {
     _state.touches.reserve(10);
 }
 
@@ -13,6 +12,7 @@ void InputSystem::SetSource(std::unique_ptr<InputSource> source) {
 
 void InputSystem::OnFrameStart() {
     FrameInfo frame;
+    _state.screenSize = Engine::CurrentScreenSize();  // scripts resolve percentages against it
     if (Engine* engine = Engine::CurrentOrNull()) {
         frame.unscaledTime = engine->GetTime().unscaledTime;
         frame.frameCount = engine->GetTime().frameCount;

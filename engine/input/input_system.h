@@ -10,13 +10,9 @@
 
 namespace engine::input {
 
-struct InputSettings {
-    Vec2 screenSize = kDefaultScreenSize;  // pixels; the window's size once a window sets it
-};
-
 class InputSystem : public EngineSystem {
 public:
-    explicit InputSystem(std::unique_ptr<InputSource> source = nullptr, InputSettings settings = {});
+    explicit InputSystem(std::unique_ptr<InputSource> source = nullptr);
 
     // This frame's input; valid until the next frame's input step.
     const InputState& State() const { return _state; }
@@ -24,10 +20,6 @@ public:
     InputSource* Source() const { return _source.get(); }
     // Takes effect at the next frame; presses held in the old source are simply gone.
     void SetSource(std::unique_ptr<InputSource> source);
-
-    Vec2 ScreenSize() const { return _state.screenSize; }
-    // The window calls this when it is resized; scripts resolve percentages against it.
-    void SetScreenSize(Vec2 pixels) { _state.screenSize = pixels; }
 
     void OnFrameStart() override;
 

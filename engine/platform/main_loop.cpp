@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "engine/input/input_system.h"
-#include "engine/platform/sdl_events.h"
+#include "engine/platform/internal/sdl_events.h"
 #include "engine/platform/window.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/render_system.h"
@@ -41,7 +41,7 @@ MainLoop::~MainLoop() {
 }
 
 void MainLoop::UpdateScreenSize() {
-    if (auto* inputSystem = _engine.GetSystem<input::InputSystem>()) inputSystem->SetScreenSize(_window.DrawableSize());
+    _engine.SetScreenSize(_window.DrawableSize());
 }
 
 void MainLoop::PollEvents() {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/engine.h"
 #include "engine/core/object.h"
-#include "engine/input/input.h"
 
 namespace engine::render {
 
@@ -31,7 +31,7 @@ Camera* Camera::Main() {
 }
 
 Vec2 Camera::ScreenSize() {
-    const Vec2 size = input::Input::ScreenSize();
+    const Vec2 size = Engine::CurrentScreenSize();
     return {std::max(size.x, 1.0f), std::max(size.y, 1.0f)};
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The perspective camera and its screen conversions.
 //
-// Screen points are pixels in the convention of engine/input/input_state.h (origin bottom-left,
-// y up), over the whole screen of engine::input::Input::ScreenSize(): the window's drawable size,
-// or 1080x1920 headless. A camera looks along its object's +z, with +y up and +x right. All of this
+// Screen points are pixels in the convention of engine/core/screen.h (origin bottom-left, y up),
+// over the whole screen of Engine::CurrentScreenSize(): the window's drawable size, or 1080x1920
+// headless. A camera looks along its object's +z, with +y up and +x right. All of this
 // is plain math and works without a window.
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // The 2D draw list that the UI fills each frame and the renderer draws after the 3D scene.
 //
-// Coordinates are pixels in the screen convention of engine/input/input_state.h: origin at the
+// Coordinates are pixels in the screen convention of engine/core/screen.h: origin at the
 // bottom-left corner, x right, y up. Triangles may wind either way (no culling). A command draws
 // `indexCount` indices from `indexOffset` with one texture (0 = plain white, so the vertex colour
 // shows as is) and an optional clip rectangle. Textures are CPU images, uploaded by the renderer

@@ -5,24 +5,11 @@
 
 namespace engine::ui {
 
-int Button::AddListener(std::function<void()> listener) {
-    const int id = _nextListenerId++;
-    _listeners.push_back({id, std::move(listener)});
-    return id;
-}
-
-void Button::RemoveListener(int id) {
-    std::erase_if(_listeners, [id](const Listener& l) { return l.id == id; });
-}
-
 void Button::Click() {
     if (!interactable || !IsActiveAndEnabled())
         return;
     content::Invoke(onClick);
-    const std::vector<Listener> listeners = _listeners;  // a listener may change the list
-    for (const Listener& listener : listeners)
-        if (listener.call)
-            listener.call();
+    _listeners.Raise();
 }
 
 void Button::OnPointerDown(const PointerEventData&) {

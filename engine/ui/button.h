@@ -3,12 +3,14 @@
 // graphic while pressed or not interactable.
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/content/method_call.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "engine/core/signal.h"
 #include "engine/ui/pointer_events.h"
 
 namespace engine::ui {
@@ -30,11 +32,10 @@ public:
     // Called in list order on every click, before the C++ listeners.
     std::vector<content::MethodCall> onClick;
 
-    // Listeners run in the order added; the id removes one. Listeners added or removed during a
-    // click take effect from the next click.
-    int AddListener(std::function<void()> listener);
-    void RemoveListener(int id);
-    void RemoveAllListeners() { _listeners.clear(); }
+    // Listeners run in the order added (see Signal for changes made during a click).
+    Connection AddListener(std::function<void()> listener) { return _listeners.Connect(std::move(listener)); }
+    void RemoveListener(const Connection& connection) { _listeners.Disconnect(connection); }
+    void RemoveAllListeners() { _listeners.DisconnectAll(); }
 
     // Runs the click as a tap would (when interactable and enabled).
     void Click();
@@ -50,14 +51,9 @@ protected:
     void LateUpdate() override;
 
 private:
-    struct Listener {
-        int id;
-        std::function<void()> call;
-    };
     void ApplyTint();
 
-    std::vector<Listener> _listeners;
-    int _nextListenerId = 1;
+    Signal<> _listeners;
     bool _pressed = false;
 };
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine.h"
 #include "engine/core/object.h"
-#include "engine/input/input.h"
 
 namespace engine::ui {
 
@@ -65,7 +65,7 @@ void Canvas::RootCanvases(std::vector<Canvas*>& out) {
 }
 
 Vec2 Canvas::ScreenSize() {
-    return input::Input::ScreenSize();
+    return Engine::CurrentScreenSize();
 }
 
 void Canvas::OnEnable() {

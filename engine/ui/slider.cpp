@@ -27,8 +27,7 @@ void Slider::SetValue(float value) {
     const float after = Value();
     if (after == before)
         return;
-    const std::vector<Listener> listeners = _listeners;  // a listener may change the list
-    for (const Listener& listener : listeners) listener.call(after);
+    _listeners.Raise(after);
 }
 
 void Slider::SetValueWithoutNotify(float value) {
@@ -44,16 +43,6 @@ float Slider::NormalizedValue() const {
 
 void Slider::SetNormalizedValue(float normalized) {
     SetValue(minValue + (maxValue - minValue) * normalized);
-}
-
-int Slider::AddValueChangedListener(std::function<void(float)> listener) {
-    const int id = _nextListenerId++;
-    _listeners.push_back({id, std::move(listener)});
-    return id;
-}
-
-void Slider::RemoveValueChangedListener(int id) {
-    std::erase_if(_listeners, [id](const Listener& l) { return l.id == id; });
 }
 
 void Slider::UpdateVisuals() {

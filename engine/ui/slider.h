@@ -5,10 +5,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <vector>
+#include <utility>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/signal.h"
 
 namespace engine::content {
 class Registry;
@@ -40,9 +41,11 @@ public:
     float NormalizedValue() const;
     void SetNormalizedValue(float normalized);
 
-    // Called with the new value. The id removes one.
-    int AddValueChangedListener(std::function<void(float)> listener);
-    void RemoveValueChangedListener(int id);
+    // Called with the new value.
+    Connection AddValueChangedListener(std::function<void(float)> listener) {
+        return _listeners.Connect(std::move(listener));
+    }
+    void RemoveValueChangedListener(const Connection& connection) { _listeners.Disconnect(connection); }
 
     // Puts the fill where the value says; done on every change and each frame.
     void UpdateVisuals();
@@ -57,12 +60,7 @@ private:
     float Clamp(float value) const;
 
     float _value = 0.0f;
-    struct Listener {
-        int id;
-        std::function<void(float)> call;
-    };
-    std::vector<Listener> _listeners;
-    int _nextListenerId = 1;
+    Signal<float> _listeners;
 };
 
 }  // namespace engine::ui

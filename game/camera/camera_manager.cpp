@@ -1,7 +1,5 @@
 #include "game/camera/camera_manager.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
 
 #include "engine/core/engine.h"
@@ -13,29 +11,6 @@
 #include "game/framework/setup_problem.h"
 
 namespace Core {
-
-void CameraManager::CameraManagerEvents::Add(const EventHandler& handler) {
-    auto next = _handlers ? std::make_shared<std::vector<EventHandler>>(*_handlers)
-                          : std::make_shared<std::vector<EventHandler>>();
-    next->push_back(handler);
-    _handlers = std::move(next);
-}
-
-void CameraManager::CameraManagerEvents::Remove(const EventHandler& handler) {
-    if (!_handlers) return;
-    auto next = std::make_shared<std::vector<EventHandler>>(*_handlers);
-    auto it = std::find(next->begin(), next->end(), handler);
-    if (it == next->end()) return;
-    next->erase(it);
-    _handlers = std::move(next);
-}
-
-void CameraManager::CameraManagerEvents::Raise(CameraCode code) const {
-    const auto handlers = _handlers;  // additions and removals from here on wait for the next raise
-    if (!handlers) return;
-    const ArgList args{code};
-    for (const EventHandler& handler : *handlers) handler.TryInvoke(args);
-}
 
 void CameraManager::UseThisInsteadOfAwake() {
     dontDestroyOnLoad = false;

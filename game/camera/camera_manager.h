@@ -6,13 +6,12 @@
 // seconds). Not kept across scene loads.
 
 #include <cstdint>
-#include <memory>
 #include <utility>
 #include <vector>
 
 #include "engine/core/handle.h"
 #include "game/events/event_enums.h"
-#include "game/events/event_handler.h"
+#include "game/events/event_handler_list.h"
 #include "game/framework/singleton_mono.h"
 
 namespace engine::vcam {
@@ -25,18 +24,8 @@ class CameraController;
 
 class CameraManager : public SingletonMono<CameraManager> {
 public:
-    // Handlers that take one CameraCode, called in the order added. A raise walks the list as it
-    // was when the raise began.
-    class CameraManagerEvents {
-    public:
-        void Add(const EventHandler& handler);
-        void Remove(const EventHandler& handler);
-        bool HasHandlers() const { return _handlers && !_handlers->empty(); }
-        void Raise(CameraCode code) const;
-
-    private:
-        std::shared_ptr<const std::vector<EventHandler>> _handlers;
-    };
+    // Handlers that take one CameraCode; a raise walks the list as it was when the raise began.
+    using CameraManagerEvents = EventHandlerList<CameraCode>;
 
     // The controller of the view shown now; none before any controller is known.
     engine::Ref<CameraController> currentCamera;

@@ -1,8 +1,5 @@
 #include "game/input/input_manager.h"
 
-#include <algorithm>
-#include <stdexcept>
-
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/input/input.h"
@@ -14,32 +11,6 @@ namespace Core {
 using engine::Vec2;
 using engine::Vec3;
 using engine::input::TouchPhase;
-
-void InputManager::HandlerList::Add(const EventHandler& handler) {
-    if (handler.ParameterCount() != 0)
-        throw std::invalid_argument("InputManager: input handlers take no parameters; this one takes " +
-                                    handler.ParameterList());
-    auto next = _handlers ? std::make_shared<std::vector<EventHandler>>(*_handlers)
-                          : std::make_shared<std::vector<EventHandler>>();
-    next->push_back(handler);
-    _handlers = std::move(next);
-}
-
-void InputManager::HandlerList::Remove(const EventHandler& handler) {
-    if (!_handlers) return;
-    auto it = std::find(_handlers->begin(), _handlers->end(), handler);
-    if (it == _handlers->end()) return;
-    auto next = std::make_shared<std::vector<EventHandler>>(*_handlers);
-    next->erase(next->begin() + (it - _handlers->begin()));
-    _handlers = std::move(next);
-}
-
-void InputManager::HandlerList::Raise() const {
-    const auto handlers = _handlers;  // the list as it is now, whatever the handlers change
-    if (!handlers) return;
-    static const ArgList kNoArgs{};
-    for (const EventHandler& handler : *handlers) handler.TryInvoke(kNoArgs);
-}
 
 engine::render::Camera* InputManager::MainCam() {
     if (engine::render::Camera* camera = _mainCam.Get(); camera && !camera->IsDestroyPending()) return camera;

@@ -6,39 +6,22 @@
 // at any resolution. A press that begins over a UI element is swallowed whole (no tap, hold or
 // up) unless enableUIClick. Handlers read the manager's properties when they are called.
 
-#include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/input/input_state.h"
 #include "engine/render/camera.h"
-#include "game/events/event_handler.h"
+#include "game/events/event_handler_list.h"
 #include "game/framework/singleton_mono.h"
 
 namespace Core {
 
 class InputManager : public SingletonMono<InputManager> {
 public:
-    // Handlers without parameters, called in the order added. Adding and removing swap in a new
-    // list, so a handler that changes the list changes the next raise, not the running one. A
-    // handler whose target was destroyed is skipped.
-    class HandlerList {
-    public:
-        // Throws std::invalid_argument for a handler that takes parameters.
-        void Add(const EventHandler& handler);
-        // Removing a handler that is not in the list does nothing.
-        void Remove(const EventHandler& handler);
-        bool HasHandlers() const { return _handlers && !_handlers->empty(); }
-        size_t Count() const { return _handlers ? _handlers->size() : 0; }
-
-    private:
-        friend class InputManager;
-        void Raise() const;
-        std::shared_ptr<const std::vector<EventHandler>> _handlers;
-    };
+    // Handlers without parameters: a handler that changes the list changes the next raise, not
+    // the running one.
+    using HandlerList = EventHandlerList<>;
     using InputPositionEvents = HandlerList;
     using InputHoldEvent = HandlerList;
 

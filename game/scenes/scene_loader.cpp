@@ -65,7 +65,7 @@ engine::Routine SceneLoader::IE_LoadScene(std::string name, SceneType sceneType,
         co_return;
     }
     ListOf(sceneType).push_back(name);
-    engine.LoadScene(std::move(name));
+    engine.RequestLoadScene(std::move(name));
 }
 
 void SceneLoader::ClearScenes(SceneType sceneType) {
@@ -76,7 +76,7 @@ void SceneLoader::ClearScenes(SceneType sceneType) {
 std::shared_ptr<engine::SceneOperation> SceneLoader::UnloadScene(const std::string& name, SceneType sceneType) {
     std::vector<std::string>& list = ListOf(sceneType);
     if (auto at = std::find(list.begin(), list.end(), name); at != list.end()) list.erase(at);
-    return engine::Engine::Current().UnloadSceneAsync(name);
+    return engine::Engine::Current().RequestUnloadScene(name);
 }
 
 engine::Scene* SceneLoader::GetScene(SceneType sceneType) const {

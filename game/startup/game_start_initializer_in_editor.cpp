@@ -42,7 +42,7 @@ std::shared_ptr<engine::SceneOperation> GameStartInitializerInEditor::StartFromS
     OnGameStarted();
     std::shared_ptr<engine::SceneOperation> first = std::move(_loaderSceneLoad);
     _loaderSceneLoad.reset();
-    if (!first) first = engine.LoadScene(sceneName);
+    if (!first) first = engine.RequestLoadScene(sceneName);
     return first;
 }
 
@@ -142,8 +142,8 @@ void GameStartInitializerInEditor::LoadLoaderScene(bool setActiveScene, LoadScen
                                                                     : std::vector<std::string>{};
     if (build.empty()) throw std::runtime_error("the build has no first scene to start from");
     if (loadSceneMode == LoadSceneMode::Single)
-        for (engine::Scene* scene : loaded) engine.UnloadSceneAsync(scene->Name());
-    _loaderSceneLoad = engine.LoadScene(build.front());
+        for (engine::Scene* scene : loaded) engine.RequestUnloadScene(scene->Name());
+    _loaderSceneLoad = engine.RequestLoadScene(build.front());
     if (setActiveScene && remembered && loadSceneMode == LoadSceneMode::Additive) engine.SetActiveScene(*remembered);
     GameManager::LoadCoreByProgression = false;
 }

@@ -27,7 +27,7 @@ void ProgressBarFillData::Update() {
     if (std::abs(_currentValue - _mappedTarget) < kOnTargetTolerance) {
         if (!_onTarget) {
             _onTarget = true;
-            FillEvent.Invoke(*this);
+            FillEvent.Raise(*this);
         }
     } else {
         _onTarget = false;
@@ -46,13 +46,13 @@ void ProgressBar::SubscribeEvents() {
     UIElement::SubscribeEvents();
     ProgressBarFillEvent::Subscribe({this, &ProgressBar::OnProgressBarFillEvent});
     for (ProgressBarFillData& fill : fillData)
-        fill.FillEvent.Add(*this, [this](ProgressBarFillData& reached) { OnProgressBarFill(reached); });
+        fill.FillEvent.Add({this, &ProgressBar::OnProgressBarFill});
 }
 
 void ProgressBar::UnsubscribeEvents() {
     UIElement::UnsubscribeEvents();
     ProgressBarFillEvent::Unsubscribe({this, &ProgressBar::OnProgressBarFillEvent});
-    for (ProgressBarFillData& fill : fillData) fill.FillEvent.Remove(this);
+    for (ProgressBarFillData& fill : fillData) fill.FillEvent.Remove({this, &ProgressBar::OnProgressBarFill});
 }
 
 void ProgressBar::SetRatio(float ratio, int32_t targetIndex) {
@@ -74,10 +74,10 @@ void ProgressBar::Update() {
 }
 
 void ProgressBar::OnProgressBarFill(ProgressBarFillData& fill) {
-    if (!FillEvent.HasAny()) return;
+    if (!FillEvent.HasHandlers()) return;
     for (size_t i = 0; i < fillData.size(); ++i) {
         if (&fillData[i] == &fill) {
-            FillEvent.Invoke(static_cast<int32_t>(i));
+            FillEvent.Raise(static_cast<int32_t>(i));
             return;
         }
     }

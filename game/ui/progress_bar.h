@@ -9,7 +9,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
-#include "game/ui/callback_list.h"
+#include "game/events/event_handler_list.h"
 #include "game/ui/ui_element.h"
 #include "game/utility/speed_calculator.h"
 
@@ -25,7 +25,7 @@ namespace Core {
 
 class ProgressBarFillData {
 public:
-    using FillEvents = CallbackList<ProgressBarFillData&>;
+    using FillEvents = EventHandlerList<ProgressBarFillData&>;
 
     static constexpr float kOnTargetTolerance = 0.01f;
 
@@ -69,7 +69,7 @@ public:
     engine::Ref<engine::ui::RectTransform> handleStartTransform;
     engine::Ref<engine::ui::RectTransform> handleEndTransform;
     // Invoked with the index of a fill that reached its target.
-    CallbackList<int32_t> FillEvent;
+    EventHandlerList<int32_t> FillEvent;
 
     void SubscribeEvents() override;
     void UnsubscribeEvents() override;

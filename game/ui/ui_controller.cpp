@@ -10,8 +10,8 @@
 namespace Core {
 
 void UIScreen::ConnectTo(UIController& uiManager) {
-    uiManager.ScreenOpened.Add(*this, [this](ScreenCode code) { OnScreenOpened(code); });
-    uiManager.ScreenClosed.Add(*this, [this](ScreenCode code) { OnScreenClosed(code); });
+    uiManager.ScreenOpened.Add({this, &UIScreen::OnScreenOpened});
+    uiManager.ScreenClosed.Add({this, &UIScreen::OnScreenClosed});
 }
 
 void UIScreen::OnScreenOpened(ScreenCode screens) {
@@ -50,9 +50,9 @@ void UIController::UnsubscribeGameEvents() {
 }
 
 void UIController::SetScreen(ScreenCode screen) {
-    if (ScreenClosed.HasAny()) ScreenClosed.Invoke(_currentScreen);
+    if (ScreenClosed.HasHandlers()) ScreenClosed.Raise(_currentScreen);
     _currentScreen = screen;
-    if (ScreenOpened.HasAny()) ScreenOpened.Invoke(screen);
+    if (ScreenOpened.HasHandlers()) ScreenOpened.Raise(screen);
 }
 
 void UIController::SetActiveUIElement(const std::string& id, bool isActive) {

@@ -13,7 +13,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "game/events/event_enums.h"
-#include "game/ui/callback_list.h"
+#include "game/events/event_handler_list.h"
 #include "game/ui/ui_element.h"
 #include "game/ui/ui_screen.h"
 
@@ -21,7 +21,7 @@ namespace Core {
 
 class UIController : public engine::Component {
 public:
-    using UIAction = CallbackList<ScreenCode>;
+    using UIAction = EventHandlerList<ScreenCode>;
 
     static constexpr std::string_view kMissingElement = "Can't find ui element with id : ";
 

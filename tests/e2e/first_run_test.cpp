@@ -53,7 +53,7 @@ public:
         engine::content::Resources::SetCurrent(&resources);
         engine.SetSceneSource(&source);
         app::AddGameSystems(engine, nullptr);
-        engine.LoadScene(source.BuildScenes().front());
+        engine.RequestLoadScene(source.BuildScenes().front());
     }
     ~GameRun() { engine::content::Resources::SetCurrent(nullptr); }
 

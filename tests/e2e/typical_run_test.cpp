@@ -75,7 +75,7 @@ protected:
         app::AddGameSystems(*game, std::make_unique<engine::input::ScriptInputSource>(
                                        engine::input::LoadTapScript(kContent / "scripts" / "TestLevel.taps")));
         game->AddSystem(std::make_unique<engine::render::RenderSystem>());
-        game->LoadScene(source.BuildScenes().front());
+        game->RequestLoadScene(source.BuildScenes().front());
         game->Frame(kFrame);  // the first scene is the active one before anything else is made
         ++frames;
         recorder = &game->PersistentScene().CreateObject("Recorder").AddComponent<Recorder>();

@@ -44,7 +44,7 @@ public:
         app::AddGameSystems(engine, nullptr);
         render = &engine.AddSystem(std::make_unique<engine::render::RenderSystem>());
         loop = std::make_unique<engine::platform::MainLoop>(engine, *window);
-        engine.LoadScene(_source.BuildScenes().front());
+        engine.RequestLoadScene(_source.BuildScenes().front());
     }
     ~WindowGame() {
         loop.reset();  // the GL objects go while the window's context is there
@@ -73,7 +73,7 @@ private:
     void FeedTaps() {
         const double frameTime = static_cast<double>(_frames + 1) * kFrame;
         auto& events = loop->Events();
-        const engine::Vec2 screen = engine.GetSystem<engine::input::InputSystem>()->ScreenSize();
+        const engine::Vec2 screen = engine.ScreenSize();
         while (_next < _script.actions.size() && _script.actions[_next].time <= frameTime + 1e-6) {
             const engine::input::ScriptAction& action = _script.actions[_next++];
             if (action.verb != engine::input::ScriptVerb::Tap) continue;

@@ -74,7 +74,7 @@ TEST_F(AnimContentTest, CurveAndAnimatorComeThroughASceneAndPlay) {
     source.AddSceneText("Level", kLevel);
     engine::Engine engine;
     engine.SetSceneSource(&source);
-    auto load = engine.LoadScene("Level");
+    auto load = engine.RequestLoadScene("Level");
     engine.Frame(kFrame);
     ASSERT_TRUE(load->Succeeded());
     engine::Scene& scene = *engine.GetSceneByName("Level");

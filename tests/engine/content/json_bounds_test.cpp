@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/content/errors.h"
-#include "engine/content/json_read.h"
+#include "engine/content/internal/json_read.h"
 
 namespace {
 

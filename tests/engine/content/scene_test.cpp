@@ -87,7 +87,7 @@ TEST_F(ContentTest, GoodSceneLoadsThroughTheEngineWithFieldsAndReferencesSetBefo
     ]})");
     engine::Engine engine;
     engine.SetSceneSource(&source);
-    auto load = engine.LoadScene("Good");
+    auto load = engine.RequestLoadScene("Good");
     engine.Frame(kFrame);
     ASSERT_TRUE(load->Succeeded());
     engine::Scene* scene = engine.GetSceneByName("Good");
@@ -173,7 +173,7 @@ TEST_F(ContentTest, MethodCallOnADestroyedTargetIsSkipped) {
       {"name": "Victim", "components": [{"type": "Test.Probe"}]}]})");
     engine::Engine engine;
     engine.SetSceneSource(&source);
-    engine.LoadScene("Buttons");
+    engine.RequestLoadScene("Buttons");
     engine.Frame(kFrame);
     engine::Scene& scene = *engine.GetSceneByName("Buttons");
     const Probe& button = *scene.FindRoot("Button")->GetComponent<Probe>();
@@ -257,7 +257,7 @@ TEST_F(ContentTest, BrokenScenesNameFilePathAndProblemAndLoadNothing) {
         engine::log::Capture capture;
         engine::Engine engine;
         engine.SetSceneSource(&source);
-        auto load = engine.LoadScene("Broken");
+        auto load = engine.RequestLoadScene("Broken");
         engine.Frame(kFrame);
         EXPECT_TRUE(load->IsDone());
         EXPECT_FALSE(load->Succeeded());

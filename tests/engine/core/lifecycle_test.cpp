@@ -184,7 +184,7 @@ TEST(SceneLifecycle, LoadAndUnloadAreAppliedAtTheNextFrameInRequestOrder) {
     });
     engine.SetSceneSource(&source);
 
-    auto first = engine.LoadScene("First");
+    auto first = engine.RequestLoadScene("First");
     EXPECT_FALSE(first->IsDone());
     EXPECT_EQ(journal.Take(), Entries{}) << "nothing is built during the request";
     engine.Frame(kFrame);
@@ -193,14 +193,14 @@ TEST(SceneLifecycle, LoadAndUnloadAreAppliedAtTheNextFrameInRequestOrder) {
     EXPECT_EQ(engine.ActiveScene()->Name(), "First");
 
     // Load then unload in one frame: both apply, in order.
-    engine.LoadScene("Level");
-    auto unload = engine.UnloadSceneAsync("Level");
+    engine.RequestLoadScene("Level");
+    auto unload = engine.RequestUnloadScene("Level");
     engine.Frame(kFrame);
     EXPECT_TRUE(unload->Succeeded());
     EXPECT_EQ(journal.Take(), (Entries{"level.Awake", "level.OnEnable", "level.OnDisable", "level.OnDestroy"}));
     EXPECT_EQ(engine.GetSceneByName("Level"), nullptr);
 
-    engine.LoadScene("Level");
+    engine.RequestLoadScene("Level");
     engine.Frame(kFrame);
     journal.Take();
     Object* level = engine.GetSceneByName("Level")->FindRoot("level");
@@ -208,7 +208,7 @@ TEST(SceneLifecycle, LoadAndUnloadAreAppliedAtTheNextFrameInRequestOrder) {
     EXPECT_EQ(level->GetScene()->BuildIndex(), 1);
     EXPECT_EQ(engine.ActiveScene()->Name(), "First") << "loading does not change the active scene";
 
-    engine.UnloadSceneAsync("Level");
+    engine.RequestUnloadScene("Level");
     engine.Frame(kFrame);
     EXPECT_EQ(journal.Take(), (Entries{"level.OnDisable", "level.OnDestroy"}))
         << "the inactive child never woke, so it gets no OnDestroy";
@@ -222,10 +222,10 @@ TEST(SceneLifecycle, UnknownAndUnloadedScenesFailCleanly) {
     engine::log::Capture capture;
     EXPECT_TRUE(engine.IsSceneInBuild("Only"));
     EXPECT_FALSE(engine.IsSceneInBuild("Nope"));
-    auto load = engine.LoadScene("Nope");
+    auto load = engine.RequestLoadScene("Nope");
     EXPECT_TRUE(load->IsDone());
     EXPECT_FALSE(load->Succeeded());
-    auto unload = engine.UnloadSceneAsync("Only");
+    auto unload = engine.RequestUnloadScene("Only");
     engine.Frame(kFrame);
     EXPECT_FALSE(unload->Succeeded());
     EXPECT_EQ(capture.Count("Nope"), 1);
@@ -241,7 +241,7 @@ TEST(SceneLifecycle, BrokenSceneLoadsNothingAndLogsTheReason) {
     });
     engine.SetSceneSource(&source);
     engine::log::Capture capture;
-    auto op = engine.LoadScene("Broken");
+    auto op = engine.RequestLoadScene("Broken");
     engine.Frame(kFrame);
     EXPECT_FALSE(op->Succeeded());
     EXPECT_TRUE(engine.LoadedScenes().empty());
@@ -253,12 +253,12 @@ TEST(SceneLifecycle, RequestsMadeWhileApplyingWaitForTheNextFrame) {
     TableSource source;
     Engine engine;
     struct LoadsOnAwake : engine::Component {
-        void Awake() override { engine::Engine::Current().LoadScene("Second"); }
+        void Awake() override { engine::Engine::Current().RequestLoadScene("Second"); }
     };
     source.Add("First", [&](engine::Scene& s) { s.CreateObject("loader").AddComponent<LoadsOnAwake>(); });
     source.Add("Second", [&](engine::Scene& s) { s.CreateObject("y").AddComponent<Recorder>(journal, "second"); });
     engine.SetSceneSource(&source);
-    engine.LoadScene("First");
+    engine.RequestLoadScene("First");
     engine.Frame(kFrame);
     EXPECT_EQ(engine.GetSceneByName("Second"), nullptr);
     engine.Frame(kFrame);
@@ -272,7 +272,7 @@ TEST(SceneLifecycle, SurvivorsAndMovedObjectsFollowTheirNewScene) {
     Engine engine;
     source.Add("A", [](engine::Scene&) {});
     engine.SetSceneSource(&source);
-    engine.LoadScene("A");
+    engine.RequestLoadScene("A");
     engine.Frame(kFrame);
     engine::Scene& a = *engine.GetSceneByName("A");
     Object& keep = a.CreateObject("keep");
@@ -282,7 +282,7 @@ TEST(SceneLifecycle, SurvivorsAndMovedObjectsFollowTheirNewScene) {
     Object& moved = engine.CreateScene("Other").CreateObject("moved");
     engine.MoveObjectToScene(moved, a);
     EXPECT_EQ(moved.GetScene(), &a);
-    engine.UnloadSceneAsync("A");
+    engine.RequestUnloadScene("A");
     engine.Frame(kFrame);
     EXPECT_EQ(keep.GetScene(), &engine.PersistentScene());
     EXPECT_EQ(child.GetScene(), &engine.PersistentScene());

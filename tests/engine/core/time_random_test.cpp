@@ -93,7 +93,7 @@ TEST(SceneOperation, AThrowingCompletionCallbackIsLoggedAndTheOthersStillRun) {
     int ran = 0;
     // An unload of a scene that is not loaded completes, unsuccessfully, at the next frame.
     engine::Engine engine;
-    auto unload = engine.UnloadSceneAsync("Nowhere");
+    auto unload = engine.RequestUnloadScene("Nowhere");
     unload->OnCompleted([] { throw std::runtime_error("listener broke"); });
     unload->OnCompleted([&] { ++ran; });
     EXPECT_NO_THROW(engine.Frame(0.1f));

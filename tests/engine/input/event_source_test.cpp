@@ -221,7 +221,7 @@ TEST(Input, ReadsAsNothingPressedWithoutAnInputSystem) {
     EXPECT_EQ(Input::TouchCount(), 0);
     EXPECT_FALSE(Input::GetMouseButton(0));
     EXPECT_FALSE(Input::GetKey(Key::W));
-    EXPECT_EQ(Input::ScreenSize(), Vec2(1080, 1920));
+    EXPECT_EQ(Input::State().screenSize, Vec2(1080, 1920));
     try {
         Input::GetTouch(0);
         ADD_FAILURE() << "GetTouch past the count must throw";
@@ -230,14 +230,15 @@ TEST(Input, ReadsAsNothingPressedWithoutAnInputSystem) {
     }
 }
 
-TEST(Input, SystemWithoutSourceKeepsItsScreenSize) {
+TEST(Input, SystemWithoutSourceCarriesTheEnginesScreenSize) {
     engine::Engine engine;
-    auto& system = engine.AddSystem(std::make_unique<InputSystem>(nullptr, InputSettings{{720, 1280}}));
+    engine.SetScreenSize({720, 1280});
+    engine.AddSystem(std::make_unique<InputSystem>());
     engine.Frame(kFrame);
-    EXPECT_EQ(Input::ScreenSize(), Vec2(720, 1280));
-    system.SetScreenSize({1920, 1080});
+    EXPECT_EQ(Input::State().screenSize, Vec2(720, 1280));
+    engine.SetScreenSize({1920, 1080});
     engine.Frame(kFrame);
-    EXPECT_EQ(Input::ScreenSize(), Vec2(1920, 1080));
+    EXPECT_EQ(Input::State().screenSize, Vec2(1920, 1080));
     EXPECT_FALSE(Input::GetMouseButtonDown(0));
 }
 

@@ -21,10 +21,10 @@ struct ScriptInputTest : ::testing::Test {
     InputSystem* system = nullptr;
     ScriptInputSource* source = nullptr;
 
-    void Play(std::string_view text, InputSettings settings = {}) {
+    void Play(std::string_view text) {
         auto owned = std::make_unique<ScriptInputSource>(ParseTapScript(text));
         source = owned.get();
-        system = &engine.AddSystem(std::make_unique<InputSystem>(std::move(owned), settings));
+        system = &engine.AddSystem(std::make_unique<InputSystem>(std::move(owned)));
     }
 };
 
@@ -170,11 +170,12 @@ TEST_F(ScriptInputTest, KeyIsDownOneFrameOrForItsDuration) {
 }
 
 TEST_F(ScriptInputTest, PercentagesResolveAgainstTheScreenSize) {
-    Play("0 tap 50% 25%\n0.1 tap 100% 0%\n", InputSettings{{720, 1280}});
+    engine.SetScreenSize({720, 1280});
+    Play("0 tap 50% 25%\n0.1 tap 100% 0%\n");
     engine.Frame(kFrame);
     ASSERT_EQ(Input::TouchCount(), 1);
     EXPECT_EQ(Input::GetTouch(0).position, Vec2(360, 320));
-    system->SetScreenSize({1000, 2000});
+    engine.SetScreenSize({1000, 2000});
     engine.Frames(5, kFrame);
     ASSERT_EQ(Input::TouchCount(), 1);
     EXPECT_EQ(Input::GetTouch(0).position, Vec2(1000, 0));

@@ -20,7 +20,7 @@ protected:
 };
 
 TEST_F(MainLoopTest, TheScreenSizeIsTheDrawableSize) {
-    EXPECT_EQ(input->ScreenSize(), window->DrawableSize());
+    EXPECT_EQ(engine.ScreenSize(), window->DrawableSize());
     EXPECT_GE(window->DrawableSize().x, window->WindowSize().x);
     EXPECT_NE(render->Backend().Description(), "null");
 }

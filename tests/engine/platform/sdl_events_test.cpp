@@ -1,4 +1,4 @@
-#include "engine/platform/sdl_events.h"
+#include "engine/platform/internal/sdl_events.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -72,7 +72,7 @@ TEST_F(CameraTest, RayThroughTheCentreRunsAlongForwardFromTheNearPlane) {
 
 TEST_F(CameraTest, ConversionsFollowTheScreenSizeTheWindowSets) {
     Camera& camera = AddCamera({0, 0, -10});
-    input->SetScreenSize({1280, 720});
+    engine.SetScreenSize({1280, 720});
     engine.Frame(1.0f / 60.0f);
     ExpectNear(camera.WorldToScreenPoint({0, 0, 0}), {640, 360, 10}, 0.01f, "centre of the new screen");
     const float t = std::tan(glm::radians(30.0f));

@@ -170,7 +170,7 @@ TEST(RenderTypes, ASceneOfRenderComponentsLoadsFromContent) {
         engine.AddSystem(std::make_unique<engine::input::InputSystem>());
         engine.AddSystem(std::make_unique<RenderSystem>());
         engine.SetSceneSource(&source);
-        auto load = engine.LoadScene("Look");
+        auto load = engine.RequestLoadScene("Look");
         engine.Frame(1.0f / 60.0f);
         ASSERT_TRUE(load->Succeeded());
 

@@ -105,7 +105,7 @@ struct UiContentTest : ui_test::UiTest {
 
 TEST_F(UiContentTest, ASceneFromJsonLaysOutDrawsAndClicksThroughAWiredMethod) {
     source->AddSceneText("Menu", kMenu);
-    auto load = engine.LoadScene("Menu");
+    auto load = engine.RequestLoadScene("Menu");
     Frame();
     ASSERT_TRUE(load->Succeeded());
 

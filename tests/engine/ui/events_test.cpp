@@ -229,7 +229,7 @@ TEST_F(EventsTest, AThrowingHandlerIsLoggedAndTheOthersStillRun) {
 
 TEST_F(EventsTest, ListenersCanBeRemovedAndADisabledButtonIgnoresClicks) {
     int other = 0;
-    const int id = button.AddListener([&] { ++other; });
+    const engine::Connection id = button.AddListener([&] { ++other; });
     button.Click();
     EXPECT_EQ(other, 1);
     button.RemoveListener(id);

@@ -128,7 +128,7 @@ TEST_F(LayoutTest, AnchoredElementsFollowTheScreenWhenItIsResized) {
     auto& canvas = MakeCanvas();
     RectTransform& badge = MakeRect(canvas.Owner(), "Badge", {1, 1}, {-20, -20}, {100, 100});
     Frame();
-    input->SetScreenSize({720, 1280});  // the canvas scale follows: 720 / 1080
+    engine.SetScreenSize({720, 1280});  // the canvas scale follows: 720 / 1080
     Frame();
     const float s = 720.0f / 1080.0f;
     ExpectRectNear(badge.ScreenRect(), {{720 - 120 * s, 1280 - 120 * s}, {720 - 20 * s, 1280 - 20 * s}},

@@ -61,7 +61,7 @@ TEST_F(SliderTest, ValuesAreClampedToTheRangeAndNormalised) {
 TEST_F(SliderTest, ListenersHearChangesOnly) {
     slider.maxValue = 10;
     std::vector<float> heard;
-    const int id = slider.AddValueChangedListener([&](float v) { heard.push_back(v); });
+    const engine::Connection id = slider.AddValueChangedListener([&](float v) { heard.push_back(v); });
     slider.SetValue(4);
     slider.SetValue(4);
     slider.SetValue(20);

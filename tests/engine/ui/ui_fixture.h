@@ -37,8 +37,8 @@ struct UiTest : ::testing::Test {
         engine::log::SetPrinting(false);
         auto source = std::make_unique<engine::input::EventInputSource>();
         events = source.get();
-        input = &engine.AddSystem(std::make_unique<engine::input::InputSystem>(
-            std::move(source), engine::input::InputSettings{kScreen}));
+        engine.SetScreenSize(kScreen);
+        input = &engine.AddSystem(std::make_unique<engine::input::InputSystem>(std::move(source)));
         ui = &engine.AddSystem(std::make_unique<engine::ui::UiSystem>());
         engine.CreateScene("UI");
     }

@@ -65,7 +65,7 @@ struct CameraManagerTest : ::testing::Test {
         for (size_t i = 0; i < objects.size(); ++i) json += (i ? "," : "") + objects[i];
         source->AddSceneText("Cameras", json + "]}");
         engine.SetSceneSource(source.get());
-        engine.LoadScene("Cameras");
+        engine.RequestLoadScene("Cameras");
         engine.Frame(kFrame);  // built, set up
         engine.Frame(kFrame);  // first frames: controllers register, the brain shows a view
     }

@@ -41,8 +41,8 @@ struct InputTest : ::testing::Test {
         engine::log::SetPrinting(false);
         auto source = std::make_unique<engine::input::EventInputSource>();
         events = source.get();
-        engine.AddSystem(
-            std::make_unique<engine::input::InputSystem>(std::move(source), engine::input::InputSettings{kScreen}));
+        engine.SetScreenSize(kScreen);
+        engine.AddSystem(std::make_unique<engine::input::InputSystem>(std::move(source)));
         ui = &engine.AddSystem(std::make_unique<engine::ui::UiSystem>());
         scene = &engine.CreateScene("Main");
         engine::Object& view = scene->CreateObject("Main Camera");

@@ -152,7 +152,7 @@ TEST_F(ScenePreparation, APreparerInContentCleansItsSceneWhenItIsSetUp) {
                                {{{"type", "Core.ScenePreparer"},
                                  {"fields", {{"executeTime", "Awake"}, {"cleanCamera", true}}}}}}},
                          }));
-    engine.LoadScene("Prepared");
+    engine.RequestLoadScene("Prepared");
     Step(2);
     engine::Scene* prepared = engine.GetSceneByName("Prepared");
     ASSERT_NE(prepared, nullptr) << capture.Texts().back();

@@ -191,7 +191,7 @@ protected:
         WriteSettings();
         WriteCatalogue(catalogue);
         AddScenesOf(catalogue, openLoadingScreen);
-        engine.LoadScene("First");
+        engine.RequestLoadScene("First");
         Step(frames);
     }
 

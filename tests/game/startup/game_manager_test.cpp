@@ -50,7 +50,7 @@ TEST_F(GameManagerTest, TheLoadingScreenCoreComesFirstAndTheCurrentCoreOnlyOnReq
     AddPlainScene("LoadingCore");
     catalogue.additional = {{"loadingScreenCore", "LoadingCore"}};
     WriteCatalogue(catalogue);
-    engine.LoadScene("First");
+    engine.RequestLoadScene("First");
     Step(3);
     EXPECT_EQ(Loaded(), (Strings{"First", "LoadingCore"}));
     EXPECT_EQ(Listed(SceneType::Core), Strings{"LoadingCore"});
@@ -69,7 +69,7 @@ TEST_F(GameManagerTest, AMissingLoadingScreenCoreIsNamedAndNothingLoads) {
 TEST_F(GameManagerTest, WithoutSettingsTheStartUpStopsAndSaysWhy) {
     WriteCatalogue(OneCore());
     AddScenesOf(OneCore());
-    engine.LoadScene("First");
+    engine.RequestLoadScene("First");
     Step(3);
     EXPECT_EQ(Loaded(), Strings{"First"});
     EXPECT_TRUE(capture.Contains("no development settings at resource path \"DevelopmentSettings\""));
@@ -127,7 +127,7 @@ TEST_F(GameManagerTest, ASecondGameManagerInALaterSceneRemovesItselfBeforeItsSet
                           {{"name", "StrayManager"}, {"components", {{{"type", "Core.GameManager"}}}}},
                       }));
     for (const char* name : {"Env0", "Env1", "Ui", "A0", "A1", "A2"}) AddPlainScene(name);
-    engine.LoadScene("First");
+    engine.RequestLoadScene("First");
     Step(3);
     EXPECT_EQ(capture.Count("Inside delete save files"), 1);
     EXPECT_EQ(engine.GetSceneByName("CoreA")->FindRoot("StrayManager"), nullptr);

@@ -143,7 +143,7 @@ TEST_F(GameFlowTest, UnloadingTheLevelLeavesTheCurrentStateWithItsEvents) {
         engine.Frame(kFrame);
         for (int i = 0; i < c.taps; ++i) Tap();
         Heard().clear();
-        engine.UnloadSceneAsync(level->Name());
+        engine.RequestUnloadScene(level->Name());
         engine.Frame(kFrame);
         EXPECT_EQ(Heard(), c.heard);
         EXPECT_FALSE(GameStateManager::Instance) << "the last manager reads as null once it is gone";
@@ -167,7 +167,7 @@ TEST_F(GameFlowTest, TheCurrentFigureDyingWhilePlayingLosesTheLevel) {
 
     Heard().clear();
     GameStateManager::OnCurrentFigureDied();
-    engine.UnloadSceneAsync("Level");
+    engine.RequestUnloadScene("Level");
     engine.Frame(kFrame);
     EXPECT_TRUE(Heard().empty()) << "a second death and the unload of a lost level send nothing";
 }

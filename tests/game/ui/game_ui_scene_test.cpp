@@ -29,7 +29,7 @@ struct GameUiSceneTest : GameUiTest {
         resources = std::make_unique<engine::content::Resources>(PH_SOURCE_DIR "/content", registry);
         source = std::make_unique<engine::content::ContentSource>(PH_SOURCE_DIR "/content", registry, *resources);
         engine.SetSceneSource(source.get());
-        engine.LoadScene("GameUI");
+        engine.RequestLoadScene("GameUI");
         Frame();
         uiScene = engine.GetSceneByName("GameUI");
     }
@@ -107,7 +107,7 @@ TEST_F(GameUiSceneTest, EveryScreenFitsPhonesOfOtherShapes) {
     ASSERT_NE(input, nullptr);
     for (Vec2 screen : {kScreen, Vec2(1170.0f, 2532.0f), Vec2(720.0f, 1280.0f), Vec2(1536.0f, 2048.0f)}) {
         SCOPED_TRACE(::testing::Message() << screen.x << " x " << screen.y);
-        engine.GetSystem<engine::input::InputSystem>()->SetScreenSize(screen);
+        engine.SetScreenSize(screen);
         for (const char* code : {"Start", "GamePlay", "Fail"}) {
             const std::string panel = std::string("Canvas/") + code + "Screen";
             Find(panel).SetActive(true);

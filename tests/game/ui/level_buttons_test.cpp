@@ -101,7 +101,7 @@ TEST_F(ButtonTest, ContentWiresLevelButtonOperationsToAButtonClick) {
       ]}
     ]})");
     engine.SetSceneSource(&source);
-    engine.LoadScene("Buttons");
+    engine.RequestLoadScene("Buttons");
     Frame();
     Tap(kCentre);
     EXPECT_EQ(journal, (Journal{"LoadCurrentProgression", "LoadCurrentProgression"}));

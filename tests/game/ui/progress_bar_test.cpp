@@ -31,7 +31,7 @@ struct BarTest : GameUiTest {
         bar->fillData.resize(static_cast<size_t>(fills));
         for (auto& fill : bar->fillData) fill.speedCalculator.speedCalculatorType = type;
         bar->fillData[0].fillImage = &fillImage;
-        bar->FillEvent.Add(&reached, [this](int32_t index) { reached.push_back(index); });
+        bar->FillEvent.Add(Core::EventHandler::Callable(&reached, [this](int32_t index) { reached.push_back(index); }));
         barObject.SetActive(true);
     }
 };
@@ -73,10 +73,10 @@ TEST_F(BarTest, RatiosAreClampedAndMappedIntoTheRangeThenReported) {
         fill.remapMin = 0.2f;
         fill.remapMax = 0.8f;
         int arrivals = 0;
-        fill.FillEvent.Add(&arrivals, [&](Core::ProgressBarFillData& reachedFill) {
+        fill.FillEvent.Add(Core::EventHandler::Callable(&arrivals, [&](Core::ProgressBarFillData& reachedFill) {
             EXPECT_EQ(&reachedFill, &fill);
             ++arrivals;
-        });
+        }));
         fill.SetRatio(c.ratio);
         EXPECT_FLOAT_EQ(fill.CurrentValue(), 0.0f);  // nothing moves before the next step
         for (int i = 0; i < 60; ++i) fill.Update();

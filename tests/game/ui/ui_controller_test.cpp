@@ -70,8 +70,10 @@ TEST_F(ControllerTest, TheTwoParameterFormReachesNobody) {
 TEST_F(ControllerTest, ReopeningTheCurrentScreenLeavesItVisible) {
     Frame();
     std::vector<std::string> calls;
-    controller.ScreenClosed.Add(&calls, [&](ScreenCode code) { calls.push_back("close " + std::to_string(int(code))); });
-    controller.ScreenOpened.Add(&calls, [&](ScreenCode code) { calls.push_back("open " + std::to_string(int(code))); });
+    controller.ScreenClosed.Add(Core::EventHandler::Callable(
+        &calls, [&](ScreenCode code) { calls.push_back("close " + std::to_string(int(code))); }));
+    controller.ScreenOpened.Add(Core::EventHandler::Callable(
+        &calls, [&](ScreenCode code) { calls.push_back("open " + std::to_string(int(code))); }));
     SetScreenEvent::Send(ScreenCode::Start);
     EXPECT_EQ(calls, (std::vector<std::string>{"close 1", "open 1"}));
     EXPECT_TRUE(Shown(start));

@@ -58,8 +58,8 @@ struct GameUiTest : ::testing::Test {
         engine::log::SetPrinting(false);
         auto source = std::make_unique<engine::input::EventInputSource>();
         events = source.get();
-        engine.AddSystem(std::make_unique<engine::input::InputSystem>(std::move(source),
-                                                                      engine::input::InputSettings{kScreen}));
+        engine.SetScreenSize(kScreen);
+        engine.AddSystem(std::make_unique<engine::input::InputSystem>(std::move(source)));
         ui = &engine.AddSystem(std::make_unique<engine::ui::UiSystem>());
         scene = &engine.CreateScene("UI");
     }

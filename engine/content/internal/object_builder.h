@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/json_read.h"
+#include "engine/content/internal/json_read.h"
 
 namespace engine::content::detail {
 
