@@ -56,7 +56,9 @@ void Collector::Start() {
     if (!tip) tip = engine::Ref<engine::Object>(&Owner());
 }
 
-void Collector::Collect(Collectable& collectable) { collectable.Collect(tip, collectSpeed); }
+void Collector::Collect(Collectable& collectable) {
+    collectable.Collect(tip ? tip : engine::Ref<engine::Object>(&Owner()), collectSpeed);
+}
 
 void Collector::OnTriggerEnter(engine::physics::Collider& other) {
     const engine::Object& object = other.Owner();
