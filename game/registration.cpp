@@ -9,6 +9,7 @@
 
 #include "game/behaviours/behaviours_types.h"
 #include "game/camera/camera_types.h"
+#include "game/coins/coins_types.h"
 #include "game/framework/framework_types.h"
 #include "game/events/event_types.h"
 #include "game/gameplay/gameplay_types.h"
@@ -45,6 +46,7 @@ void RegisterGameTypes(engine::content::Registry& registry) {
     Core::RegisterBehavioursTypes(registry);
     Core::RegisterGameplayTypes(registry);
     Core::RegisterUiScreenTypes(registry);
+    Core::RegisterCoinsTypes(registry);
     Core::RegisterStatesTypes(registry);
     Core::RegisterInputTypes(registry);
     Core::RegisterCameraTypes(registry);

@@ -1,0 +1,265 @@
+// The end screen: the bonus multiplier, the no-thanks button and the unlock progress.
+
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/core/time.h"
+#include "game/coins/bonus_multiplier.h"
+#include "game/coins/coin_manager.h"
+#include "game/coins/coin_ui.h"
+#include "game/coins/unlock_screen.h"
+#include "tests/game/coins/coins_fixture.h"
+
+namespace coins_testing {
+namespace {
+
+using Core::BonusScaleButton;
+
+struct BonusTest : CoinsTest {
+    Object& canvas = MakeCanvas();
+    engine::ui::RectTransform& track = MakeRect(canvas, "Track", Vec2(0.5f), Vec2(0.0f), Vec2(800.0f, 60.0f));
+    engine::ui::RectTransform& indicator = MakeRect(track.Owner(), "Indicator", Vec2(0.5f), Vec2(0.0f), Vec2(20.0f));
+
+    BonusScaleButton& MakeButton() {
+        auto& button = engine.CreateObject("Bonus").AddComponent<BonusScaleButton>();
+        button.indector = &indicator;
+        button.multiplyLabel = &MakeRect(canvas, "Label", Vec2(0.5f), Vec2(0.0f), Vec2(100.0f))
+                                    .Owner()
+                                    .AddComponent<engine::ui::Text>();
+        button.green = 100;
+        button.yellow = 200;
+        button.orange = 300;
+        button.red = 400;
+        button.speed = 600;
+        return button;
+    }
+    void PlaceIndicator(float x) { indicator.anchoredPosition.x = x; }
+};
+
+TEST_F(BonusTest, TheZonesAreStrictFromFiveAtTheCentreToTwoAtTheEdges) {
+    BonusScaleButton& button = MakeButton();
+    const struct {
+        float x;
+        float multiplier;
+    } cases[] = {{0, 5},  {99.9f, 5}, {100, 4}, {-100, 4}, {199, 4}, {200, 3},
+                 {-299, 3}, {300, 2}, {-300, 2}, {450, 2}};
+    for (const auto& c : cases) {
+        PlaceIndicator(c.x);
+        EXPECT_EQ(button.CheckHowMuchWeNeedToMultiply(), c.multiplier) << c.x;
+    }
+}
+
+TEST_F(BonusTest, ATapAtTheCentreAnnouncesTheBaseAndPaysItFiveTimesThenLoadsThreeSecondsLater) {
+    RecordEvents();
+    Core::CoinManager& wallet = Core::CoinManager::Instance();
+    Core::GenericText& label = MakeLabel(canvas, "End");
+    auto& end = label.Owner().AddComponent<Core::UiCoinEndLevelCounter>();
+    end.counter = &label;
+    BonusScaleButton& button = MakeButton();
+    Seconds(2.0f);
+    PlaceIndicator(0.0f);
+    Frame();
+    EXPECT_EQ(button.multiplyLabel->text, "600");  // 5 x 120
+    journal.clear();
+
+    button.OnClick();
+    EXPECT_EQ(journal, (Journal{"Update 120", "AddToCounter 5", "Add 600 save"}));
+    EXPECT_EQ(wallet.TotalCoins(), 600);  // what the label promised, multiplied once
+    EXPECT_EQ(button.multiplyLabel->text, "600");
+    const float x = indicator.anchoredPosition.x;
+    Seconds(2.9f);
+    EXPECT_EQ(indicator.anchoredPosition.x, x);  // stopped for good
+    EXPECT_EQ(journal.size(), 3u);
+    Seconds(0.2f);
+    EXPECT_EQ(journal.back(), "Load");
+
+    button.OnClick();  // a second tap pays and loads nothing more
+    Seconds(4.0f);
+    EXPECT_EQ(wallet.TotalCoins(), 600);
+    EXPECT_EQ(journal.size(), 4u);
+}
+
+TEST_F(BonusTest, TheIndicatorWaitsTwoSecondsThenSweepsAndTurnsPastTheRedBound) {
+    BonusScaleButton& button = MakeButton();
+    Seconds(1.9f);
+    EXPECT_EQ(indicator.anchoredPosition.x, 0.0f);
+    float lowest = 0.0f, highest = 0.0f;
+    for (int i = 0; i < 240; ++i) {
+        Frame();
+        indicator.LocalRect();
+        lowest = std::min(lowest, indicator.anchoredPosition.x);
+        highest = std::max(highest, indicator.anchoredPosition.x);
+    }
+    const float step = button.speed * kFrame;
+    EXPECT_GT(highest, button.red);
+    EXPECT_LE(highest, button.red + step + 0.01f);
+    EXPECT_LT(lowest, -button.red);
+    EXPECT_GE(lowest, -button.red - step - 0.01f);
+}
+
+TEST_F(BonusTest, WithTimeStoppedTheIndicatorStandsButTheLoadStillComes) {
+    RecordEvents();
+    BonusScaleButton& button = MakeButton();
+    engine::Time::SetTimeScale(0.0f);
+    Seconds(3.0f);
+    EXPECT_EQ(indicator.anchoredPosition.x, 0.0f);
+    button.OnClick();  // during the wait: the zone of the starting place
+    Seconds(3.1f);
+    engine::Time::SetTimeScale(1.0f);
+    EXPECT_EQ(journal, (Journal{"Update 120", "AddToCounter 5", "Load"}));
+}
+
+TEST_F(BonusTest, NoThanksStaysHiddenSixSecondsEachTimeTheScreenShowsAndPaysOnce) {
+    RecordEvents();
+    Object& screen = canvas.CreateChild("WinScreen");
+    screen.SetActive(false);  // set up as content is: fields first, then shown
+    Object& noThanks = screen.CreateChild("NoThanks");
+    auto& decline = noThanks.AddComponent<Core::NoThanksButton>();
+    screen.AddComponent<Core::UiEndLevelControl>().noThanksButton = &noThanks;
+    screen.SetActive(true);
+    Frame();
+    EXPECT_FALSE(noThanks.ActiveSelf());
+    Seconds(5.9f);
+    EXPECT_FALSE(noThanks.ActiveSelf());
+    Seconds(0.2f);
+    EXPECT_TRUE(noThanks.ActiveSelf());
+
+    screen.SetActive(false);
+    screen.SetActive(true);
+    Seconds(3.0f);
+    screen.SetActive(false);
+    screen.SetActive(true);
+    Seconds(5.9f);  // the show pending from the earlier enable does not come early
+    EXPECT_FALSE(noThanks.ActiveSelf());
+    Seconds(0.2f);
+    ASSERT_TRUE(noThanks.ActiveSelf());
+
+    decline.SendLoadNextLevelEvent();
+    decline.SendLoadNextLevelEvent();
+    Seconds(3.1f);
+    EXPECT_EQ(journal, (Journal{"AddToCounter 1", "Load"}));
+    EXPECT_FALSE(noThanks.ActiveSelf());  // the reward is taken
+    EXPECT_EQ(capture.Count("field 'Animator' is missing"), 1);  // no animator here: nothing to play
+}
+
+TEST_F(BonusTest, AfterTheBonusIsTakenTheNoThanksButtonDoesNotComeBack) {
+    Object& screen = canvas.CreateChild("WinScreen");
+    screen.SetActive(false);
+    Object& noThanks = screen.CreateChild("NoThanks");
+    screen.AddComponent<Core::UiEndLevelControl>().noThanksButton = &noThanks;
+    screen.SetActive(true);
+    BonusScaleButton& button = MakeButton();
+    Frame();
+    button.OnClick();
+    Seconds(7.0f);
+    EXPECT_FALSE(noThanks.ActiveSelf());
+}
+
+// ---------------------------------------------------------------- unlock screen
+
+TEST(unlockScreenLevelsData, PercentagesRoundUpInExactArithmetic) {
+    const struct {
+        int32_t from, howMany, index, current, step;
+    } cases[] = {
+        {0, 5, 1, 20, 20}, {0, 5, 3, 60, 20},  {0, 5, 4, 80, 20}, {0, 3, 2, 67, 34},
+        {0, 3, 1, 34, 34}, {10, 4, 9, 0, 25},  {10, 4, 15, 100, 25}, {0, 7, 3, 43, 15},
+    };
+    for (const auto& c : cases) {
+        Core::unlockScreenLevelsData stretch;
+        stretch.from = c.from;
+        stretch.howManyLevels = c.howMany;
+        EXPECT_EQ(stretch.getCurrentPercent(c.index), c.current) << c.from << "+" << c.howMany << " @" << c.index;
+        EXPECT_EQ(stretch.getPercent(), c.step);
+    }
+}
+
+struct UnlockTest : CoinsTest {
+    Object& canvas = MakeCanvas();
+    int32_t mainProgression = 0;
+    Object& celebration = canvas.CreateChild("Celebration");
+
+    UnlockTest() {
+        Core::ProgressionStatusEvent::Subscribe(Core::EventHandler::Callable(
+            &mainProgression, [this](Core::ProgressionStatusEventArgs& e) { e.levelIndex = mainProgression; }));
+        celebration.SetActive(false);
+    }
+
+    Core::UnlockScreenUiObject& MakeObject(const std::string& name) {
+        Object& object = MakeRect(canvas, name, Vec2(0.5f), Vec2(0.0f), Vec2(100.0f)).Owner();
+        auto& unlock = object.AddComponent<Core::UnlockScreenUiObject>();
+        unlock.percent = &object.AddComponent<engine::ui::Text>();
+        unlock.fullImage = &MakeRect(object, "Fill", Vec2(0.5f), Vec2(0.0f), Vec2(100.0f))
+                                .Owner()
+                                .AddComponent<engine::ui::Image>();
+        return unlock;
+    }
+    Core::UnlockScreenUiControl& MakeControl(std::vector<std::tuple<Core::UnlockScreenUiObject*, int32_t, int32_t>> stretches) {
+        auto& control = canvas.AddComponent<Core::UnlockScreenUiControl>();
+        for (auto [object, from, howMany] : stretches) control.indexLevelData.push_back({object, from, howMany});
+        control.activateEffectObject = {&celebration};
+        return control;
+    }
+    // Frames until the object is shown (after a quarter of a second), then the frame of its start.
+    void ShowUnlock(Core::UnlockScreenUiObject& unlock) {
+        Frame();  // the control hides every unlock object first
+        for (int i = 0; i < 30 && !unlock.Owner().ActiveSelf(); ++i) Frame();
+        ASSERT_TRUE(unlock.Owner().ActiveSelf());
+        EXPECT_NEAR(engine::Time::TimeSinceStart(), 0.25f, 2 * kFrame);
+        Frame();
+    }
+};
+
+TEST_F(UnlockTest, TheStretchOfTheLevelJustPlayedCountsFromBeforeItToWithIt) {
+    auto& unlock = MakeObject("Unlock");
+    MakeControl({{&unlock, 0, 5}});
+    mainProgression = 2;  // level index 1 was just played
+    Frame();
+    EXPECT_FALSE(unlock.Owner().ActiveSelf());
+    ShowUnlock(unlock);
+    EXPECT_EQ(unlock.currentValue, 20);
+    EXPECT_EQ(unlock.targetValue, 40);
+    Seconds(1.0f);
+    EXPECT_EQ(unlock.percent->text, "40%");
+    EXPECT_FLOAT_EQ(unlock.fullImage->fillAmount, 0.4f);
+    EXPECT_FALSE(celebration.ActiveSelf());
+}
+
+TEST_F(UnlockTest, TheLastLevelOfAThreeLevelStretchCountsTo101ShowsAtMost100AndCelebrates) {
+    auto& unlock = MakeObject("Unlock");
+    MakeControl({{&unlock, 0, 3}});
+    mainProgression = 3;
+    ShowUnlock(unlock);
+    EXPECT_EQ(unlock.currentValue, 67);
+    EXPECT_EQ(unlock.targetValue, 101);
+    bool celebratedBelow99 = false;
+    for (int i = 0; i < 120; ++i) {
+        Frame();
+        if (unlock.currentValue < 99 && celebration.ActiveSelf()) celebratedBelow99 = true;
+    }
+    EXPECT_EQ(unlock.currentValue, 101);
+    EXPECT_EQ(unlock.percent->text, "100%");
+    EXPECT_FLOAT_EQ(unlock.fullImage->fillAmount, 1.0f);
+    EXPECT_TRUE(celebration.ActiveSelf());
+    EXPECT_FALSE(celebratedBelow99);
+}
+
+TEST_F(UnlockTest, TheFirstStretchHoldingTheLevelIsUsedAndALevelOutsideAllShowsNothing) {
+    auto& first = MakeObject("First");
+    auto& second = MakeObject("Second");
+    MakeControl({{&first, 0, 5}, {&second, 3, 5}});
+    mainProgression = 5;  // index 4: in both
+    Seconds(0.3f);
+    EXPECT_TRUE(first.Owner().ActiveSelf());
+    EXPECT_FALSE(second.Owner().ActiveSelf());
+}
+
+TEST_F(UnlockTest, ALevelOutsideEveryStretchShowsNoUnlockObject) {
+    auto& unlock = MakeObject("Unlock");
+    MakeControl({{&unlock, 5, 5}, {nullptr, 20, 0}});
+    mainProgression = 2;
+    Seconds(0.5f);
+    EXPECT_FALSE(unlock.Owner().ActiveSelf());
+    EXPECT_TRUE(capture.Contains("indexLevelData[1].howManyLevels' must be at least 1"));
+}
+
+}  // namespace
+}  // namespace coins_testing
