@@ -50,8 +50,9 @@ struct CoinsTest : ::testing::Test {
         fs::create_directories(folder);
         engine::platform::SetPersistentDataPath(folder);
         engine::log::SetPrinting(false);
-        engine.AddSystem(std::make_unique<engine::input::InputSystem>(
-            std::make_unique<engine::input::EventInputSource>(), engine::input::InputSettings{kScreen}));
+        engine.SetScreenSize(kScreen);
+        engine.AddSystem(
+            std::make_unique<engine::input::InputSystem>(std::make_unique<engine::input::EventInputSource>()));
         engine.AddSystem(std::make_unique<engine::ui::UiSystem>());
         scene = &engine.CreateScene("UI");
     }
