@@ -10,6 +10,7 @@
 #include "game/coins/coin_manager.h"
 #include "game/coins/coin_ui.h"
 #include "game/coins/counter_ui.h"
+#include "game/coins/level_reward.h"
 #include "game/coins/unlock_screen.h"
 #include "game/ui/generic_text.h"
 
@@ -35,6 +36,9 @@ void RegisterCounters(Registry& registry) {
     registry.AddComponent<CoinCollectUi>("Core.CoinCollectUi")
         .Field("coinTemplate", &CoinCollectUi::coinTemplate)
         .Field("CoinCounter", &CoinCollectUi::CoinCounter);
+    registry.AddComponent<LevelReward>("Core.LevelReward")
+        .Field("baseReward", &LevelReward::baseReward)
+        .Field("announceDelay", &LevelReward::announceDelay);
 }
 
 void RegisterEndScreen(Registry& registry) {
