@@ -1,6 +1,7 @@
 #include "game/ui/ui_screen_types.h"
 
 #include "engine/content/registry.h"
+#include "engine/render/particles.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -14,6 +15,7 @@
 #include "game/ui/progress_bar.h"
 #include "game/ui/slider_ui.h"
 #include "game/ui/ui_controller.h"
+#include "game/ui/win_confetti_player.h"
 #include "game/utility/speed_calculator.h"
 
 namespace Core {
@@ -73,6 +75,9 @@ void RegisterWidgets(Registry& registry) {
         .Field("genericText", &LevelText::genericText)
         .Field("prefix", &LevelText::prefix);
     registry.AddComponent<UIPulse>("Core.UIPulse").Field("scale", &UIPulse::scale).Field("duration", &UIPulse::duration);
+    registry.AddComponent<WinConfettiPlayer>("Core.WinConfettiPlayer")
+        .Field("particles", &WinConfettiPlayer::particles)
+        .Method("Play", &WinConfettiPlayer::Play);
     registry.AddComponent<FPSDisplay>("Core.FPSDisplay");
     registry.AddComponent<::FPSDisplay>("FPSDisplay")
         .Field("updateInterval", &::FPSDisplay::updateInterval)
