@@ -11,6 +11,7 @@
 #include "game/gameplay/apparatus.h"
 #include "game/gameplay/camera_system.h"
 #include "game/gameplay/hazards.h"
+#include "game/gameplay/level_finish.h"
 #include "game/gameplay/pillow.h"
 #include "game/gameplay/play_manager.h"
 #include "game/gameplay/player.h"
@@ -105,6 +106,12 @@ void RegisterGameplayTypes(Registry& r) {
     r.AddComponent<GlassWall>("Core.GlassWall")
         .Field("glassPieceParent", &GlassWall::glassPieceParent)
         .Field("outerMesh", &GlassWall::outerMesh);
+
+    r.AddComponent<LevelFinish>("Core.LevelFinish").Field("onReached", &LevelFinish::onReached);
+    r.AddComponent<LevelProgress>("Core.LevelProgress")
+        .Field("progressBarId", &LevelProgress::progressBarId)
+        .Field("fillIndex", &LevelProgress::fillIndex)
+        .Field("finish", &LevelProgress::finish);
 
     r.AddComponent<CameraSystem>("Core.CameraSystem")
         .Field("_transform", &CameraSystem::_transform)

@@ -67,7 +67,10 @@ void PlayManager::StartState_Playing() {
     if (Player* current = player.Get()) current->StartPlay(startJumpPower);
 }
 
-void PlayManager::StartState_Completed() { state = State::Completed; }
+void PlayManager::StartState_Completed() {
+    state = State::Completed;
+    PlayerWinEvent::Send();  // the game flow shows its win state
+}
 void PlayManager::StartState_Failed() {
     state = State::Failed;
     GameStateManager::OnCurrentFigureDied();  // the game flow shows its lose state
@@ -85,6 +88,10 @@ void PlayManager::SwitchPlayer(Player* newPlayer, engine::Vec2 jumpPower) {
 
 void PlayManager::OnPlayerKilled() {
     if (state == State::Playing) StartState_Failed();
+}
+
+void PlayManager::OnPlayerReachedFinish() {
+    if (state == State::Playing) StartState_Completed();
 }
 
 engine::Routine PlayManager::IE_Jumping() {

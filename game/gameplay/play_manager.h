@@ -56,6 +56,7 @@ public:
     void StartState_WaitToStart();
     void StartState_Jumping();
     void StartState_Playing();
+    // Sends PlayerWinEvent.
     void StartState_Completed();
     void StartState_Failed();
 
@@ -63,6 +64,8 @@ public:
     void SwitchPlayer(Player* newPlayer, engine::Vec2 jumpPower);
     // Playing -> Failed; any other state stays.
     void OnPlayerKilled();
+    // Playing -> Completed; any other state stays, so a win after the death changes nothing.
+    void OnPlayerReachedFinish();
 
 protected:
     void UseThisInsteadOfAwake() override;

@@ -9,14 +9,28 @@ namespace Core {
 void GameStateManager::Start() {
     Instance = this;
     CreateBehaviour<GameStartState>();
+    PlayerWinEvent::Subscribe({this, &GameStateManager::OnPlayerWin});
+}
+
+void GameStateManager::OnDestroy() {
+    PlayerWinEvent::Unsubscribe({this, &GameStateManager::OnPlayerWin});
+    BehaviourProcessor::OnDestroy();
+}
+
+template <class T>
+T* GameStateManager::CurrentIf() {
+    if (IsDestroyPending()) return nullptr;
+    auto* state = dynamic_cast<T*>(currentBehaviour.Get());
+    return state && !state->IsDestroyPending() ? state : nullptr;
 }
 
 void GameStateManager::OnCurrentFigureDied() {
     GameStateManager* manager = Instance.Get();
-    if (!manager || manager->IsDestroyPending()) return;
-    auto* playing = dynamic_cast<GamePlayingState*>(manager->currentBehaviour.Get());
-    if (!playing || playing->IsDestroyPending()) return;
-    manager->ChangeBehaviour<GameLoseState>();
+    if (manager && manager->CurrentIf<GamePlayingState>()) manager->ChangeBehaviour<GameLoseState>();
+}
+
+void GameStateManager::OnPlayerWin() {
+    if (CurrentIf<GamePlayingState>()) ChangeBehaviour<GameWinState>();
 }
 
 void GameStartState::InitState() { _inputManager = &InputManager::Instance(); }
@@ -43,7 +57,11 @@ void GamePlayingState::OnExit() {
     GamePlayingEndedEvent::Send();
 }
 
-void GameWinState::OnEnter() { engine::log::Info(kEnterLog); }
+void GameWinState::OnEnter() {
+    engine::log::Info(kEnterLog);
+    SetScreenEvent::Send(ScreenCode::LevelEndWin);
+    CameraChangeEvent::Send(CameraCode::LevelWin, kCameraBlendTime);
+}
 
 void GameLoseState::OnEnter() {
     SetScreenEvent::Send(ScreenCode::LevelEndFail);

@@ -1,6 +1,7 @@
 #pragma once
 // The game flow machine of one level: waiting for the first tap, playing, won and lost. The
-// states announce themselves on the event bus; the start state waits for the input manager's tap.
+// states announce themselves on the event bus; the start state waits for the input manager's tap,
+// the playing state ends in the win state on PlayerWinEvent or in the lose state on a death.
 // The playing state's exit (which in this game runs when the scene holding the manager is
 // unloaded) sends LevelEndedEvent, ProgressionEvent and GamePlayingEndedEvent.
 
@@ -22,6 +23,14 @@ public:
 
 protected:
     void Start() override;
+    void OnDestroy() override;
+
+private:
+    // PlayerWinEvent: a manager that is playing moves to GameWinState; in any other state nothing.
+    void OnPlayerWin();
+    // The current state, when it is a T that is not on its way out.
+    template <class T>
+    T* CurrentIf();
 };
 
 class GameState : public BehaviourProcess {};
@@ -50,6 +59,8 @@ public:
 class GameWinState : public GameState {
 public:
     static constexpr const char* kEnterLog = "Game win state";
+    // The camera blend to the won-level view, seconds.
+    static constexpr float kCameraBlendTime = 0.5f;
 
     void InitState() override {}
     void OnEnter() override;

@@ -1,6 +1,7 @@
 #include "game/ui/ui_screen_types.h"
 
 #include "engine/content/registry.h"
+#include "engine/render/particles.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"

@@ -1,5 +1,5 @@
-// The test level played from its tap script through the whole game: launch, a ring caught and
-// left, a landing on the second pillow that hands over, a death on a hazard, and the reload tap.
+// The test level played from its losing tap script through the whole game: launch, a ring caught
+// and left, a landing on the second pillow that hands over, a death on a hazard, and the reload tap.
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ Outcome Play(uint64_t seed) {
     Outcome out;
     const bool trace = std::getenv("PH_TRACE_LEVEL") != nullptr;
     {
-        ScriptedLevel run("TestLevel", seed);
+        ScriptedLevel run("TestLevel", seed, "TestLevel.die.taps");
         engine::Engine& engine = run.Engine();
         Core::Player* first = nullptr;
         Core::Player* previous = nullptr;

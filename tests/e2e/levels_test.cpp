@@ -1,10 +1,13 @@
-// Every level after the test level, played from its own tap script headless, as a level designer
-// starts it (--scene): what each level is built to show happens, the figure dies at the end, and
-// the tap after the death asks for one reload. PH_TRACE_LEVEL=1 prints each run's diary.
+// Every level played headless from its two tap scripts, as a level designer starts it (--scene):
+// <level>.taps wins it on the finish, <level>.die.taps loses it on a hazard. Either way what the
+// level is built to show happens, the game flow ends in its win or lose state with the matching
+// screen, the playing state is left once with its three events, the progress bar fills as the
+// figure goes, and the tap after the end asks for one reload. PH_TRACE_LEVEL=1 prints each diary.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,9 +22,13 @@
 #include "engine/physics/rigidbody.h"
 #include "game/events/game_events.h"
 #include "game/gameplay/hazards.h"
+#include "game/gameplay/level_finish.h"
 #include "game/gameplay/play_manager.h"
 #include "game/gameplay/player.h"
 #include "game/framework/setup_problem.h"
+#include "game/states/game_states.h"
+#include "game/ui/progress_bar.h"
+#include "game/ui/ui_screen.h"
 #include "scripted_level.h"
 #include "tuned_seed.h"
 
@@ -34,6 +41,13 @@ constexpr float kFrame = ScriptedLevel::kFrame;
 struct LevelRun {
     std::string level;      // the scene the run starts from
     bool died = false;
+    bool won = false;
+    bool winFlow = false, loseFlow = false;  // the game flow's state half a second after the end
+    bool winScreen = false, failScreen = false;
+    std::string leaving;    // the leaving events heard up to half a second after the end
+    int winLogLines = 0;
+    float barShown = 0.0f;  // the furthest the gameplay screen's bar was drawn filled
+    float progressAtEnd = -1.0f;
     int figuresPlayed = 0;  // the first figure and every one a pillow handed over to
     std::set<std::string> caught;  // names of the apparatus bodies caught ("Ring", "Spinner")
     int ringsCaught = 0;           // catches of ring ropes, counted each time
@@ -43,17 +57,38 @@ struct LevelRun {
     std::string diary;
 };
 
-LevelRun Play(const std::string& level, uint64_t seed) {
+template <class State>
+bool FlowIn() {
+    Core::GameStateManager* manager = Core::GameStateManager::Instance.Get();
+    return manager && dynamic_cast<State*>(manager->currentBehaviour.Get()) != nullptr;
+}
+
+bool Shown(engine::Engine& engine, Core::ScreenCode code) {
+    for (Core::UIScreen* screen : engine.FindComponents<Core::UIScreen>())
+        if (screen->screenCode == code && screen->Owner().ActiveInHierarchy()) return true;
+    return false;
+}
+
+LevelRun Play(const std::string& level, const std::string& script, uint64_t seed) {
     LevelRun out;
     out.level = level;
+    engine::log::Capture capture;
     {
-        ScriptedLevel run(level, seed);
+        ScriptedLevel run(level, seed, script);
         Core::Player* previous = nullptr;
         bool wasAttached = false;
-        int deathFrame = -1;
+        int deathFrame = -1;  // the frame the level ended, won or lost
         int reloadsAtDeath = 0;
         for (int frame = 0; frame < 60 * 40 && (deathFrame < 0 || frame < deathFrame + 60 * 8); ++frame) {
             run.Frame();
+            if (deathFrame >= 0 && frame == deathFrame + 30) {
+                out.winFlow = FlowIn<Core::GameWinState>();
+                out.loseFlow = FlowIn<Core::GameLoseState>();
+                out.winScreen = Shown(run.Engine(), Core::ScreenCode::LevelEndWin);
+                out.failScreen = Shown(run.Engine(), Core::ScreenCode::LevelEndFail);
+                out.leaving = run.Leaving();
+                if (auto* progress = run.Engine().FindComponent<Core::LevelProgress>()) out.progressAtEnd = progress->Ratio();
+            }
             if (Core::PlayManager::IsNull()) continue;
             Core::PlayManager& manager = Core::PlayManager::Instance();
             if (manager.Owner().GetScene()->Name() != level) continue;  // a reload brought the next level
@@ -83,6 +118,15 @@ LevelRun Play(const std::string& level, uint64_t seed) {
                 out.fistFired = true;
                 out.diary += fmt::format("{:.2f} fist fired\n", t);
             }
+            for (Core::ProgressBar* bar : run.Engine().FindComponents<Core::ProgressBar>())
+                if (bar->id == "LevelProgress") out.barShown = std::max(out.barShown, bar->GetRatio(0));
+            if (deathFrame < 0 && manager.state == Core::PlayManager::State::Completed) {
+                out.won = true;
+                deathFrame = frame;
+                reloadsAtDeath = run.Reloads();
+                out.diary += fmt::format("{:.2f} won at ({:.2f}, {:.2f})\n", t, current->Owner().Position().x,
+                                         current->Owner().Position().y);
+            }
             if (deathFrame < 0 && manager.state == Core::PlayManager::State::Failed) {
                 out.died = true;
                 deathFrame = frame;
@@ -97,13 +141,16 @@ LevelRun Play(const std::string& level, uint64_t seed) {
         }
         out.reloadsAfterDeath = deathFrame >= 0 ? run.Reloads() - reloadsAtDeath : -1;
     }
-    if (std::getenv("PH_TRACE_LEVEL")) std::printf("%s:\n%s", level.c_str(), out.diary.c_str());
+    out.winLogLines = capture.Count(Core::GameWinState::kEnterLog);
+    if (std::getenv("PH_TRACE_LEVEL")) std::printf("%s (%s):\n%s", level.c_str(), script.c_str(), out.diary.c_str());
     return out;
 }
 
 // What each level is built to show, played under the scripts' tuned seed (e2e::kSeed).
 struct LevelPlan {
     std::string level;
+    std::string script;
+    bool wins;                     // reaches the finish, else dies on a hazard
     int figures;                   // how many figures get played (pillows that hand over, plus one)
     int ringsCaught;               // ring catches at least
     bool helix;                    // the helix caught
@@ -113,26 +160,47 @@ struct LevelPlan {
 
 class LevelPlaysThrough : public ::testing::TestWithParam<LevelPlan> {};
 
-TEST_P(LevelPlaysThrough, FromItsTapScriptToADeathAndOneReload) {
+TEST_P(LevelPlaysThrough, FromItsTapScriptToItsEndAndOneReload) {
     engine::log::SetPrinting(false);
     const LevelPlan& plan = GetParam();
-    const LevelRun run = Play(plan.level, e2e::kSeed);
+    const LevelRun run = Play(plan.level, plan.script, e2e::kSeed);
     EXPECT_EQ(run.figuresPlayed, plan.figures) << run.diary;
     EXPECT_GE(run.ringsCaught, plan.ringsCaught) << run.diary;
     EXPECT_EQ(run.caught.count("Spinner") == 1, plan.helix) << run.diary;
     EXPECT_EQ(run.glassShattered, plan.glass) << run.diary;
     EXPECT_EQ(run.fistFired, plan.fist) << run.diary;
-    EXPECT_TRUE(run.died) << run.diary;
+    EXPECT_EQ(run.won, plan.wins) << run.diary;
+    EXPECT_EQ(run.died, !plan.wins) << run.diary;
+    EXPECT_EQ(run.winFlow, plan.wins);
+    EXPECT_EQ(run.loseFlow, !plan.wins);
+    EXPECT_EQ(run.winScreen, plan.wins);
+    EXPECT_EQ(run.failScreen, !plan.wins);
+    EXPECT_EQ(run.winLogLines, plan.wins ? 1 : 0);
+    EXPECT_EQ(run.leaving, "LPG") << "the playing state is left once, at the end, with its three events in order";
+    // The bar follows the figure: well on its way by the end; full only for the win.
+    EXPECT_GT(run.barShown, 0.6f);
+    if (plan.wins) {
+        EXPECT_FLOAT_EQ(run.progressAtEnd, 1.0f);
+    } else {
+        EXPECT_GT(run.progressAtEnd, 0.6f);
+        EXPECT_LT(run.progressAtEnd, 1.0f);
+    }
+    EXPECT_LE(run.barShown, run.progressAtEnd + 1e-3f) << "the bar never runs ahead of the figure";
     EXPECT_EQ(run.reloadsAfterDeath, 1) << run.diary;
 
-    const LevelRun again = Play(plan.level, e2e::kSeed);
+    const LevelRun again = Play(plan.level, plan.script, e2e::kSeed);
     EXPECT_EQ(again.diary, run.diary) << "the same seed and taps play the same level";
     engine::log::SetPrinting(true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, LevelPlaysThrough,
-                         ::testing::Values(LevelPlan{"Level2", 2, 2, false, false, false},
-                                           LevelPlan{"Level3", 2, 1, true, true, false}),
-                         [](const auto& info) { return info.param.level; });
+INSTANTIATE_TEST_SUITE_P(
+    Catalogue, LevelPlaysThrough,
+    ::testing::Values(LevelPlan{"TestLevel", "TestLevel.taps", true, 2, 1, true, true, true},
+                      LevelPlan{"TestLevel", "TestLevel.die.taps", false, 2, 1, true, true, true},
+                      LevelPlan{"Level2", "Level2.taps", true, 1, 2, false, false, false},
+                      LevelPlan{"Level2", "Level2.die.taps", false, 2, 2, false, false, false},
+                      LevelPlan{"Level3", "Level3.taps", true, 2, 1, true, true, false},
+                      LevelPlan{"Level3", "Level3.die.taps", false, 2, 1, true, true, false}),
+    [](const auto& info) { return info.param.level + (info.param.wins ? "Won" : "Lost"); });
 
 }  // namespace

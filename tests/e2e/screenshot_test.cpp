@@ -1,5 +1,5 @@
 // The real game drawn by Mesa's software renderer in a 720x1280 window: the start, a moment in
-// flight and the fail screen of the test level, each checked for a real picture (many colours, no
+// flight, the fail screen and the win screen of the test level, each checked for a real picture (many colours, no
 // colour over most of it) and for the figure drawn where the main camera projects its hips.
 // PH_SHOT_DIR=<folder> keeps the pictures there to look at.
 
@@ -168,7 +168,7 @@ TEST_F(TestLevelPicture, AtTwoSecondsTheFigureSitsOnItsPillowUnderTheStartScreen
 }
 
 TEST_F(TestLevelPicture, InFlightTheCameraKeepsTheFigureInViewAndTheFailScreenFollowsTheDeath) {
-    if (!Start(engine::input::LoadTapScript(kContent / "scripts" / "TestLevel.taps"))) {
+    if (!Start(engine::input::LoadTapScript(kContent / "scripts" / "TestLevel.die.taps"))) {
         if (skipped) GTEST_SKIP() << "PH_NO_GL=1 and no GL context";
         return;
     }
@@ -183,6 +183,37 @@ TEST_F(TestLevelPicture, InFlightTheCameraKeepsTheFigureInViewAndTheFailScreenFo
     EXPECT_EQ(Core::PlayManager::Instance().state, Core::PlayManager::State::Failed);
     // The fail panel in the middle of the screen, the green retry button near its foot.
     EXPECT_TRUE(LooksLitFrom(fail.AtScreen(kWidth / 2, kHeight / 2 + 200), {1.0f, 0.973f, 0.933f, 1.0f}));
+}
+
+// Within `tolerance` on every channel of a flat user-interface colour.
+bool Near(Rgb pixel, Rgb want, int tolerance = 12) {
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(pixel[c] - want[c]) > tolerance) return false;
+    return true;
+}
+
+TEST_F(TestLevelPicture, TheWinningRunEndsOnTheWinScreenWithConfettiOverTheFinish) {
+    if (!Start(engine::input::LoadTapScript(kContent / "scripts" / "TestLevel.taps"))) {
+        if (skipped) GTEST_SKIP() << "PH_NO_GL=1 and no GL context";
+        return;
+    }
+    const Picture win = Shoot(13.6, "win");
+    ExpectAPicture(win);
+    EXPECT_EQ(Core::PlayManager::Instance().state, Core::PlayManager::State::Completed);
+    // The cream panel with its empty rewards area in the middle, the pink title ribbon across its
+    // top edge, the green continue button near its foot.
+    EXPECT_TRUE(Near(win.AtScreen(kWidth / 2, kHeight / 2), {255, 248, 238}));
+    EXPECT_TRUE(Near(win.AtScreen(45, 1024), {255, 62, 165}));
+    EXPECT_TRUE(Near(win.AtScreen(200, 352), {52, 199, 123}));
+    // Confetti of several colours above the panel, where the sky would be a smooth gradient.
+    std::set<int> hues;
+    for (int y = 1090; y < kHeight - 40; y += 3)
+        for (int x = 0; x < kWidth; x += 3) {
+            const Rgb p = win.AtScreen(x, y);
+            const int top = std::max({p[0], p[1], p[2]}), low = std::min({p[0], p[1], p[2]});
+            if (top - low > 90) hues.insert((p[0] > 150) << 2 | (p[1] > 150) << 1 | (p[2] > 150));
+        }
+    EXPECT_GE(hues.size(), 3u) << "strongly coloured confetti of at least three colours";
 }
 
 }  // namespace

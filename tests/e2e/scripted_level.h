@@ -1,7 +1,8 @@
 #pragma once
-// A level of the real content played headless from its tap script (content/scripts/<level>.taps),
-// started the way `--scene <level>` starts it, on a fresh data folder, counting the sends of
-// LoadCurrentProgressionEvent.
+// A level of the real content played headless from a tap script (content/scripts/<level>.taps, which
+// wins it, or another such as <level>.die.taps), started the way `--scene <level>` starts it, on a
+// fresh data folder, counting the sends of LoadCurrentProgressionEvent and of the events that leave
+// the playing state.
 
 #include <filesystem>
 #include <memory>
@@ -28,7 +29,7 @@ class ScriptedLevel {
 public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
-    ScriptedLevel(const std::string& level, uint64_t seed)
+    ScriptedLevel(const std::string& level, uint64_t seed, const std::string& script = "")
         : _data(std::filesystem::temp_directory_path() / ("pillowhop-" + level + "-" + std::to_string(::getpid()))),
           _registry(Registered()),
           _resources(Content(), *_registry),
@@ -40,13 +41,19 @@ public:
         _engine = std::make_unique<engine::Engine>(engine::EngineConfig{.seed = seed});
         _engine->SetSceneSource(&_source);
         app::AddGameSystems(*_engine, std::make_unique<engine::input::ScriptInputSource>(engine::input::LoadTapScript(
-                                          Content() / "scripts" / (level + ".taps"))));
+                                          Content() / "scripts" / (script.empty() ? level + ".taps" : script))));
         Core::GameStartInitializerInEditor::StartFromScene(level);
         _counter = &_engine->PersistentScene().CreateObject("ReloadCounter").AddComponent<ReloadCounter>();
         Core::LoadCurrentProgressionEvent::Subscribe({_counter, &ReloadCounter::OnLoad});
+        Core::LevelEndedEvent::Subscribe({_counter, &ReloadCounter::OnLevelEnded});
+        Core::ProgressionEvent::Subscribe({_counter, &ReloadCounter::OnProgression});
+        Core::GamePlayingEndedEvent::Subscribe({_counter, &ReloadCounter::OnPlayingEnded});
     }
     ~ScriptedLevel() {
         Core::LoadCurrentProgressionEvent::Unsubscribe({_counter, &ReloadCounter::OnLoad});
+        Core::LevelEndedEvent::Unsubscribe({_counter, &ReloadCounter::OnLevelEnded});
+        Core::ProgressionEvent::Unsubscribe({_counter, &ReloadCounter::OnProgression});
+        Core::GamePlayingEndedEvent::Unsubscribe({_counter, &ReloadCounter::OnPlayingEnded});
         _engine.reset();
         engine::content::Resources::SetCurrent(nullptr);
         Core::GameStartInitializerInEditor::Reset();
@@ -61,6 +68,8 @@ public:
     void Frame() { _engine->Frame(kFrame); }
     // LoadCurrentProgressionEvent sends so far.
     int Reloads() const { return _counter->count; }
+    // Sends so far of the three events that leave the playing state, in "L P G" order marks.
+    const std::string& Leaving() const { return _counter->leaving; }
     bool AnyGlassBroken() const { return Any<Core::GlassWall>([](const Core::GlassWall& g) { return g.isBroken; }); }
     bool AnyFistOpened() const { return Any<Core::FistBox>([](const Core::FistBox& f) { return f.isOpened; }); }
 
@@ -76,7 +85,11 @@ private:
     class ReloadCounter : public engine::Component {
     public:
         int count = 0;
+        std::string leaving;
         void OnLoad() { ++count; }
+        void OnLevelEnded() { leaving += 'L'; }
+        void OnProgression() { leaving += 'P'; }
+        void OnPlayingEnded() { leaving += 'G'; }
     };
 
     static std::unique_ptr<engine::content::Registry> Registered() {

@@ -1,5 +1,5 @@
 // The typical first run through the program's own set-up, headless, on a fresh data folder with
-// the test level's tap script: the first tap starts the game flow and the gameplay screen; the
+// the test level's losing tap script: the first tap starts the game flow and the gameplay screen; the
 // death enters the lose state and shows the fail screen; the next tap asks for one reload, which
 // brings up the next level of the catalogue with the progression advanced by exactly one and saved.
 
@@ -73,7 +73,7 @@ protected:
         game = std::make_unique<engine::Engine>(engine::EngineConfig{.seed = e2e::kSeed});
         game->SetSceneSource(&source);
         app::AddGameSystems(*game, std::make_unique<engine::input::ScriptInputSource>(
-                                       engine::input::LoadTapScript(kContent / "scripts" / "TestLevel.taps")));
+                                       engine::input::LoadTapScript(kContent / "scripts" / "TestLevel.die.taps")));
         game->AddSystem(std::make_unique<engine::render::RenderSystem>());
         game->RequestLoadScene(source.BuildScenes().front());
         game->Frame(kFrame);  // the first scene is the active one before anything else is made

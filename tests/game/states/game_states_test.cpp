@@ -181,4 +181,41 @@ TEST_F(GameFlowTest, WinStateWritesItsLogLine) {
     EXPECT_EQ(capture.Lines().at(0).level, engine::log::Level::Info);
 }
 
+TEST_F(GameFlowTest, PlayerWinWhilePlayingWinsTheLevelAndLaterEndsChangeNothing) {
+    GameStateManager& manager = AddManager();
+    engine.Frame(kFrame);
+    PlayerWinEvent::Send();
+    EXPECT_TRUE(Is<GameStartState>(manager)) << "nothing is won before the game is played";
+
+    Tap();
+    Heard().clear();
+    engine::log::Capture capture;
+    PlayerWinEvent::Send();
+    EXPECT_TRUE(Is<GameWinState>(manager));
+    EXPECT_EQ(capture.Count("Game win state"), 1);
+    const std::string screenWin = "Screen " + std::to_string(static_cast<int32_t>(ScreenCode::LevelEndWin));
+    const std::string cameraWin =
+        "Camera " + std::to_string(static_cast<int32_t>(CameraCode::LevelWin)) + " " + std::to_string(0.5f);
+    EXPECT_EQ(Heard(), (Journal{"LevelEnded", "Progression", "GamePlayingEnded", screenWin, cameraWin}));
+
+    Heard().clear();
+    PlayerWinEvent::Send();
+    GameStateManager::OnCurrentFigureDied();
+    EXPECT_TRUE(Is<GameWinState>(manager)) << "a death after the win changes nothing";
+    engine.RequestUnloadScene("Level");
+    engine.Frame(kFrame);
+    EXPECT_TRUE(Heard().empty()) << "a second win, a death and the unload of a won level send nothing";
+}
+
+TEST_F(GameFlowTest, AWinAfterTheDeathChangesNothing) {
+    GameStateManager& manager = AddManager();
+    engine.Frame(kFrame);
+    Tap();
+    GameStateManager::OnCurrentFigureDied();
+    Heard().clear();
+    PlayerWinEvent::Send();
+    EXPECT_TRUE(Is<GameLoseState>(manager));
+    EXPECT_TRUE(Heard().empty());
+}
+
 }  // namespace
