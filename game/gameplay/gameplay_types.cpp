@@ -49,6 +49,7 @@ void RegisterGameplayTypes(Registry& r) {
         .Field("pillow", &PlayManager::pillow)
         .Field("moveCurve", &PlayManager::moveCurve)
         .Field("startJumpPower", &PlayManager::startJumpPower)
+        .Field("tapLoadsWhenCompleted", &PlayManager::tapLoadsWhenCompleted)
         .Method("StartState_Completed", &PlayManager::StartState_Completed)
         .Method("StartState_Failed", &PlayManager::StartState_Failed);
 

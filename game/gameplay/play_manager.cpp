@@ -46,7 +46,9 @@ void PlayManager::UpdateState_WaitToStart() {
     if (TapBeganThisFrame()) StartState_Jumping();
 }
 
-void PlayManager::UpdateState_Completed() { AskForReload(); }
+void PlayManager::UpdateState_Completed() {
+    if (tapLoadsWhenCompleted) AskForReload();
+}
 void PlayManager::UpdateState_Failed() { AskForReload(); }
 
 void PlayManager::AskForReload() {

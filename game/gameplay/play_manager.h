@@ -40,6 +40,9 @@ public:
     engine::anim::AnimationCurve moveCurve;  // over normalised launch time
     engine::Vec2 startJumpPower{0.0f};       // m/s given to the hips at the end of the launch
     bool isLoadingLevel = false;
+    // A tap in Completed asks for the next level. Off where the win screen's own buttons move on,
+    // so a tap meant for them (the bonus, paid before a delayed load) does not cut them short.
+    bool tapLoadsWhenCompleted = true;
 
     // Length of the launch, seconds of frame time.
     static constexpr float kLaunchDuration = 1.0f;

@@ -84,20 +84,27 @@ TEST_F(LaunchTest, PillowWeightFollowsTheStarterAboveThePressedHeightOnly) {
     }
 }
 
-TEST_F(GameplayTest, TapsInTheEndStatesAskForTheReloadOnce) {
-    for (State end : {State::Failed, State::Completed}) {
-        SCOPED_TRACE(static_cast<int>(end));
+TEST_F(GameplayTest, TapsInTheEndStatesAskForTheReloadOnceUnlessTheWinLeavesItToItsScreen) {
+    struct Case {
+        State end;
+        bool tapLoadsWhenCompleted;
+        int reloads;
+    };
+    for (const Case& k : {Case{State::Failed, true, 1}, Case{State::Completed, true, 1},
+                          Case{State::Failed, false, 1}, Case{State::Completed, false, 0}}) {
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(k.end) << " " << k.tapLoadsWhenCompleted);
         auto& counter = engine.CreateObject("Counter").AddComponent<ReloadCounter>();
         Core::LoadCurrentProgressionEvent::Subscribe({&counter, &ReloadCounter::OnLoad});
         PlayManager& c = Controller();
+        c.tapLoadsWhenCompleted = k.tapLoadsWhenCompleted;
         Step();
-        end == State::Failed ? c.StartState_Failed() : c.StartState_Completed();
+        k.end == State::Failed ? c.StartState_Failed() : c.StartState_Completed();
         Step(3);
         EXPECT_EQ(counter.count, 0);  // no tap, no request
         for (int i = 0; i < 4; ++i) Tap();
-        EXPECT_EQ(counter.count, 1);
-        EXPECT_TRUE(c.isLoadingLevel);
-        EXPECT_EQ(c.state, end);
+        EXPECT_EQ(counter.count, k.reloads);
+        EXPECT_EQ(c.isLoadingLevel, k.reloads == 1);
+        EXPECT_EQ(c.state, k.end);
         Core::LoadCurrentProgressionEvent::Unsubscribe({&counter, &ReloadCounter::OnLoad});
         engine::Destroy(c.Owner());
         controller = nullptr;
