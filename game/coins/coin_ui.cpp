@@ -6,6 +6,7 @@
 
 #include "engine/ui/text.h"
 #include "game/coins/abbreviation_utility.h"
+#include "game/coins/coin_manager.h"
 #include "game/events/game_events.h"
 #include "game/framework/setup_problem.h"
 #include "game/ui/generic_text.h"
@@ -13,6 +14,9 @@
 namespace Core {
 
 int32_t CoinUI::RequestBalance() {
+    // The counters are the wallet's only users: the first one to ask makes it, so the question
+    // and every later payment have a listener.
+    CoinManager::Instance();
     RequestCoinEventArgs args;
     RequestCoinEvent::Send(args);
     return args.numberOfCoins;

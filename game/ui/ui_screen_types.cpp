@@ -8,6 +8,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/events/event_enums.h"
+#include "game/ui/fit_scale.h"
 #include "game/ui/fps_display.h"
 #include "game/ui/generic_text.h"
 #include "game/ui/level_buttons.h"
@@ -74,6 +75,7 @@ void RegisterWidgets(Registry& registry) {
         .Field("genericText", &LevelText::genericText)
         .Field("prefix", &LevelText::prefix);
     registry.AddComponent<UIPulse>("Core.UIPulse").Field("scale", &UIPulse::scale).Field("duration", &UIPulse::duration);
+    registry.AddComponent<UIFitScale>("Core.UIFitScale").Field("margin", &UIFitScale::margin);
     registry.AddComponent<FPSDisplay>("Core.FPSDisplay");
     registry.AddComponent<::FPSDisplay>("FPSDisplay")
         .Field("updateInterval", &::FPSDisplay::updateInterval)
