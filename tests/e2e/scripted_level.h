@@ -29,12 +29,17 @@ class ScriptedLevel {
 public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
-    ScriptedLevel(const std::string& level, uint64_t seed, const std::string& script = "")
-        : _data(std::filesystem::temp_directory_path() / ("pillowhop-" + level + "-" + std::to_string(::getpid()))),
+    // With `dataFolder` the run plays on that folder as it is and leaves it; without, on a fresh one.
+    ScriptedLevel(const std::string& level, uint64_t seed, const std::string& script = "",
+                  const std::filesystem::path& dataFolder = {})
+        : _data(dataFolder.empty()
+                    ? std::filesystem::temp_directory_path() / ("pillowhop-" + level + "-" + std::to_string(::getpid()))
+                    : dataFolder),
+          _keepData(!dataFolder.empty()),
           _registry(Registered()),
           _resources(Content(), *_registry),
           _source(Content(), *_registry, _resources) {
-        std::filesystem::remove_all(_data);
+        if (!_keepData) std::filesystem::remove_all(_data);
         engine::platform::SetPersistentDataPath(_data);
         Core::GameStartInitializerInEditor::Reset();
         engine::content::Resources::SetCurrent(&_resources);
@@ -57,7 +62,7 @@ public:
         _engine.reset();
         engine::content::Resources::SetCurrent(nullptr);
         Core::GameStartInitializerInEditor::Reset();
-        std::filesystem::remove_all(_data);
+        if (!_keepData) std::filesystem::remove_all(_data);
     }
     ScriptedLevel(const ScriptedLevel&) = delete;
     ScriptedLevel& operator=(const ScriptedLevel&) = delete;
@@ -99,6 +104,7 @@ private:
     }
 
     std::filesystem::path _data;
+    bool _keepData = false;
     std::unique_ptr<engine::content::Registry> _registry;
     engine::content::Resources _resources;
     engine::content::ContentSource _source;

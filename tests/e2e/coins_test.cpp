@@ -1,0 +1,165 @@
+// Coins through the real game: the test level won from its tap script on a fresh folder collects
+// coins in flight, the win screen announces the reward, the scripted tap on the bonus button pays
+// the collected coins plus what the label promised, saved, and the next level comes three seconds
+// later; the program itself does the same, and a later run on its folder starts at that balance.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/platform/persistent_path.h"
+#include "engine/ui/text.h"
+#include "game/behaviours/collectables.h"
+#include "game/coins/abbreviation_utility.h"
+#include "game/coins/bonus_multiplier.h"
+#include "game/coins/coin_ui.h"
+#include "game/coins/level_reward.h"
+#include "game/coins/unlock_screen.h"
+#include "game/gameplay/play_manager.h"
+#include "game/persistence/save_data.h"
+#include "game/persistence/user_data_controller.h"
+#include "game/ui/generic_text.h"
+#include "scripted_level.h"
+#include "tuned_seed.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using e2e::ScriptedLevel;
+
+int32_t SavedCoins() { return Core::UserDataController::ReadData<Core::CoinSaveData>("").coinAmount; }
+
+// The wallet counter of the gameplay screen (the win screen's end counter is a CoinUI too).
+Core::CoinUI* GameplayCounter(engine::Engine& engine) {
+    for (Core::CoinUI* counter : engine.FindComponents<Core::CoinUI>())
+        if (!dynamic_cast<Core::UiCoinEndLevelCounter*>(counter)) return counter;
+    return nullptr;
+}
+
+std::string LevelPlayed() {
+    if (Core::PlayManager::IsNull()) return "";
+    return Core::PlayManager::Instance().Owner().GetScene()->Name();
+}
+
+struct WinPayment {
+    int coinsPlaced = 0;
+    int collected = -1;         // by the level's reward, at the win
+    int savedAtWin = -1;
+    int counterAtWin = -1;      // the gameplay counter's target
+    std::string earnedShown;    // the win screen's collected amount once announced
+    std::string labelBeforeTap; // the bonus label the frame before the payment
+    int savedAfterTap = -1;
+    bool gemsFlying = false;
+    bool noThanksShown = true;
+    std::string unlockPercent;
+    double tapAt = -1, nextLevelAt = -1;
+};
+
+WinPayment PlayTheTestLevel(const fs::path& data = {}) {
+    WinPayment out;
+    ScriptedLevel run("TestLevel", e2e::kSeed, "TestLevel.taps", data);
+    for (int frame = 0; frame < 60 * 22 && out.nextLevelAt < 0; ++frame) {
+        run.Frame();
+        const double t = (frame + 1) / 60.0;
+        auto* reward = run.Engine().FindComponent<Core::LevelReward>();
+        if (out.coinsPlaced == 0 && LevelPlayed() == "TestLevel")
+            out.coinsPlaced = static_cast<int>(run.Engine().FindComponents<Core::CoinCollectable>().size());
+        if (Core::CoinUI* counter = GameplayCounter(run.Engine()); counter && out.collected < 0)
+            out.counterAtWin = counter->targetValue;  // hidden with its screen at the win: the last seen
+        if (out.collected < 0 && !Core::PlayManager::IsNull() &&
+            Core::PlayManager::Instance().state == Core::PlayManager::State::Completed) {
+            out.collected = reward ? reward->CollectedCoins() : -2;
+            out.savedAtWin = SavedCoins();
+        }
+        auto* bonus = run.Engine().FindComponent<Core::BonusScaleButton>();
+        if (out.collected >= 0 && out.tapAt < 0 && bonus && bonus->multiplyLabel) {
+            if (SavedCoins() != out.savedAtWin) {
+                out.tapAt = t;
+                out.savedAfterTap = SavedCoins();
+                auto* control = run.Engine().FindComponent<Core::UiEndLevelControl>();
+                if (control) {
+                    out.gemsFlying = control->Owner().GetComponent<engine::anim::Animator>()->IsInState("GemsFlying");
+                    out.noThanksShown = control->noThanksButton->ActiveSelf();
+                }
+                for (auto* item : run.Engine().FindComponents<Core::UnlockScreenUiObject>())
+                    if (item->Owner().ActiveInHierarchy()) out.unlockPercent += item->percent->text;
+            } else {
+                out.labelBeforeTap = bonus->multiplyLabel->text;
+                if (auto* end = run.Engine().FindComponent<Core::UiCoinEndLevelCounter>(); end && reward && reward->Announced())
+                    out.earnedShown = end->numberOfCollectedCoins->text;
+            }
+        }
+        if (out.tapAt > 0 && LevelPlayed() == "Level2") out.nextLevelAt = t;
+    }
+    return out;
+}
+
+TEST(CoinsOfALevel, CollectedInFlightThenTheBonusTapPaysWhatTheLabelShowedAndTheNextLevelComes) {
+    engine::log::SetPrinting(false);
+    const WinPayment run = PlayTheTestLevel();
+    EXPECT_GE(run.coinsPlaced, 3);
+    EXPECT_GE(run.collected, 3) << "a good run collects most of the coins on its way";
+    EXPECT_LE(run.collected, run.coinsPlaced);
+    EXPECT_EQ(run.savedAtWin, run.collected) << "each coin is paid and saved as it arrives";
+    EXPECT_EQ(run.counterAtWin, run.collected);
+    const int reward = std::max(run.collected, 20);
+    EXPECT_EQ(run.earnedShown, std::to_string(reward));
+    ASSERT_FALSE(run.labelBeforeTap.empty());
+    const int shown = std::stoi(run.labelBeforeTap);
+    EXPECT_EQ(shown % reward, 0) << run.labelBeforeTap;
+    EXPECT_GE(shown / reward, 2);
+    EXPECT_LE(shown / reward, 5);
+    EXPECT_NEAR(run.tapAt, 16.0, 0.02) << "paid by the scripted tap on the bonus button";
+    EXPECT_EQ(run.savedAfterTap, run.collected + shown);
+    EXPECT_TRUE(run.gemsFlying);
+    EXPECT_FALSE(run.noThanksShown) << "the reward is taken: no second way to take it";
+    EXPECT_EQ(run.unlockPercent, "34%") << "the first of three levels towards the first item";
+    EXPECT_NEAR(run.nextLevelAt - run.tapAt, 3.0, 0.1);
+    engine::log::SetPrinting(true);
+}
+
+TEST(CoinsOfALevel, TheProgramSavesTheSameBalanceAndALaterRunStartsWithItOnTheCounter) {
+    engine::log::SetPrinting(false);
+    const WinPayment expected = PlayTheTestLevel();
+    ASSERT_GT(expected.savedAfterTap, 0);
+
+    const fs::path root = fs::temp_directory_path() / ("pillowhop-coins-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "data");
+    const std::string command = std::string(PH_PROGRAM) + " --headless --seconds 21 --seed " + std::to_string(e2e::kSeed) +
+                                " --scene TestLevel --script " + (ScriptedLevel::Content() / "scripts" / "TestLevel.taps").string() +
+                                " --data-dir " + (root / "data").string() + " > " + (root / "out.txt").string() + " 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::ifstream file(root / "out.txt");
+    const std::string output((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(output.find("level Level2"), std::string::npos) << output;
+
+    engine::platform::SetPersistentDataPath(root / "data");
+    EXPECT_EQ(SavedCoins(), expected.savedAfterTap) << "the same seed and taps pay the same";
+    {
+        // The next start on that folder, the first tap showing the gameplay screen and its counter.
+        ScriptedLevel again("Level2", e2e::kSeed, "Level2.taps", root / "data");
+        for (int frame = 0; frame < 60; ++frame) again.Frame();
+        Core::CoinUI* counter = GameplayCounter(again.Engine());
+        ASSERT_NE(counter, nullptr);
+        EXPECT_TRUE(counter->Owner().ActiveInHierarchy());
+        EXPECT_EQ(counter->currentValue, expected.savedAfterTap);
+        EXPECT_EQ(counter->counter->GetContext(), Core::AbbreviationUtility::AbbreviateNumber(
+                                                      static_cast<float>(expected.savedAfterTap)));
+    }
+    fs::remove_all(root);
+    engine::log::SetPrinting(true);
+}
+
+}  // namespace
