@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -200,11 +201,16 @@ TEST_F(TestLevelPicture, TheWinningRunEndsOnTheWinScreenWithConfettiOverTheFinis
     const Picture win = Shoot(13.6, "win");
     ExpectAPicture(win);
     EXPECT_EQ(Core::PlayManager::Instance().state, Core::PlayManager::State::Completed);
-    // The cream panel with its empty rewards area in the middle, the pink title ribbon across its
-    // top edge, the green continue button near its foot.
-    EXPECT_TRUE(Near(win.AtScreen(kWidth / 2, kHeight / 2), {255, 248, 238}));
-    EXPECT_TRUE(Near(win.AtScreen(45, 1024), {255, 62, 165}));
-    EXPECT_TRUE(Near(win.AtScreen(200, 352), {52, 199, 123}));
+    // The cream panel, the pink title ribbon across its top edge, the bonus scale's zones from the
+    // red edge to the green centre, and the green bonus button below it.
+    EXPECT_TRUE(Near(win.AtScreen(100, 640), {255, 248, 238}));
+    EXPECT_TRUE(Near(win.AtScreen(45, 1030), {255, 62, 165}));
+    const std::pair<int, Rgb> zones[] = {{122, {242, 84, 91}}, {185, {255, 154, 60}}, {255, {255, 217, 61}}, {330, {52, 199, 123}}};
+    for (const auto& [x, colour] : zones) {
+        const Rgb p = win.AtScreen(x, 718);
+        EXPECT_TRUE(Near(p, colour)) << "zone at x " << x << ": " << p[0] << ", " << p[1] << ", " << p[2];
+    }
+    EXPECT_TRUE(Near(win.AtScreen(165, 545), {52, 199, 123}));
     // Confetti of several colours above the panel, where the sky would be a smooth gradient.
     std::set<int> hues;
     for (int y = 1090; y < kHeight - 40; y += 3)
