@@ -117,7 +117,10 @@ void GuideWithTypeUI::SetGuide(TypeOfGuide typeOfGuide) {
     if (hand) hand->Owner().SetActive(true);
     guideOn = true;
     const std::string_view state = StateOf(typeOfGuide);
-    if (hand && !state.empty()) hand->Play(state);
+    if (!hand) return;
+    // A reset fired by a dismissal in this frame is not consumed yet; it would stop the new gesture.
+    hand->ResetTrigger(kResetTrigger);
+    if (!state.empty()) hand->Play(state);
 }
 
 void GuideWithTypeUI::SetGuideList(std::vector<TypeOfGuide> typeOfGuides, UIAfterAction afterAction) {
