@@ -35,10 +35,13 @@ void ObjectVibrator::OnEnable() {
         ReportSetupProblem(*this, "frequency", "must be above 0; the object does not vibrate");
         return;
     }
-    StartRoutine(IE_Vibrate());
+    _loop = StartRoutine(IE_Vibrate());
 }
 
 void ObjectVibrator::OnDisable() {
+    // Disabling the component alone leaves its routines running.
+    StopRoutine(_loop);
+    _loop = {};
     _shakeTween.Kill(false);
     _shakeTween = {};
 }

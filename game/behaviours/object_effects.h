@@ -58,6 +58,7 @@ private:
     engine::Routine IE_Vibrate();
 
     engine::tween::Tween _shakeTween;
+    engine::RoutineHandle _loop;
 };
 
 // Shows delayedObject `delay` seconds after being enabled; hides it at once when disabled. The
