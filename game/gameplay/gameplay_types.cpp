@@ -15,6 +15,7 @@
 #include "game/gameplay/pillow.h"
 #include "game/gameplay/play_manager.h"
 #include "game/gameplay/player.h"
+#include "game/gameplay/play_feedback.h"
 
 namespace Core {
 
@@ -108,6 +109,13 @@ void RegisterGameplayTypes(Registry& r) {
         .Field("outerMesh", &GlassWall::outerMesh);
 
     r.AddComponent<LevelFinish>("Core.LevelFinish").Field("onReached", &LevelFinish::onReached);
+    r.AddComponent<PlayFeedback>("Core.PlayFeedback")
+        .Field("catchFeedback", &PlayFeedback::catchFeedback)
+        .Field("landingFeedback", &PlayFeedback::landingFeedback)
+        .Field("glassFeedback", &PlayFeedback::glassFeedback)
+        .Field("winFeedback", &PlayFeedback::winFeedback)
+        .Field("failFeedback", &PlayFeedback::failFeedback)
+        .Field("speedRatio", &PlayFeedback::speedRatio);
     r.AddComponent<LevelProgress>("Core.LevelProgress")
         .Field("progressBarId", &LevelProgress::progressBarId)
         .Field("fillIndex", &LevelProgress::fillIndex)
