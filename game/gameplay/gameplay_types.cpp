@@ -15,7 +15,9 @@
 #include "game/gameplay/pillow.h"
 #include "game/gameplay/play_manager.h"
 #include "game/gameplay/player.h"
+#include "game/gameplay/kick_guide.h"
 #include "game/gameplay/play_feedback.h"
+#include "game/ui/guides.h"
 
 namespace Core {
 
@@ -109,6 +111,7 @@ void RegisterGameplayTypes(Registry& r) {
         .Field("outerMesh", &GlassWall::outerMesh);
 
     r.AddComponent<LevelFinish>("Core.LevelFinish").Field("onReached", &LevelFinish::onReached);
+    r.AddComponent<KickGuide>("Core.KickGuide").Field("guideId", &KickGuide::guideId).Field("pulse", &KickGuide::pulse);
     r.AddComponent<PlayFeedback>("Core.PlayFeedback")
         .Field("catchFeedback", &PlayFeedback::catchFeedback)
         .Field("landingFeedback", &PlayFeedback::landingFeedback)
