@@ -86,6 +86,8 @@ std::unique_ptr<GameContent> GameContent::Open(const Options& options, int& exit
     }
     if (!options.dataDir.empty()) engine::platform::SetPersistentDataPath(options.dataDir);
     Core::DevelopmentSettingsHolder::ForceDevelopmentMode(options.dev);
+    Core::GameManager::OpenLoadingScreenOverride =
+        options.skipLoadingScreen ? std::optional<bool>(false) : std::nullopt;
     try {
         content->_lock = std::make_unique<engine::platform::DataFolderLock>(engine::platform::PersistentDataPath());
     } catch (const engine::platform::DataFolderError& e) {

@@ -66,7 +66,8 @@ protected:
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out)};
     }
     ProgramRun Play(std::vector<std::string> args = {}) const {
-        args.insert(args.begin(), {"--headless", "--seconds", "2", "--data-dir", data.string()});
+        // Long enough for the loading screen to hand over to the first level.
+        args.insert(args.begin(), {"--headless", "--seconds", "4", "--data-dir", data.string()});
         if (fs::exists(content)) args.insert(args.end(), {"--content", content.string()});
         return Run(args);
     }

@@ -28,6 +28,7 @@
 #include "game/persistence/save_data.h"
 #include "game/persistence/user_data_controller.h"
 #include "game/registration.h"
+#include "game/startup/game_manager.h"
 #include "game/startup/game_start_initializer_in_editor.h"
 #include "game/states/game_states.h"
 #include "game/ui/ui_controller.h"
@@ -53,6 +54,8 @@ protected:
 
     void SetUp() override {
         engine::log::SetPrinting(false);
+        // The tap script is timed from the level's start; the loading screen has tests of its own.
+        Core::GameManager::OpenLoadingScreenOverride = false;
         fs::remove_all(data);
         engine::platform::SetPersistentDataPath(data);
         Core::GameStartInitializerInEditor::Reset();
@@ -68,6 +71,7 @@ protected:
         diary = &e2e::EventDiary::Attach(*game);
     }
     void TearDown() override {
+        Core::GameManager::OpenLoadingScreenOverride.reset();
         game.reset();
         engine::content::Resources::SetCurrent(nullptr);
         fs::remove_all(data);
