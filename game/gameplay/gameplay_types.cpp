@@ -11,6 +11,7 @@
 #include "game/gameplay/apparatus.h"
 #include "game/gameplay/camera_system.h"
 #include "game/gameplay/hazards.h"
+#include "game/gameplay/level_bounds.h"
 #include "game/gameplay/pillow.h"
 #include "game/gameplay/play_manager.h"
 #include "game/gameplay/player.h"
@@ -105,6 +106,7 @@ void RegisterGameplayTypes(Registry& r) {
     r.AddComponent<GlassWall>("Core.GlassWall")
         .Field("glassPieceParent", &GlassWall::glassPieceParent)
         .Field("outerMesh", &GlassWall::outerMesh);
+    r.AddComponent<LevelBounds>("Core.LevelBounds").Field("min", &LevelBounds::min).Field("max", &LevelBounds::max);
 
     r.AddComponent<CameraSystem>("Core.CameraSystem")
         .Field("_transform", &CameraSystem::_transform)
