@@ -11,6 +11,7 @@
 #include "game/gameplay/apparatus.h"
 #include "game/gameplay/camera_system.h"
 #include "game/gameplay/hazards.h"
+#include "game/gameplay/level_bounds.h"
 #include "game/gameplay/level_finish.h"
 #include "game/gameplay/pillow.h"
 #include "game/gameplay/play_manager.h"
@@ -109,6 +110,7 @@ void RegisterGameplayTypes(Registry& r) {
     r.AddComponent<GlassWall>("Core.GlassWall")
         .Field("glassPieceParent", &GlassWall::glassPieceParent)
         .Field("outerMesh", &GlassWall::outerMesh);
+    r.AddComponent<LevelBounds>("Core.LevelBounds").Field("min", &LevelBounds::min).Field("max", &LevelBounds::max);
 
     r.AddComponent<LevelFinish>("Core.LevelFinish").Field("onReached", &LevelFinish::onReached);
     r.AddComponent<KickGuide>("Core.KickGuide").Field("guideId", &KickGuide::guideId).Field("pulse", &KickGuide::pulse);

@@ -123,6 +123,18 @@ TEST_F(Program, EachStartUpFailureEndsWithItsCauseAndExitOne) {
     }
 }
 
+TEST_F(Program, ADataFolderThatCannotBeMadeIsNamedInOneMessage) {
+    fs::remove(data);
+    WriteText(data, "x");
+    const ProgramRun run = Play();
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    size_t mentions = 0;
+    for (size_t at = run.output.find(data.string()); at != std::string::npos; at = run.output.find(data.string(), at + 1))
+        ++mentions;
+    EXPECT_EQ(mentions, 1u) << run.output;
+    EXPECT_NE(run.output.find("the data folder " + data.string() + " is not a folder"), std::string::npos) << run.output;
+}
+
 TEST_F(Program, AReadOnlyDataFolderIsAStartUpFailure) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
