@@ -11,6 +11,7 @@
 #include "engine/input/tap_script.h"
 #include "engine/platform/data_folder_lock.h"
 #include "engine/platform/persistent_path.h"
+#include "game/framework/development_settings.h"
 #include "game/registration.h"
 #include "game/startup/game_manager.h"
 #include "game/startup/game_start_initializer_in_editor.h"
@@ -84,6 +85,9 @@ std::unique_ptr<GameContent> GameContent::Open(const Options& options, int& exit
         return nullptr;
     }
     if (!options.dataDir.empty()) engine::platform::SetPersistentDataPath(options.dataDir);
+    Core::DevelopmentSettingsHolder::ForceDevelopmentMode(options.dev);
+    Core::GameManager::OpenLoadingScreenOverride =
+        options.skipLoadingScreen ? std::optional<bool>(false) : std::nullopt;
     try {
         content->_lock = std::make_unique<engine::platform::DataFolderLock>(engine::platform::PersistentDataPath());
     } catch (const engine::platform::DataFolderError& e) {

@@ -28,6 +28,8 @@ struct Options {
     int height = kDefaultWindowHeight;
     std::string screenshot;     // a PNG of the frame at game time `screenshotAt`, then exit
     std::optional<double> screenshotAt;
+    bool dev = false;
+    bool skipLoadingScreen = false;  // development aids on whatever the shipped settings say
 };
 
 // What to do instead of running: print `text` (to stdout for help, else stderr) and exit.

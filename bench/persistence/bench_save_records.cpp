@@ -17,6 +17,7 @@
 
 #include "engine/core/log.h"
 #include "engine/nrbf/writer.h"
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/persistent_path.h"
 #include "game/persistence/save_data.h"
 #include "game/persistence/user_data_controller.h"
@@ -76,7 +77,7 @@ void BM_RawWriteFlushRename(benchmark::State& state) {
     const std::vector<uint8_t> bytes = engine::nrbf::Write(engine::nrbf::ClassObject{
         Core::QualifiedClassName(typeid(T)), std::string(Core::kSaveLibraryName), record.WriteMembers()});
     const fs::path target = Folder() / ("raw-" + Core::QualifiedClassName(typeid(T)) + ".save");
-    const fs::path temporary = fs::path(target.string() + ".tmp");
+    const fs::path temporary = engine::platform::TemporaryPathFor(target);
     for (auto _ : state) {
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||

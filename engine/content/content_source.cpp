@@ -38,7 +38,10 @@ struct ContentSource::Impl {
 
 void ContentSource::Impl::ReadBuildList(std::vector<std::string>& names) {
     using detail::Fail;
-    const detail::Json document = detail::ParseFile(root / kBuildListLabel, kBuildListLabel);
+    const std::filesystem::path file = root / kBuildListLabel;
+    if (!detail::StaysInside(root, file))
+        throw ContentError(kBuildListLabel, "", "the file resolves outside the content folder (a symbolic link?)");
+    const detail::Json document = detail::ParseFile(file, kBuildListLabel);
     const detail::Location at{kBuildListLabel, ""};
     detail::RequireObject(document, at, "the build list");
     detail::CheckKeys(document, at, {"scenes"});

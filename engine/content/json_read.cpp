@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <set>
 #include <sstream>
@@ -146,6 +147,14 @@ public:
         return true;
     }
 
+    // Where the value being read now goes: a number too large for any type fails in the middle of it.
+    std::string NextPointer() const {
+        Location at{_label, Pointer(_frames.size() > 0 ? _frames.size() - 1 : 0)};
+        if (_frames.empty()) return at.pointer;
+        const Frame& top = _frames.back();
+        return (top.array ? at.Index(static_cast<size_t>(top.index + 1)) : at.Key(top.key)).pointer;
+    }
+
 private:
     struct Frame {
         bool array;
@@ -157,9 +166,13 @@ private:
     void CountElement() {
         if (!_frames.empty() && _frames.back().array) ++_frames.back().index;
     }
-    std::string Pointer() const {
+    // The path of the first `frames` containers' current elements (all of them by default).
+    std::string Pointer(size_t frames = std::numeric_limits<size_t>::max()) const {
         Location at{_label, ""};
-        for (const Frame& frame : _frames) at = frame.array ? at.Index(static_cast<size_t>(frame.index)) : at.Key(frame.key);
+        for (size_t i = 0; i < std::min(frames, _frames.size()); ++i) {
+            const Frame& frame = _frames[i];
+            at = frame.array ? at.Index(static_cast<size_t>(frame.index)) : at.Key(frame.key);
+        }
         return at.pointer;
     }
 
@@ -167,17 +180,23 @@ private:
     std::vector<Frame> _frames;
 };
 
+// Drops nlohmann's "[json.exception.parse_error.101] " tag; keeps its line and column.
+std::string WithoutTag(std::string message) {
+    if (auto close = message.find("] "); message.rfind("[json.exception", 0) == 0 && close != std::string::npos)
+        message.erase(0, close + 2);
+    return message;
+}
+
 }  // namespace
 
 Json ParseText(std::string_view text, const std::string& label) {
+    ParseWatch watch(label);
     try {
-        return Json::parse(text.begin(), text.end(), ParseWatch(label));
+        return Json::parse(text.begin(), text.end(), std::ref(watch));
+    } catch (const Json::out_of_range& e) {
+        throw ContentError(label, watch.NextPointer(), "too large for any field: " + WithoutTag(e.what()));
     } catch (const Json::parse_error& e) {
-        std::string message = e.what();
-        // Drop nlohmann's "[json.exception.parse_error.101] " tag; keep its line and column.
-        if (auto close = message.find("] "); message.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-            message.erase(0, close + 2);
-        throw ContentError(label, "", "invalid JSON: " + message);
+        throw ContentError(label, "", "invalid JSON: " + WithoutTag(e.what()));
     }
 }
 
@@ -252,8 +271,33 @@ void ValueReader::ReadFields(const Json& fields, const RecordInfo& info, void* r
         const void* root = fieldRoot ? fieldRoot : address;
         if (!fieldRoot && _scope)  // a rewritten field forgets references read for it earlier in this file
             std::erase_if(_scope->pending, [&](const PendingRef& p) { return p.fieldRoot == root; });
+        CheckBound(value, *field->info, fieldAt);
         ReadValue(value, *field->info->type, address, fieldAt, root);
     }
+}
+
+// Before the value is read, so that a list too long is refused before it is allocated.
+void ValueReader::CheckBound(const Json& value, const FieldInfo& field, const Location& at) {
+    if (!field.max) return;
+    if (value.is_array() && field.type->kind == FieldKind::List) {
+        if (static_cast<double>(value.size()) > *field.max)
+            Fail(at, fmt::format("{} elements are more than the bound of {} for '{}'", value.size(), *field.max,
+                                 field.name));
+        return;
+    }
+    if (!value.is_number()) return;  // the read names the wrong type
+    const double number = value.get<double>();
+    if (number > *field.max) Fail(at, fmt::format("{} is above the bound of {} for '{}'", value.dump(), *field.max, field.name));
+    if (field.min && number < *field.min)
+        Fail(at, fmt::format("{} is below the bound of {} for '{}'", value.dump(), *field.min, field.name));
+}
+
+float ValueReader::FloatOf(const Json& value, const TypeDesc& type, const Location& at) {
+    if (!value.is_number()) WrongType(value, type, at);
+    const double number = value.get<double>();
+    if (std::abs(number) > std::numeric_limits<float>::max())
+        Fail(at, fmt::format("{} is out of the float range", value.dump()));
+    return static_cast<float>(number);
 }
 
 void ValueReader::WrongType(const Json& value, const TypeDesc& type, const Location& at) {
@@ -264,7 +308,7 @@ void ValueReader::ReadNumbers(const Json& value, float* out, size_t count, const
     if (!value.is_array() || value.size() != count) WrongType(value, type, at);
     for (size_t i = 0; i < count; ++i) {
         if (!value[i].is_number()) WrongType(value, type, at);
-        out[i] = value[i].get<float>();
+        out[i] = FloatOf(value[i], type, at.Index(i));
     }
 }
 
@@ -375,10 +419,7 @@ void ValueReader::ReadValue(const Json& value, const TypeDesc& type, void* stora
             *static_cast<int32_t*>(storage) = static_cast<int32_t>(number);
             return;
         }
-        case FieldKind::Float:
-            if (!value.is_number()) WrongType(value, type, at);
-            *static_cast<float*>(storage) = value.get<float>();
-            return;
+        case FieldKind::Float: *static_cast<float*>(storage) = FloatOf(value, type, at); return;
         case FieldKind::Double:
             if (!value.is_number()) WrongType(value, type, at);
             *static_cast<double*>(storage) = value.get<double>();
@@ -413,6 +454,8 @@ void ValueReader::ReadValue(const Json& value, const TypeDesc& type, void* stora
         case FieldKind::Rotation: ReadRotation(value, storage, type, at); return;
         case FieldKind::List: {
             if (!value.is_array()) WrongType(value, type, at);
+            if (static_cast<double>(value.size()) > kMaxListLength)
+                Fail(at, fmt::format("{} elements are more than the bound of {} for a list", value.size(), kMaxListLength));
             type.reset(storage, value.size());  // sized once, so element addresses stay put
             for (size_t i = 0; i < value.size(); ++i) {
                 if (type.setBoolAt) {

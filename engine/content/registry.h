@@ -38,7 +38,13 @@ struct FieldInfo {
     const TypeDesc* type;
     // The member's address, given the address of the record (as its registered C++ type).
     std::function<void*(void*)> access;
+    // Checked at load: a number's value, a list's length. A list without its own bound has
+    // kMaxListLength, so no content can ask for gigabytes.
+    std::optional<double> min;
+    std::optional<double> max;
 };
+
+inline constexpr double kMaxListLength = 10000;
 
 struct MethodInfo {
     std::string name;
@@ -83,6 +89,11 @@ public:
         return *this;
     }
 
+    // Bounds the field registered last: a number's value to at most `max` (and at least `min`), a
+    // list's length to at most `max`. Every count-like field (sizes, segments, particles) has one.
+    RecordBuilder& Max(double max) { return Bound(std::nullopt, max); }
+    RecordBuilder& Range(double min, double max) { return Bound(min, max); }
+
     // A `void()` member function that content can wire (MethodCall). Components only.
     template <class C>
         requires std::is_base_of_v<C, T>
@@ -105,6 +116,7 @@ public:
     }
 
 private:
+    RecordBuilder& Bound(std::optional<double> min, double max);
     void AddField(std::string name, const TypeDesc* type, std::function<void*(void*)> access);
     void AddMethod(std::string name, std::function<void(Component&)> call);
     void SetBase(std::type_index base, void* (*toBase)(void*));
@@ -196,6 +208,22 @@ void RecordBuilder<T>::AddField(std::string name, const TypeDesc* type, std::fun
     for (const FieldInfo& f : _info.fields)
         if (f.name == name) throw std::logic_error(_info.name + ": field '" + name + "' is registered twice");
     _info.fields.push_back(FieldInfo{std::move(name), type, std::move(access)});
+}
+
+template <class T>
+RecordBuilder<T>& RecordBuilder<T>::Bound(std::optional<double> min, double max) {
+    if (_info.fields.empty()) throw std::logic_error(_info.name + ": a bound needs a field registered before it");
+    FieldInfo& field = _info.fields.back();
+    const FieldKind kind = field.type->kind;
+    const bool number = kind == FieldKind::Int32 || kind == FieldKind::Float || kind == FieldKind::Double;
+    if (!number && kind != FieldKind::List)
+        throw std::logic_error(_info.name + ": field '" + field.name + "' is neither a number nor a list to bound");
+    if (kind == FieldKind::List && min)
+        throw std::logic_error(_info.name + ": field '" + field.name + "' is a list: bound its length with Max");
+    if (min && *min > max) throw std::logic_error(_info.name + ": field '" + field.name + "' has min above max");
+    field.min = min;
+    field.max = max;
+    return *this;
 }
 
 template <class T>

@@ -6,8 +6,6 @@
 #include <optional>
 #include <system_error>
 
-#include "engine/core/log.h"
-
 namespace engine::platform {
 
 namespace {
@@ -32,9 +30,10 @@ void SetPersistentDataPath(std::filesystem::path folder) { Chosen() = std::move(
 
 std::filesystem::path PersistentDataPath() {
     if (!Chosen()) Chosen() = PlatformDefault();
+    // Quietly: whoever uses the folder says what is wrong with it (the data folder lock at start-up,
+    // a save by its file), and says it better than a second message here would.
     std::error_code error;
     std::filesystem::create_directories(*Chosen(), error);
-    if (error) log::Error("Cannot create the data folder {}: {}", Chosen()->string(), error.message());
     return *Chosen();
 }
 

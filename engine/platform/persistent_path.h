@@ -6,7 +6,8 @@
 namespace engine::platform {
 
 // The folder in use: the one set by SetPersistentDataPath, else $PILLOWHOP_DATA_DIR, else the
-// per-user data folder of the platform. Created when missing.
+// per-user data folder of the platform. Created when missing; a folder that cannot be made is
+// reported by its first user.
 std::filesystem::path PersistentDataPath();
 void SetPersistentDataPath(std::filesystem::path folder);
 

@@ -10,6 +10,14 @@
 namespace engine::render {
 
 namespace {
+
+// Bounds on what content may ask of memory: a pillow of 256 x 256 segments is already far finer
+// than a screen shows, and 100,000 particles far more than a frame draws.
+constexpr double kMaxPillowSegments = 256;
+constexpr double kMaxBlendShapes = 64;
+constexpr double kMaxParticles = 100000;
+constexpr double kMaxBursts = 256;
+constexpr double kMaxPalette = 256;
 // Renderer is abstract, so its fields are registered on each concrete renderer.
 template <class T>
 content::RecordBuilder<T> AddRendererFields(content::RecordBuilder<T> builder) {
@@ -57,13 +65,13 @@ void RegisterRenderTypes(content::Registry& r) {
     AddRendererFields(r.AddComponent<MeshRenderer>("Engine.MeshRenderer")).Field("primitive", &MeshRenderer::primitive);
     r.AddStruct<PillowShape>("Engine.PillowShape")
         .Field("size", &PillowShape::size)
-        .Field("segmentsX", &PillowShape::segmentsX)
-        .Field("segmentsZ", &PillowShape::segmentsZ)
+        .Field("segmentsX", &PillowShape::segmentsX).Range(1, kMaxPillowSegments)
+        .Field("segmentsZ", &PillowShape::segmentsZ).Range(1, kMaxPillowSegments)
         .Field("press", &PillowShape::press);
     AddRendererFields(r.AddComponent<SkinnedMeshRenderer>("Engine.SkinnedMeshRenderer"))
         .Field("builtInMesh", &SkinnedMeshRenderer::builtInMesh)
         .Field("pillow", &SkinnedMeshRenderer::pillow)
-        .Field("blendShapeWeights", &SkinnedMeshRenderer::blendShapeWeights);
+        .Field("blendShapeWeights", &SkinnedMeshRenderer::blendShapeWeights).Max(kMaxBlendShapes);
 
     r.AddStruct<SkyGradient>("Engine.SkyGradient")
         .Field("topColor", &SkyGradient::topColor)
@@ -83,23 +91,23 @@ void RegisterRenderTypes(content::Registry& r) {
         .Field("defaultLightColor", &RenderSettings::defaultLightColor);
     r.AddComponent<SceneEnvironment>("Engine.SceneEnvironment").Field("settings", &SceneEnvironment::settings);
 
-    r.AddStruct<ParticleBurst>("Engine.ParticleBurst").Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count);
+    r.AddStruct<ParticleBurst>("Engine.ParticleBurst").Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count).Range(0, kMaxParticles);
     r.AddComponent<ParticleSystem>("Engine.ParticleSystem")
         .Field("preset", &ParticleSystem::preset)
         .Field("playOnAwake", &ParticleSystem::playOnAwake)
         .Field("looping", &ParticleSystem::looping)
         .Field("duration", &ParticleSystem::duration)
-        .Field("rateOverTime", &ParticleSystem::rateOverTime)
-        .Field("bursts", &ParticleSystem::bursts)
+        .Field("rateOverTime", &ParticleSystem::rateOverTime).Range(0, kMaxParticles)
+        .Field("bursts", &ParticleSystem::bursts).Max(kMaxBursts)
         .Field("emissionEnabled", &ParticleSystem::emissionEnabled)
-        .Field("maxParticles", &ParticleSystem::maxParticles)
+        .Field("maxParticles", &ParticleSystem::maxParticles).Range(0, kMaxParticles)
         .Field("startLifetime", &ParticleSystem::startLifetime)
         .Field("startSpeed", &ParticleSystem::startSpeed)
         .Field("startSize", &ParticleSystem::startSize)
         .Field("startAngularVelocity", &ParticleSystem::startAngularVelocity)
         .Field("startColorA", &ParticleSystem::startColorA)
         .Field("startColorB", &ParticleSystem::startColorB)
-        .Field("palette", &ParticleSystem::palette)
+        .Field("palette", &ParticleSystem::palette).Max(kMaxPalette)
         .Field("fadeOut", &ParticleSystem::fadeOut)
         .Field("gravityModifier", &ParticleSystem::gravityModifier)
         .Field("drag", &ParticleSystem::drag)

@@ -10,6 +10,11 @@
 
 namespace engine::ui {
 
+namespace {
+// Glyphs are rasterised at their size: a bound on it is a bound on the font atlas.
+constexpr double kMaxFontSize = 1000;
+}  // namespace
+
 void RegisterUiTypes(content::Registry& registry) {
     registry.AddEnum<ScaleMode>("Engine.ScaleMode",
                                 {{"ConstantPixelSize", ScaleMode::ConstantPixelSize},
@@ -59,7 +64,7 @@ void RegisterUiTypes(content::Registry& registry) {
         .Field("color", &Text::color)
         .Field("raycastTarget", &Text::raycastTarget)
         .Field("text", &Text::text)
-        .Field("fontSize", &Text::fontSize)
+        .Field("fontSize", &Text::fontSize).Range(1, kMaxFontSize)
         .Field("alignment", &Text::alignment)
         .Field("wrap", &Text::wrap)
         .Field("lineSpacing", &Text::lineSpacing);
@@ -67,7 +72,7 @@ void RegisterUiTypes(content::Registry& registry) {
         .Field("color", &RichText::color)
         .Field("raycastTarget", &RichText::raycastTarget)
         .Field("text", &RichText::text)
-        .Field("fontSize", &RichText::fontSize)
+        .Field("fontSize", &RichText::fontSize).Range(1, kMaxFontSize)
         .Field("alignment", &RichText::alignment)
         .Field("wordWrap", &RichText::wordWrap)
         .Field("lineSpacing", &RichText::lineSpacing)
@@ -75,8 +80,8 @@ void RegisterUiTypes(content::Registry& registry) {
         .Field("outlineWidth", &RichText::outlineWidth)
         .Field("outlineColor", &RichText::outlineColor)
         .Field("autoSize", &RichText::autoSize)
-        .Field("fontSizeMin", &RichText::fontSizeMin)
-        .Field("fontSizeMax", &RichText::fontSizeMax);
+        .Field("fontSizeMin", &RichText::fontSizeMin).Range(1, kMaxFontSize)
+        .Field("fontSizeMax", &RichText::fontSizeMax).Range(1, kMaxFontSize);
     registry.AddComponent<Slider>("Engine.Slider")
         .Field("minValue", &Slider::minValue)
         .Field("maxValue", &Slider::maxValue)

@@ -37,8 +37,18 @@ public:
     static const DevelopmentSettings* Current() { return _current; }
     static void Set(const DevelopmentSettings* settings) { _current = settings; }
 
+    // The shipped settings are Release; a developer's run (`--dev`) turns the development aids on
+    // without editing content.
+    static void ForceDevelopmentMode(bool force) { _forceDevelopment = force; }
+    // Development aids show unless the settings say Release and no developer's run asks for them;
+    // with no settings loaded they show, so a scene played alone still has them.
+    static bool IsDevelopment() {
+        return _forceDevelopment || !_current || _current->applicationMode != ApplicationMode::Release;
+    }
+
 private:
     static inline const DevelopmentSettings* _current = nullptr;
+    static inline bool _forceDevelopment = false;
 };
 
 // The settings asset and its enumerations, under the names content uses.

@@ -11,10 +11,14 @@
 #include "game/gameplay/apparatus.h"
 #include "game/gameplay/camera_system.h"
 #include "game/gameplay/hazards.h"
+#include "game/gameplay/level_bounds.h"
 #include "game/gameplay/level_finish.h"
 #include "game/gameplay/pillow.h"
 #include "game/gameplay/play_manager.h"
 #include "game/gameplay/player.h"
+#include "game/gameplay/kick_guide.h"
+#include "game/gameplay/play_feedback.h"
+#include "game/ui/guides.h"
 
 namespace Core {
 
@@ -107,8 +111,17 @@ void RegisterGameplayTypes(Registry& r) {
     r.AddComponent<GlassWall>("Core.GlassWall")
         .Field("glassPieceParent", &GlassWall::glassPieceParent)
         .Field("outerMesh", &GlassWall::outerMesh);
+    r.AddComponent<LevelBounds>("Core.LevelBounds").Field("min", &LevelBounds::min).Field("max", &LevelBounds::max);
 
     r.AddComponent<LevelFinish>("Core.LevelFinish").Field("onReached", &LevelFinish::onReached);
+    r.AddComponent<KickGuide>("Core.KickGuide").Field("guideId", &KickGuide::guideId).Field("pulse", &KickGuide::pulse);
+    r.AddComponent<PlayFeedback>("Core.PlayFeedback")
+        .Field("catchFeedback", &PlayFeedback::catchFeedback)
+        .Field("landingFeedback", &PlayFeedback::landingFeedback)
+        .Field("glassFeedback", &PlayFeedback::glassFeedback)
+        .Field("winFeedback", &PlayFeedback::winFeedback)
+        .Field("failFeedback", &PlayFeedback::failFeedback)
+        .Field("speedRatio", &PlayFeedback::speedRatio);
     r.AddComponent<LevelProgress>("Core.LevelProgress")
         .Field("progressBarId", &LevelProgress::progressBarId)
         .Field("fillIndex", &LevelProgress::fillIndex)

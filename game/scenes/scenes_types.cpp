@@ -1,9 +1,12 @@
 #include "game/scenes/scenes_types.h"
 
 #include "engine/content/registry.h"
+#include "engine/ui/image.h"
+#include "game/scenes/loading_screen.h"
 #include "game/scenes/progression_manager.h"
 #include "game/scenes/scene_loader.h"
 #include "game/scenes/scene_preparer.h"
+#include "game/ui/ui_screen.h"
 
 namespace Core {
 
@@ -17,6 +20,20 @@ void RegisterScenesTypes(engine::content::Registry& registry) {
         .Field("cleanLights", &ScenePreparer::cleanLights)
         .Field("cleanCamera", &ScenePreparer::cleanCamera)
         .Field("cleanInputModules", &ScenePreparer::cleanInputModules);
+    registry.AddComponent<LoadingScreen>("Core.LoadingScreen")
+        .Field("loadingScreen", &LoadingScreen::loadingScreen)
+        .Field("fill", &LoadingScreen::fill);
+    registry.AddComponent<FakeLoadingScreen>("Core.FakeLoadingScreen")
+        .Inherits<LoadingScreen>()
+        .Field("duration", &FakeLoadingScreen::duration);
+    registry.AddComponent<LoadingScreenInitializer>("Core.LoadingScreenInitializer")
+        .Field("loadingScreen", &LoadingScreenInitializer::loadingScreen)
+        .Field("fill", &LoadingScreenInitializer::fill);
+    registry.AddComponent<UISystem::FakeLoadingScreenInitializer>("UISystem.FakeLoadingScreenInitializer")
+        .Inherits<LoadingScreenInitializer>();
+    registry.AddComponent<Extras::FakeLoadingScreenInitializer>("Core.Extras.FakeLoadingScreenInitializer")
+        .Field("executeTime", &Extras::FakeLoadingScreenInitializer::executeTime)
+        .Field("duration", &Extras::FakeLoadingScreenInitializer::duration);
 }
 
 }  // namespace Core

@@ -38,7 +38,9 @@ void GameManager::SetUp() {
     _loaderDataPreparer = &LoaderDataPreparer::Instance();
     SubscribeEvents();
     if (!LoadCoreByProgression) return;
-    if (openLoadingScreen) {
+    if (OpenLoadingScreenOverride.value_or(openLoadingScreen)) {
+        // A progression that cannot start fails now, not after the loading screen has played.
+        _loaderDataPreparer->GetCurrentCore();
         const SceneSerializationData* loadingCore = _loaderDataPreparer->GetAdditionalCore(kLoadingScreenCoreId);
         if (!loadingCore) {
             ReportStartUpProblem(std::string("the main scene catalogue has no additional core with id \"") +

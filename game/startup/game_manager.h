@@ -6,6 +6,7 @@
 // which clears the core, environment, level and user-interface scenes and loads the current core
 // again.
 
+#include <optional>
 #include <string>
 
 #include "engine/core/handle.h"
@@ -26,6 +27,9 @@ class GameManager : public SingletonMono<GameManager> {
 public:
     // When false at set-up, the start-up loads no core (the start from a named scene loads its own).
     static inline bool LoadCoreByProgression = true;
+    // When set, replaces every GameManager's `openLoadingScreen` (a developer's run or a test that
+    // starts straight into the level).
+    static inline std::optional<bool> OpenLoadingScreenOverride;
 
     // The settings loaded at set-up; nullptr before. The asset belongs to the resource system.
     static const Core::DevelopmentSettings* DevelopmentSettings() { return DevelopmentSettingsHolder::Current(); }

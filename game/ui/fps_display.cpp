@@ -21,8 +21,7 @@ std::string FPSDisplay::FormatLine(float smoothedDeltaTime) {
 }
 
 bool FPSDisplay::IsShown() {
-    const Core::DevelopmentSettings* settings = DevelopmentSettingsHolder::Current();
-    return !settings || settings->applicationMode != ApplicationMode::Release;
+    return DevelopmentSettingsHolder::IsDevelopment();
 }
 
 void FPSDisplay::Update() { deltaTime += (engine::Time::UnscaledDeltaTime() - deltaTime) * kSmoothing; }

@@ -1,16 +1,20 @@
 #include "game/ui/ui_screen_types.h"
 
+#include "engine/anim/animator.h"
 #include "engine/content/registry.h"
-#include "engine/render/particles.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/events/event_enums.h"
+#include "game/ui/feedback.h"
 #include "game/ui/fit_scale.h"
 #include "game/ui/fps_display.h"
 #include "game/ui/generic_text.h"
+#include "game/ui/guides.h"
+#include "game/ui/instructions.h"
 #include "game/ui/level_buttons.h"
 #include "game/ui/level_text.h"
 #include "game/ui/progress_bar.h"
@@ -83,9 +87,101 @@ void RegisterWidgets(Registry& registry) {
         .Field("medianLearnrate", &::FPSDisplay::medianLearnrate);
 }
 
+void RegisterInstructions(Registry& registry) {
+    registry.AddEnum<InstructionType>("Core.InstructionType",
+                                      {{"TapToStart", InstructionType::TapToStart},
+                                       {"PushTheObjectToTheSand", InstructionType::PushTheObjectToTheSand},
+                                       {"ChooseTheWaxColor", InstructionType::ChooseTheWaxColor},
+                                       {"TapAndHoldToRoll", InstructionType::TapAndHoldToRoll},
+                                       {"TapAndHoldToDipCandle", InstructionType::TapAndHoldToDipCandle},
+                                       {"TAPAndHOLDTOMOLD", InstructionType::TAPAndHOLDTOMOLD},
+                                       {"TapAndHoldToBurn", InstructionType::TapAndHoldToBurn},
+                                       {"TapFinishDecorations", InstructionType::TapFinishDecorations}});
+    registry.AddEnum<TypeOfGuide>("Core.TypeOfGuide", {{"HandDown", TypeOfGuide::HandDown},
+                                                       {"HandInfinity", TypeOfGuide::HandInfinity},
+                                                       {"HandLeftToRight", TypeOfGuide::HandLeftToRight},
+                                                       {"HandRightToLeft", TypeOfGuide::HandRightToLeft},
+                                                       {"HandTap", TypeOfGuide::HandTap},
+                                                       {"HandTapAndHold", TypeOfGuide::HandTapAndHold},
+                                                       {"HandTapAndHoldMold", TypeOfGuide::HandTapAndHoldMold},
+                                                       {"HandInfinityDown", TypeOfGuide::HandInfinityDown}});
+    registry.AddComponent<Instructions>("Core.Instructions").Field("TextBox", &Instructions::TextBox);
+    registry.AddComponent<ButtonInstructions>("Core.ButtonInstructions")
+        .Field("button", &ButtonInstructions::button)
+        .Field("AllScreenButton", &ButtonInstructions::AllScreenButton)
+        .Field("OnObject", &ButtonInstructions::OnObject)
+        .Field("animationTime", &ButtonInstructions::animationTime)
+        .Field("startPos", &ButtonInstructions::startPos)
+        .Field("endPos", &ButtonInstructions::endPos);
+    registry.AddComponent<GuideWithTypeUI>("Core.GuideWithTypeUI")
+        .Field("animator", &GuideWithTypeUI::animator)
+        .Field("instructions", &GuideWithTypeUI::instructions)
+        .Field("buttonInstructions", &GuideWithTypeUI::buttonInstructions)
+        .Method("SetOffTheGuide", &GuideWithTypeUI::SetOffTheGuide)
+        .Method("Reset", &GuideWithTypeUI::Reset);
+    registry.AddComponent<DeactivateOnClick>("Core.DeactivateOnClick");
+}
+
+void RegisterGuides(Registry& registry) {
+    registry.AddComponent<Guide>("Core.Guide").Field("id", &Guide::id);
+    registry.AddComponent<GuideWithTypeUIActivator>("Core.GuideWithTypeUIActivator")
+        .Inherits<Guide>()
+        .Field("typeOfGuide", &GuideWithTypeUIActivator::typeOfGuide);
+    registry.AddComponent<GuideUIElementActivator>("Core.GuideUIElementActivator")
+        .Inherits<Guide>()
+        .Field("uiElementID", &GuideUIElementActivator::uiElementID);
+    registry.AddComponent<GuidesManager>("Core.GuidesManager");
+    registry.AddComponent<MaterialAnimator>("Core.MaterialAnimator")
+        .Field("executeTime", &MaterialAnimator::executeTime)
+        .Field("meshRenderer", &MaterialAnimator::meshRenderer)
+        .Field("animWaitTime", &MaterialAnimator::animWaitTime)
+        .Field("animDuration", &MaterialAnimator::animDuration)
+        .Field("endEmissionColor", &MaterialAnimator::endEmissionColor)
+        .Field("endColor", &MaterialAnimator::endColor)
+        .Field("emission", &MaterialAnimator::emission)
+        .Field("execute", &MaterialAnimator::execute)
+        .Field("startAlpha", &MaterialAnimator::startAlpha)
+        .Method("StartAnimation", &MaterialAnimator::StartAnimation)
+        .Method("StopAnimation", &MaterialAnimator::StopAnimation);
+}
+
+void RegisterFeedback(Registry& registry) {
+    registry.AddEnum<FeedbackType>(
+        "Core.FeedbackType",
+        {{"None", FeedbackType::None}, {"VeryGood", FeedbackType::VeryGood}, {"Good", FeedbackType::Good},
+         {"Fine", FeedbackType::Fine}, {"WashingDishesSuccess", FeedbackType::WashingDishesSuccess},
+         {"WashingDishesFail", FeedbackType::WashingDishesFail},
+         {"CleaningWindowSuccess", FeedbackType::CleaningWindowSuccess},
+         {"CleaningWindowFail", FeedbackType::CleaningWindowFail},
+         {"CleaningFloorSuccess", FeedbackType::CleaningFloorSuccess},
+         {"CleaningFloorFail", FeedbackType::CleaningFloorFail}, {"Bad", FeedbackType::Bad},
+         {"Success", FeedbackType::Success}, {"Warning", FeedbackType::Warning}, {"Fail", FeedbackType::Fail},
+         {"Accomplishment1", FeedbackType::Accomplishment1}, {"Accomplishment2", FeedbackType::Accomplishment2},
+         {"Accomplishment3", FeedbackType::Accomplishment3}, {"Win", FeedbackType::Win}, {"Lose", FeedbackType::Lose},
+         {"PlayerLowHealth", FeedbackType::PlayerLowHealth}, {"EnemyLowHealth", FeedbackType::EnemyLowHealth},
+         {"Fever", FeedbackType::Fever}, {"PlayerLoseHealth", FeedbackType::PlayerLoseHealth},
+         {"EnemyLoseHealth", FeedbackType::EnemyLoseHealth}});
+    registry.AddStruct<FeedbackData>("Core.FeedbackData")
+        .Field("feedback", &FeedbackData::feedback)
+        .Field("color", &FeedbackData::color);
+    registry.AddStruct<Feedback>("Core.Feedback")
+        .Field("feedbackType", &Feedback::feedbackType)
+        .Field("feedBackPool", &Feedback::feedBackPool);
+    registry.AddAsset<FeedbackInfo>("Core.FeedbackInfo").Field("feedBacks", &FeedbackInfo::feedBacks);
+    registry.AddComponent<FeedBackManager>("Core.FeedBackManager")
+        .Field("feedBackInfo", &FeedBackManager::feedBackInfo)
+        .Field("dontDestroyOnLoad", &FeedBackManager::dontDestroyOnLoad);
+    registry.AddComponent<FeedBackText>("Core.FeedBackText")
+        .Field("feedBackType", &FeedBackText::feedBackType)
+        .Field("text", &FeedBackText::text);
+}
+
 }  // namespace
 
 void RegisterUiScreenTypes(Registry& registry) {
+    RegisterInstructions(registry);
+    RegisterGuides(registry);
+    RegisterFeedback(registry);
     RegisterScreenController(registry);
     RegisterButtons(registry);
     RegisterProgressBar(registry);

@@ -95,8 +95,12 @@ protected:
         fs::remove_all(data);
         engine::log::SetPrinting(false);
         Core::GameManager::LoadCoreByProgression = true;
+        // These runs follow the scene stack from its first core; the loading screen before it has
+        // tests of its own.
+        Core::GameManager::OpenLoadingScreenOverride = false;
     }
     ~FirstRun() override {
+        Core::GameManager::OpenLoadingScreenOverride.reset();
         engine::log::SetPrinting(true);
         fs::remove_all(data);
     }
@@ -141,6 +145,26 @@ TEST_F(FirstRun, AFreshFolderGetsTheSettingsFileAndTheFirstCoreWithItsStack) {
     EXPECT_EQ(run.engine.ActiveScene()->Name(), "FirstScene");
     EXPECT_EQ(capture.Count(engine::log::Level::Error), 0);
     EXPECT_EQ(capture.Count(engine::log::Level::Warning), 0);
+}
+
+TEST_F(FirstRun, TheShippedStartShowsTheLoadingScreenForAboutTwoSecondsThenTheFirstLevel) {
+    Core::GameManager::OpenLoadingScreenOverride.reset();  // as shipped
+    GameRun run(data);
+    run.Frames(3);
+    EXPECT_EQ(run.Loaded(), (Strings{"FirstScene", "LoadingScreenCore"}));
+    engine::Scene* loading = run.engine.GetSceneByName("LoadingScreenCore");
+    ASSERT_NE(loading, nullptr);
+    engine::Object* canvas = loading->FindRoot("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    bool panelShown = false;
+    for (size_t i = 0; i < canvas->ChildCount(); ++i)
+        panelShown |= canvas->Child(i).Name() == "LoadingPanel" && canvas->Child(i).ActiveInHierarchy();
+    EXPECT_TRUE(panelShown);
+    run.Frames(60);  // a second in: still loading
+    EXPECT_EQ(run.Loaded(), (Strings{"FirstScene", "LoadingScreenCore"}));
+    run.Frames(90);
+    EXPECT_EQ(run.Loaded(), kFirstLevelStack);
+    EXPECT_EQ(capture.Count(engine::log::Level::Error), 0);
 }
 
 TEST_F(FirstRun, ALevelChangeClearsAndReloadsTheStackAndAdvancesAndSavesTheProgression) {

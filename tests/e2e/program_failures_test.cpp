@@ -66,7 +66,8 @@ protected:
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out)};
     }
     ProgramRun Play(std::vector<std::string> args = {}) const {
-        args.insert(args.begin(), {"--headless", "--seconds", "2", "--data-dir", data.string()});
+        // Long enough for the loading screen to hand over to the first level.
+        args.insert(args.begin(), {"--headless", "--seconds", "4", "--data-dir", data.string()});
         if (fs::exists(content)) args.insert(args.end(), {"--content", content.string()});
         return Run(args);
     }
@@ -120,6 +121,18 @@ TEST_F(Program, EachStartUpFailureEndsWithItsCauseAndExitOne) {
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("Headless run ended"), std::string::npos) << run.output;
     }
+}
+
+TEST_F(Program, ADataFolderThatCannotBeMadeIsNamedInOneMessage) {
+    fs::remove(data);
+    WriteText(data, "x");
+    const ProgramRun run = Play();
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    size_t mentions = 0;
+    for (size_t at = run.output.find(data.string()); at != std::string::npos; at = run.output.find(data.string(), at + 1))
+        ++mentions;
+    EXPECT_EQ(mentions, 1u) << run.output;
+    EXPECT_NE(run.output.find("the data folder " + data.string() + " is not a folder"), std::string::npos) << run.output;
 }
 
 TEST_F(Program, AReadOnlyDataFolderIsAStartUpFailure) {

@@ -22,6 +22,7 @@
 #include "game/gameplay/hazards.h"
 #include "game/registration.h"
 #include "game/startup/game_start_initializer_in_editor.h"
+#include "tests/e2e/event_diary.h"
 
 namespace e2e {
 
@@ -48,17 +49,9 @@ public:
         app::AddGameSystems(*_engine, std::make_unique<engine::input::ScriptInputSource>(engine::input::LoadTapScript(
                                           Content() / "scripts" / (script.empty() ? level + ".taps" : script))));
         Core::GameStartInitializerInEditor::StartFromScene(level);
-        _counter = &_engine->PersistentScene().CreateObject("ReloadCounter").AddComponent<ReloadCounter>();
-        Core::LoadCurrentProgressionEvent::Subscribe({_counter, &ReloadCounter::OnLoad});
-        Core::LevelEndedEvent::Subscribe({_counter, &ReloadCounter::OnLevelEnded});
-        Core::ProgressionEvent::Subscribe({_counter, &ReloadCounter::OnProgression});
-        Core::GamePlayingEndedEvent::Subscribe({_counter, &ReloadCounter::OnPlayingEnded});
+        _diary = &EventDiary::Attach(*_engine);
     }
     ~ScriptedLevel() {
-        Core::LoadCurrentProgressionEvent::Unsubscribe({_counter, &ReloadCounter::OnLoad});
-        Core::LevelEndedEvent::Unsubscribe({_counter, &ReloadCounter::OnLevelEnded});
-        Core::ProgressionEvent::Unsubscribe({_counter, &ReloadCounter::OnProgression});
-        Core::GamePlayingEndedEvent::Unsubscribe({_counter, &ReloadCounter::OnPlayingEnded});
         _engine.reset();
         engine::content::Resources::SetCurrent(nullptr);
         Core::GameStartInitializerInEditor::Reset();
@@ -72,9 +65,9 @@ public:
     engine::Engine& Engine() { return *_engine; }
     void Frame() { _engine->Frame(kFrame); }
     // LoadCurrentProgressionEvent sends so far.
-    int Reloads() const { return _counter->count; }
+    int Reloads() const { return _diary->reloads; }
     // Sends so far of the three events that leave the playing state, in "L P G" order marks.
-    const std::string& Leaving() const { return _counter->leaving; }
+    const std::string& Leaving() const { return _diary->leaving; }
     bool AnyGlassBroken() const { return Any<Core::GlassWall>([](const Core::GlassWall& g) { return g.isBroken; }); }
     bool AnyFistOpened() const { return Any<Core::FistBox>([](const Core::FistBox& f) { return f.isOpened; }); }
 
@@ -85,17 +78,6 @@ private:
             if (test(*component)) return true;
         return false;
     }
-
-    // Lives in the scene that survives every level change.
-    class ReloadCounter : public engine::Component {
-    public:
-        int count = 0;
-        std::string leaving;
-        void OnLoad() { ++count; }
-        void OnLevelEnded() { leaving += 'L'; }
-        void OnProgression() { leaving += 'P'; }
-        void OnPlayingEnded() { leaving += 'G'; }
-    };
 
     static std::unique_ptr<engine::content::Registry> Registered() {
         auto registry = std::make_unique<engine::content::Registry>();
@@ -109,7 +91,7 @@ private:
     engine::content::Resources _resources;
     engine::content::ContentSource _source;
     std::unique_ptr<engine::Engine> _engine;  // goes first, while the content it plays still exists
-    ReloadCounter* _counter = nullptr;
+    EventDiary* _diary = nullptr;
 };
 
 }  // namespace e2e

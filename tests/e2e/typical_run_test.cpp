@@ -28,10 +28,12 @@
 #include "game/persistence/save_data.h"
 #include "game/persistence/user_data_controller.h"
 #include "game/registration.h"
+#include "game/startup/game_manager.h"
 #include "game/startup/game_start_initializer_in_editor.h"
 #include "game/states/game_states.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/ui_screen.h"
+#include "tests/e2e/event_diary.h"
 #include "tuned_seed.h"
 
 namespace fs = std::filesystem;
@@ -40,20 +42,6 @@ namespace {
 
 const fs::path kContent = fs::path(PH_SOURCE_DIR) / "content";
 constexpr float kFrame = 1.0f / 60.0f;
-
-// Hears the game-wide events from the scene that outlives every level change.
-class Recorder : public engine::Component {
-public:
-    std::vector<Core::ScreenCode> screens;
-    int reloads = 0;
-    int progressions = 0;
-    int playingStarts = 0;
-
-    void OnScreen(Core::ScreenCode code) { screens.push_back(code); }
-    void OnReload() { ++reloads; }
-    void OnProgression() { ++progressions; }
-    void OnPlayingStarted() { ++playingStarts; }
-};
 
 // The game as the program sets it up headless: the first scene of the build, every game system,
 // the null renderer, taps from the script, a seed.
@@ -66,6 +54,8 @@ protected:
 
     void SetUp() override {
         engine::log::SetPrinting(false);
+        // The tap script is timed from the level's start; the loading screen has tests of its own.
+        Core::GameManager::OpenLoadingScreenOverride = false;
         fs::remove_all(data);
         engine::platform::SetPersistentDataPath(data);
         Core::GameStartInitializerInEditor::Reset();
@@ -78,17 +68,10 @@ protected:
         game->RequestLoadScene(source.BuildScenes().front());
         game->Frame(kFrame);  // the first scene is the active one before anything else is made
         ++frames;
-        recorder = &game->PersistentScene().CreateObject("Recorder").AddComponent<Recorder>();
-        Core::SetScreenEvent::Subscribe(Core::EventHandler::Of<void(Core::ScreenCode)>(recorder, &Recorder::OnScreen));
-        Core::LoadCurrentProgressionEvent::Subscribe({recorder, &Recorder::OnReload});
-        Core::ProgressionEvent::Subscribe({recorder, &Recorder::OnProgression});
-        Core::GameStartedPlayingEvent::Subscribe({recorder, &Recorder::OnPlayingStarted});
+        diary = &e2e::EventDiary::Attach(*game);
     }
     void TearDown() override {
-        Core::SetScreenEvent::Unsubscribe(Core::EventHandler::Of<void(Core::ScreenCode)>(recorder, &Recorder::OnScreen));
-        Core::LoadCurrentProgressionEvent::Unsubscribe({recorder, &Recorder::OnReload});
-        Core::ProgressionEvent::Unsubscribe({recorder, &Recorder::OnProgression});
-        Core::GameStartedPlayingEvent::Unsubscribe({recorder, &Recorder::OnPlayingStarted});
+        Core::GameManager::OpenLoadingScreenOverride.reset();
         game.reset();
         engine::content::Resources::SetCurrent(nullptr);
         fs::remove_all(data);
@@ -138,7 +121,7 @@ protected:
     engine::content::Resources resources;
     engine::content::ContentSource source;
     std::unique_ptr<engine::Engine> game;
-    Recorder* recorder = nullptr;
+    e2e::EventDiary* diary = nullptr;
     int frames = 0;
 };
 
@@ -155,8 +138,8 @@ TEST_F(TypicalRun, TapToPlayDieSeeTheFailScreenTapAgainAndTheNextLevelComesUpWit
     // The first tap (0.5 s): playing, and the gameplay screen instead of the start screen.
     const double playing = RunUntil([&] { return FlowIn<Core::GamePlayingState>(); }, 2.0);
     EXPECT_NEAR(playing, 0.5, 0.05);
-    EXPECT_EQ(recorder->screens, std::vector<Core::ScreenCode>{Core::ScreenCode::GamePlay});
-    EXPECT_EQ(recorder->playingStarts, 1);
+    EXPECT_EQ(diary->screens, std::vector<Core::ScreenCode>{Core::ScreenCode::GamePlay});
+    EXPECT_EQ(diary->playingStarts, 1);
     EXPECT_EQ(Screens()->CurrentScreen(), Core::ScreenCode::GamePlay);
     EXPECT_TRUE(ScreenShown(Core::ScreenCode::GamePlay));
     EXPECT_FALSE(ScreenShown(Core::ScreenCode::Start));
@@ -166,20 +149,20 @@ TEST_F(TypicalRun, TapToPlayDieSeeTheFailScreenTapAgainAndTheNextLevelComesUpWit
     const double died = RunUntil([&] { return Core::PlayManager::Instance().state == Core::PlayManager::State::Failed; }, 15.0);
     ASSERT_GT(died, 0.0) << "the figure never died";
     EXPECT_TRUE(FlowIn<Core::GameLoseState>());
-    EXPECT_EQ(recorder->screens, (std::vector<Core::ScreenCode>{Core::ScreenCode::GamePlay, Core::ScreenCode::LevelEndFail}));
+    EXPECT_EQ(diary->screens, (std::vector<Core::ScreenCode>{Core::ScreenCode::GamePlay, Core::ScreenCode::LevelEndFail}));
     EXPECT_EQ(Screens()->CurrentScreen(), Core::ScreenCode::LevelEndFail);
     EXPECT_TRUE(ScreenShown(Core::ScreenCode::LevelEndFail));
     EXPECT_FALSE(ScreenShown(Core::ScreenCode::GamePlay));
-    EXPECT_EQ(recorder->progressions, 1);
+    EXPECT_EQ(diary->progressions, 1);
     EXPECT_EQ(SavedMain(), 1);
     EXPECT_EQ(SavedCores(), (std::map<std::string, int32_t>{{"GameplayCore", 1}}));
-    EXPECT_EQ(recorder->reloads, 0) << "no reload before the player taps again";
+    EXPECT_EQ(diary->reloads, 0) << "no reload before the player taps again";
 
     // The next tap (16 s): one reload; the stack comes up again with the next level.
-    ASSERT_GT(RunUntil([&] { return recorder->reloads > 0; }, 8.0), 0.0);
+    ASSERT_GT(RunUntil([&] { return diary->reloads > 0; }, 8.0), 0.0);
     RunUntil([] { return false; }, 0.5);
-    EXPECT_EQ(recorder->reloads, 1);
-    EXPECT_EQ(recorder->progressions, 1) << "leaving the lost level does not advance it again";
+    EXPECT_EQ(diary->reloads, 1);
+    EXPECT_EQ(diary->progressions, 1) << "leaving the lost level does not advance it again";
     EXPECT_EQ(SavedMain(), 1);
     EXPECT_EQ(SavedCores(), (std::map<std::string, int32_t>{{"GameplayCore", 1}}));
     EXPECT_EQ(Loaded(), (std::vector<std::string>{"FirstScene", "GameplayCore", "Environment2", "GameUI", "Level2"}));

@@ -19,6 +19,7 @@
 #include "engine/platform/window.h"
 #include "engine/render/render_system.h"
 #include "game/registration.h"
+#include "game/startup/game_manager.h"
 #include "tuned_seed.h"
 
 namespace e2e {
@@ -31,13 +32,15 @@ public:
     // The seed is the one the headless plays of the tap scripts use: the figure's legs fling at
     // random on each kick, so a script plays the same way only under the same seed.
     WindowGame(const std::filesystem::path& content, const std::filesystem::path& dataFolder, int width, int height,
-               engine::input::TapScript script = {}, uint64_t seed = e2e::kSeed)
+               engine::input::TapScript script = {}, uint64_t seed = e2e::kSeed, bool loadingScreen = false)
         : _script(std::move(script)),
           _resources(content, Registered()),
           _source(content, _registry, _resources),
           engine({.seed = seed}) {
         engine::platform::SetPersistentDataPath(dataFolder);
         engine::content::Resources::SetCurrent(&_resources);
+        // Tap scripts are timed from the level's start, so pictures of play skip the loading screen.
+        Core::GameManager::OpenLoadingScreenOverride = loadingScreen;
         window = std::make_unique<engine::platform::Window>(
             engine::platform::WindowConfig{.width = width, .height = height, .resizable = false, .vsync = false});
         engine.SetSceneSource(&_source);
@@ -49,6 +52,7 @@ public:
     ~WindowGame() {
         loop.reset();  // the GL objects go while the window's context is there
         engine::content::Resources::SetCurrent(nullptr);
+        Core::GameManager::OpenLoadingScreenOverride.reset();
     }
 
     // Seconds of game time run so far.

@@ -94,6 +94,8 @@ public:
     void ReadValue(const Json& value, const TypeDesc& type, void* storage, const Location& at, const void* fieldRoot);
 
 private:
+    void CheckBound(const Json& value, const FieldInfo& field, const Location& at);
+    float FloatOf(const Json& value, const TypeDesc& type, const Location& at);
     void ReadNumbers(const Json& value, float* out, size_t count, const TypeDesc& type, const Location& at);
     void ReadColor(const Json& value, void* storage, const TypeDesc& type, const Location& at);
     void ReadRotation(const Json& value, void* storage, const TypeDesc& type, const Location& at);
