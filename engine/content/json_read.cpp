@@ -129,7 +129,8 @@ public:
                 CountElement();
                 if (depth >= kMaxJsonDepth)
                     throw ContentError(_label, Pointer(), fmt::format("nested deeper than {} levels", kMaxJsonDepth));
-                _frames.push_back({event == Json::parse_event_t::array_start});
+                _frames.emplace_back();
+                _frames.back().array = event == Json::parse_event_t::array_start;
                 break;
             case Json::parse_event_t::object_end:
             case Json::parse_event_t::array_end:
@@ -157,7 +158,7 @@ public:
 
 private:
     struct Frame {
-        bool array;
+        bool array = false;
         long index = -1;
         std::string key;
         std::set<std::string> keys;

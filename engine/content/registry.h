@@ -207,7 +207,7 @@ template <class T>
 void RecordBuilder<T>::AddField(std::string name, const TypeDesc* type, std::function<void*(void*)> access) {
     for (const FieldInfo& f : _info.fields)
         if (f.name == name) throw std::logic_error(_info.name + ": field '" + name + "' is registered twice");
-    _info.fields.push_back(FieldInfo{std::move(name), type, std::move(access)});
+    _info.fields.push_back(FieldInfo{std::move(name), type, std::move(access), std::nullopt, std::nullopt});
 }
 
 template <class T>
