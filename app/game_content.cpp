@@ -36,8 +36,7 @@ namespace {
 void RegisterAll(engine::content::Registry& registry) { game::RegisterGameTypes(registry); }
 }  // namespace
 
-GameContent::GameContent(const std::filesystem::path& root)
-    : _resources(root, (RegisterAll(_registry), _registry)) {}
+GameContent::GameContent(const std::filesystem::path& root) : _resources(root, (RegisterAll(_registry), _registry)) {}
 
 void GameContent::WatchedSource::BuildScene(const std::string& name, engine::Scene& scene) {
     try {
@@ -67,7 +66,8 @@ std::unique_ptr<GameContent> GameContent::Open(const Options& options, int& exit
     const std::filesystem::path root = ContentRoot(options);
     std::unique_ptr<GameContent> content(new GameContent(root));
     try {
-        content->_source = std::make_unique<engine::content::ContentSource>(root, content->_registry, content->_resources);
+        content->_source =
+            std::make_unique<engine::content::ContentSource>(root, content->_registry, content->_resources);
     } catch (const engine::content::ContentError& e) {
         PrintError(e.what());
         exitCode = 1;

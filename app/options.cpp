@@ -56,7 +56,8 @@ std::variant<Options, EarlyExit> ParseOptions(int argc, const char* const* argv)
     Options o;
     CLI::App cli{"pillowhop: tap to launch a ragdoll from pillow to pillow.", "pillowhop"};
     cli.add_flag("--headless", o.headless, "Run without a window, at a fixed frame time of 1/60 s");
-    cli.add_flag("--skip-loading-screen", o.skipLoadingScreen, "Start straight into the level, without the loading screen");
+    cli.add_flag("--skip-loading-screen", o.skipLoadingScreen,
+                 "Start straight into the level, without the loading screen");
     cli.add_flag("--dev", o.dev, "Development mode: the frame-rate read-out and other aids, whatever the settings say");
     cli.add_option("--seconds", o.seconds, "Length of a headless run in seconds of game time (default 10)")
         ->check(NumberIn(0, kMaxSeconds, "a number of seconds from 0 to 1e9"));
@@ -96,8 +97,9 @@ std::variant<Options, EarlyExit> ParseOptions(int argc, const char* const* argv)
     if (o.screenshot.empty() != !o.screenshotAt)
         return EarlyExit{2, "pillowhop: --screenshot FILE and --at SECONDS go together (see --help)"};
     if (o.headless && (!o.screenshot.empty() || fullscreen->count() || width->count() || height->count()))
-        return EarlyExit{2, "pillowhop: --screenshot, --fullscreen, --width and --height need the window, not --headless "
-                            "(without a display, set SDL_VIDEODRIVER=offscreen)"};
+        return EarlyExit{2,
+                         "pillowhop: --screenshot, --fullscreen, --width and --height need the window, not --headless "
+                         "(without a display, set SDL_VIDEODRIVER=offscreen)"};
     return o;
 }
 

@@ -26,7 +26,7 @@ struct Options {
     bool fullscreen = false;
     int width = kDefaultWindowWidth;
     int height = kDefaultWindowHeight;
-    std::string screenshot;     // a PNG of the frame at game time `screenshotAt`, then exit
+    std::string screenshot;  // a PNG of the frame at game time `screenshotAt`, then exit
     std::optional<double> screenshotAt;
     bool dev = false;
     bool skipLoadingScreen = false;  // development aids on whatever the shipped settings say

@@ -27,7 +27,6 @@ std::filesystem::path ContentRoot(const Options& options) {
     return PH_DEFAULT_CONTENT_DIR;
 }
 
-
 int CheckContent(const Options& options) {
     const std::filesystem::path root = ContentRoot(options);
     engine::content::Registry registry;
@@ -50,9 +49,10 @@ int RunHeadless(const Options& options) {
     std::unique_ptr<GameContent> content = GameContent::Open(options, code);
     if (!content) return code;
 
-    const int64_t frames = options.frames ? *options.frames
-                                          : static_cast<int64_t>(std::llround(
-                                                options.seconds.value_or(kDefaultHeadlessSeconds) / kHeadlessFrame));
+    const int64_t frames =
+        options.frames
+            ? *options.frames
+            : static_cast<int64_t>(std::llround(options.seconds.value_or(kDefaultHeadlessSeconds) / kHeadlessFrame));
     engine::Engine engine({.seed = options.seed});
     AddGameSystems(engine, std::move(script));
     engine.AddSystem(std::make_unique<engine::render::RenderSystem>());  // the null backend: no window

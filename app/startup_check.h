@@ -15,6 +15,7 @@ namespace app {
 
 // One line per problem, "file: /json/path: what is wrong", as the content check writes them;
 // empty when the game can start.
-std::vector<std::string> CheckStartUp(const std::filesystem::path& contentRoot, const engine::content::Registry& registry);
+std::vector<std::string> CheckStartUp(const std::filesystem::path& contentRoot,
+                                      const engine::content::Registry& registry);
 
 }  // namespace app

@@ -38,7 +38,8 @@ int RunToScreenshot(engine::platform::MainLoop& loop, engine::render::RenderSyst
             return 0;
         }
         if (!open) {
-            PrintError("the window was closed before the screenshot at " + std::to_string(*options.screenshotAt) + " s");
+            PrintError("the window was closed before the screenshot at " + std::to_string(*options.screenshotAt) +
+                       " s");
             return 1;
         }
     }
@@ -70,8 +71,8 @@ int RunWindowed(const Options& options) {
     auto& render = engine.AddSystem(std::make_unique<engine::render::RenderSystem>());
     std::unique_ptr<engine::platform::MainLoop> loop;
     try {
-        loop = std::make_unique<engine::platform::MainLoop>(engine, *window,
-                                                            engine::platform::MainLoopConfig{.windowInput = windowInput});
+        loop = std::make_unique<engine::platform::MainLoop>(
+            engine, *window, engine::platform::MainLoopConfig{.windowInput = windowInput});
     } catch (const engine::render::RenderError& e) {
         PrintError(std::string("the renderer cannot start: ") + e.what());
         return 1;

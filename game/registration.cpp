@@ -10,16 +10,16 @@
 #include "game/behaviours/behaviours_types.h"
 #include "game/camera/camera_types.h"
 #include "game/coins/coins_types.h"
-#include "game/framework/framework_types.h"
 #include "game/events/event_types.h"
+#include "game/framework/framework_types.h"
 #include "game/gameplay/gameplay_types.h"
 #include "game/input/input_types.h"
 #include "game/persistence/persistence_types.h"
 #include "game/scenes/scenes_types.h"
 #include "game/startup/game_manager.h"
-#include "game/utility/utility_types.h"
 #include "game/states/states_types.h"
 #include "game/ui/ui_screen_types.h"
+#include "game/utility/utility_types.h"
 
 namespace game {
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "bench/common/run_and_compare.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "bench/common/run_and_compare.h"
 
 namespace {
 
@@ -51,7 +51,6 @@ void PlainVirtualLoop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
 BENCHMARK(PlainVirtualLoop);
-
 
 }  // namespace
 

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <map>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -88,7 +88,8 @@ struct RawWorld {
             btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, compound, inertia);
             info.m_startWorldTransform = PoseOf(rb->Owner());
             auto body = std::make_unique<btRigidBody>(info);
-            if (rb->isKinematic) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            if (rb->isKinematic)
+                body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
             body->forceActivationState(DISABLE_DEACTIVATION);
             world.addRigidBody(body.get());
             bodies[rb] = body.get();
@@ -131,9 +132,12 @@ struct RawWorld {
             shape = std::make_unique<btSphereShape>(d.radius * std::max({s.x, s.y, s.z}));
         } else {
             const float r = d.radius, h = std::max(0.0f, d.height - 2 * d.radius);
-            if (d.direction == physics::CapsuleDirection::X) shape = std::make_unique<btCapsuleShapeX>(r, h);
-            else if (d.direction == physics::CapsuleDirection::Z) shape = std::make_unique<btCapsuleShapeZ>(r, h);
-            else shape = std::make_unique<btCapsuleShape>(r, h);
+            if (d.direction == physics::CapsuleDirection::X)
+                shape = std::make_unique<btCapsuleShapeX>(r, h);
+            else if (d.direction == physics::CapsuleDirection::Z)
+                shape = std::make_unique<btCapsuleShapeZ>(r, h);
+            else
+                shape = std::make_unique<btCapsuleShape>(r, h);
         }
         if (d.center != engine::Vec3(0.0f)) {
             auto compound = std::make_unique<btCompoundShape>();

@@ -5,9 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/common/run_and_compare.h"
 #include <fcntl.h>
 #include <unistd.h>
+#include "bench/common/run_and_compare.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -90,9 +90,12 @@ void BM_RawWriteFlushRename(benchmark::State& state) {
     }
 }
 
-#define PH_SAVE_BENCH(Type)                                                                   \
+#define PH_SAVE_BENCH(Type)                                                                                         \
     BENCHMARK_TEMPLATE(BM_SaveRecord, Core::Type)->Name("Save/" #Type)->Repetitions(9)->ReportAggregatesOnly(true); \
-    BENCHMARK_TEMPLATE(BM_RawWriteFlushRename, Core::Type)->Name("Raw/" #Type)->Repetitions(9)->ReportAggregatesOnly(true);
+    BENCHMARK_TEMPLATE(BM_RawWriteFlushRename, Core::Type)                                                          \
+        ->Name("Raw/" #Type)                                                                                        \
+        ->Repetitions(9)                                                                                            \
+        ->ReportAggregatesOnly(true);
 PH_SAVE_BENCH(CoinSaveData)
 PH_SAVE_BENCH(CoreProgressionsSaveData)
 PH_SAVE_BENCH(MainProgressionSaveData)
@@ -107,7 +110,8 @@ int main(int argc, char** argv) {
     engine::log::SetPrinting(false);
     bench::TimesByName times;
     if (!bench::RunAll(argc, argv, times)) return 1;
-    for (const char* type : {"CoinSaveData", "CoreProgressionsSaveData", "MainProgressionSaveData", "GameSettingsSaveData"}) {
+    for (const char* type :
+         {"CoinSaveData", "CoreProgressionsSaveData", "MainProgressionSaveData", "GameSettingsSaveData"}) {
         const std::string save = std::string("Save/") + type, raw = std::string("Raw/") + type;
         const auto ratio = times.Ratio(save, raw);
         if (!ratio) continue;

@@ -35,7 +35,8 @@ struct Stage {
     explicit Stage(bool withScene) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         log::SetPrinting(false);
-        window = std::make_unique<platform::Window>(platform::WindowConfig{.width = 1280, .height = 720, .vsync = false, .imgui = false});
+        window = std::make_unique<platform::Window>(
+            platform::WindowConfig{.width = 1280, .height = 720, .vsync = false, .imgui = false});
         engine = std::make_unique<Engine>();
         engine->CreateScene("Bench");
         loop = std::make_unique<platform::MainLoop>(*engine, *window);
@@ -67,7 +68,8 @@ struct Stage {
             o.SetEulerAngles({0, static_cast<float>(i * 17), 0});
             auto& r = o.AddComponent<render::MeshRenderer>();
             r.primitive = kinds[i % 4];
-            r.GetMaterial().SetColor({0.3f + 0.1f * static_cast<float>(i % 7), 0.4f, 0.9f - 0.1f * static_cast<float>(i % 7), 1});
+            r.GetMaterial().SetColor(
+                {0.3f + 0.1f * static_cast<float>(i % 7), 0.4f, 0.9f - 0.1f * static_cast<float>(i % 7), 1});
         }
     }
 

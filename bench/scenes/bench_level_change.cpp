@@ -5,8 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/common/run_and_compare.h"
 #include <unistd.h>
+#include "bench/common/run_and_compare.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -106,7 +106,6 @@ void BM_ParseTheSameJson(benchmark::State& state) {
 
 BENCHMARK(BM_LevelChange)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ParseTheSameJson)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
 
 }  // namespace
 

@@ -26,6 +26,7 @@
 #include "engine/content/resources.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/input/input_system.h"
 #include "engine/input/script_source.h"
 #include "engine/input/tap_script.h"
@@ -33,7 +34,6 @@
 #include "engine/platform/persistent_path.h"
 #include "engine/platform/window.h"
 #include "engine/render/render_system.h"
-#include "engine/core/scene.h"
 #include "game/gameplay/play_manager.h"
 #include "game/gameplay/player.h"
 #include "game/registration.h"
@@ -137,7 +137,8 @@ Timing WindowFrames(GameContent& content, bool level, std::string* renderer, std
             const auto start = Clock::now();
             loop.RunFrame(kFrame);
             glFinish();
-            if (i >= kWarmUpFrames) ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            if (i >= kWarmUpFrames)
+                ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         }
         if (level) played = GameContent::Played();
     }

@@ -7,8 +7,8 @@
 namespace engine::anim {
 
 void RegisterAnimTypes(content::Registry& registry) {
-    registry.AddEnum<WrapMode>("Engine.WrapMode",
-                               {{"Clamp", WrapMode::Clamp}, {"Loop", WrapMode::Loop}, {"PingPong", WrapMode::PingPong}});
+    registry.AddEnum<WrapMode>(
+        "Engine.WrapMode", {{"Clamp", WrapMode::Clamp}, {"Loop", WrapMode::Loop}, {"PingPong", WrapMode::PingPong}});
     registry.AddStruct<Keyframe>("Engine.Keyframe")
         .Field("time", &Keyframe::time)
         .Field("value", &Keyframe::value)
@@ -19,17 +19,16 @@ void RegisterAnimTypes(content::Registry& registry) {
         .Field("preWrapMode", &AnimationCurve::preWrapMode)
         .Field("postWrapMode", &AnimationCurve::postWrapMode);
 
-    registry.AddEnum<AnimatedProperty>("Engine.AnimatedProperty",
-                                       {{"LocalPositionX", AnimatedProperty::LocalPositionX},
-                                        {"LocalPositionY", AnimatedProperty::LocalPositionY},
-                                        {"LocalPositionZ", AnimatedProperty::LocalPositionZ},
-                                        {"LocalRotationX", AnimatedProperty::LocalRotationX},
-                                        {"LocalRotationY", AnimatedProperty::LocalRotationY},
-                                        {"LocalRotationZ", AnimatedProperty::LocalRotationZ},
-                                        {"LocalScaleX", AnimatedProperty::LocalScaleX},
-                                        {"LocalScaleY", AnimatedProperty::LocalScaleY},
-                                        {"LocalScaleZ", AnimatedProperty::LocalScaleZ},
-                                        {"Float", AnimatedProperty::Float}});
+    registry.AddEnum<AnimatedProperty>("Engine.AnimatedProperty", {{"LocalPositionX", AnimatedProperty::LocalPositionX},
+                                                                   {"LocalPositionY", AnimatedProperty::LocalPositionY},
+                                                                   {"LocalPositionZ", AnimatedProperty::LocalPositionZ},
+                                                                   {"LocalRotationX", AnimatedProperty::LocalRotationX},
+                                                                   {"LocalRotationY", AnimatedProperty::LocalRotationY},
+                                                                   {"LocalRotationZ", AnimatedProperty::LocalRotationZ},
+                                                                   {"LocalScaleX", AnimatedProperty::LocalScaleX},
+                                                                   {"LocalScaleY", AnimatedProperty::LocalScaleY},
+                                                                   {"LocalScaleZ", AnimatedProperty::LocalScaleZ},
+                                                                   {"Float", AnimatedProperty::Float}});
     registry.AddStruct<ClipCurve>("Engine.ClipCurve")
         .Field("path", &ClipCurve::path)
         .Field("property", &ClipCurve::property)
@@ -44,13 +43,12 @@ void RegisterAnimTypes(content::Registry& registry) {
         .Field("clip", &AnimatorState::clip)
         .Field("speed", &AnimatorState::speed);
 
-    registry.AddEnum<ConditionMode>("Engine.ConditionMode",
-                                    {{"If", ConditionMode::If},
-                                     {"IfNot", ConditionMode::IfNot},
-                                     {"Greater", ConditionMode::Greater},
-                                     {"Less", ConditionMode::Less},
-                                     {"Equals", ConditionMode::Equals},
-                                     {"NotEqual", ConditionMode::NotEqual}});
+    registry.AddEnum<ConditionMode>("Engine.ConditionMode", {{"If", ConditionMode::If},
+                                                             {"IfNot", ConditionMode::IfNot},
+                                                             {"Greater", ConditionMode::Greater},
+                                                             {"Less", ConditionMode::Less},
+                                                             {"Equals", ConditionMode::Equals},
+                                                             {"NotEqual", ConditionMode::NotEqual}});
     registry.AddStruct<AnimatorCondition>("Engine.AnimatorCondition")
         .Field("parameter", &AnimatorCondition::parameter)
         .Field("mode", &AnimatorCondition::mode)

@@ -66,14 +66,12 @@ float AnimationCurve::WrapTime(float time) const {
     const bool before = time < start;
     if ((!before && time <= end) || length <= 0.0f) return std::clamp(time, start, end);
     switch (before ? preWrapMode : postWrapMode) {
-        case WrapMode::Loop:
-            return start + PositiveMod(time - start, length);
+        case WrapMode::Loop: return start + PositiveMod(time - start, length);
         case WrapMode::PingPong: {
             const float m = PositiveMod(time - start, 2.0f * length);
             return start + (m <= length ? m : 2.0f * length - m);
         }
-        case WrapMode::Clamp:
-            break;
+        case WrapMode::Clamp: break;
     }
     return std::clamp(time, start, end);
 }

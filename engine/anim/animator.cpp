@@ -72,9 +72,8 @@ void Animator::EnsureState() {
     if (!defaultState.empty()) {
         first = FindState(defaultState);
         if (first < 0) {
-            Warn("default:" + defaultState,
-                 fmt::format("default state '{}' is not one of its states; starting in '{}'", defaultState,
-                             states.front().name));
+            Warn("default:" + defaultState, fmt::format("default state '{}' is not one of its states; starting in '{}'",
+                                                        defaultState, states.front().name));
             first = 0;
         }
     }
@@ -136,8 +135,10 @@ bool Animator::IsTriggerSet(std::string_view name) const {
 
 void Animator::SetValue(std::string_view name, Value value) {
     // Found first so that a clip writing its float every frame allocates nothing.
-    if (auto it = _parameters.find(name); it != _parameters.end()) it->second = value;
-    else _parameters.emplace(std::string(name), value);
+    if (auto it = _parameters.find(name); it != _parameters.end())
+        it->second = value;
+    else
+        _parameters.emplace(std::string(name), value);
 }
 
 void Animator::SetBool(std::string_view name, bool value) { SetValue(name, value); }
@@ -169,7 +170,8 @@ void Animator::CheckSetUp() {
     for (size_t i = 0; i < states.size(); ++i) {
         const AnimatorState& state = states[i];
         if (FindState(state.name) != static_cast<int32_t>(i))
-            Warn("dup:" + state.name, fmt::format("state {}: the name '{}' is used by an earlier state", i, state.name));
+            Warn("dup:" + state.name,
+                 fmt::format("state {}: the name '{}' is used by an earlier state", i, state.name));
         if (state.clip.length <= 0.0f && !state.clip.curves.empty())
             Warn("length:" + state.name,
                  fmt::format("state '{}': clip length {} must be above 0", state.name, state.clip.length));
@@ -257,8 +259,8 @@ void Animator::Bind() {
             Warn("path:" + where, fmt::format("{}: no object at path '{}'", where, channel.path));
             continue;
         }
-        auto found = std::find_if(_targets.begin(), _targets.end(),
-                                  [&](const Target& t) { return t.object.Get() == object; });
+        auto found =
+            std::find_if(_targets.begin(), _targets.end(), [&](const Target& t) { return t.object.Get() == object; });
         if (found == _targets.end()) {
             _targets.push_back({Ref<Object>(object), object->LocalEulerAngles(), false});
             found = _targets.end() - 1;
@@ -273,8 +275,10 @@ void Animator::ApplyClip() {
     const AnimationClip& clip = states[_current].clip;
     if (_channels.empty()) return;
     float time = _stateTime;
-    if (clip.loop && clip.length > 0.0f) time = std::fmod(time, clip.length);
-    else time = std::min(time, std::max(clip.length, 0.0f));
+    if (clip.loop && clip.length > 0.0f)
+        time = std::fmod(time, clip.length);
+    else
+        time = std::min(time, std::max(clip.length, 0.0f));
 
     std::vector<Vec3>& eulers = _eulers;
     eulers.clear();

@@ -16,9 +16,9 @@
 // State and trigger names are the game's constants, not the animator's.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
-#include <map>
 #include <variant>
 #include <vector>
 
@@ -68,8 +68,8 @@ struct AnimatorState {
 };
 
 enum class ConditionMode : int32_t {
-    If = 0,      // bool parameter is true
-    IfNot = 1,   // bool parameter is false
+    If = 0,     // bool parameter is true
+    IfNot = 1,  // bool parameter is false
     Greater = 2,
     Less = 3,
     Equals = 4,
@@ -83,9 +83,9 @@ struct AnimatorCondition {
 };
 
 struct AnimatorTransition {
-    std::string from;     // "" for any state
+    std::string from;  // "" for any state
     std::string to;
-    std::string trigger;  // "" when no trigger is needed
+    std::string trigger;                        // "" when no trigger is needed
     std::vector<AnimatorCondition> conditions;  // all must hold
     // Normalised time of `from` at or after which the transition may fire; below 0 for none.
     float exitTime = -1.0f;

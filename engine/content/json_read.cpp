@@ -288,7 +288,8 @@ void ValueReader::CheckBound(const Json& value, const FieldInfo& field, const Lo
     }
     if (!value.is_number()) return;  // the read names the wrong type
     const double number = value.get<double>();
-    if (number > *field.max) Fail(at, fmt::format("{} is above the bound of {} for '{}'", value.dump(), *field.max, field.name));
+    if (number > *field.max)
+        Fail(at, fmt::format("{} is above the bound of {} for '{}'", value.dump(), *field.max, field.name));
     if (field.min && number < *field.min)
         Fail(at, fmt::format("{} is below the bound of {} for '{}'", value.dump(), *field.min, field.name));
 }
@@ -369,8 +370,8 @@ void ValueReader::ReadComponentRef(const Json& value, PendingRef::Kind kind, voi
         path = value["object"].get<std::string>();
         if (value.contains("component")) {
             if (!value["component"].is_string())
-                Fail(at.Key("component"), "expected a component type name string, found " +
-                                              DescribeJson(value["component"]));
+                Fail(at.Key("component"),
+                     "expected a component type name string, found " + DescribeJson(value["component"]));
             component = value["component"].get<std::string>();
             RequireComponentType(_registry, component, at.Key("component"));
         }
@@ -456,7 +457,8 @@ void ValueReader::ReadValue(const Json& value, const TypeDesc& type, void* stora
         case FieldKind::List: {
             if (!value.is_array()) WrongType(value, type, at);
             if (static_cast<double>(value.size()) > kMaxListLength)
-                Fail(at, fmt::format("{} elements are more than the bound of {} for a list", value.size(), kMaxListLength));
+                Fail(at,
+                     fmt::format("{} elements are more than the bound of {} for a list", value.size(), kMaxListLength));
             type.reset(storage, value.size());  // sized once, so element addresses stay put
             for (size_t i = 0; i < value.size(); ++i) {
                 if (type.setBoolAt) {

@@ -18,8 +18,7 @@ const Json kNoEntries = Json::array();
 const Json& OptionalArray(const Json& value, std::string_view key, const Location& at) {
     if (!value.contains(key)) return kNoEntries;
     const Json& list = value[std::string(key)];
-    if (!list.is_array())
-        Fail(at.Key(key), fmt::format("wrong type: expected an array, found {}", DescribeJson(list)));
+    if (!list.is_array()) Fail(at.Key(key), fmt::format("wrong type: expected an array, found {}", DescribeJson(list)));
     return list;
 }
 
@@ -77,8 +76,9 @@ Object& ObjectBuilder::BuildPrefab(const std::string& path, Scene& staging, Obje
     } catch (const ContentError& e) {
         _prefabStack.pop_back();
         if (!from) throw;
-        throw ContentError(e.File(), e.JsonPath(),
-                           fmt::format("{} (in the prefab instance at {}: {})", e.Problem(), from->file, from->pointer));
+        throw ContentError(
+            e.File(), e.JsonPath(),
+            fmt::format("{} (in the prefab instance at {}: {})", e.Problem(), from->file, from->pointer));
     }
 }
 
@@ -97,14 +97,16 @@ Object& ObjectBuilder::BuildObject(const Json& value, const Location& at, Object
 
 Object& ObjectBuilder::BuildInstance(const Json& value, const Location& at, Object* parent, Scene& staging,
                                      RefScope& scope) {
-    CheckKeys(value, at,
-              {"prefab", "name", "tag", "active", "position", "rotation", "scale", "overrides", "components", "children"});
+    CheckKeys(
+        value, at,
+        {"prefab", "name", "tag", "active", "position", "rotation", "scale", "overrides", "components", "children"});
     const std::string path = WithoutJsonExtension(RequireString(value, "prefab", at, "the prefab path"));
     const Location prefabAt = at.Key("prefab");
     Object& root = BuildPrefab(path, staging, parent, &prefabAt);
     ApplyProperties(value, at, root, scope);
     const Json& overrides = OptionalArray(value, "overrides", at);
-    for (size_t i = 0; i < overrides.size(); ++i) ApplyOverride(overrides[i], at.Key("overrides").Index(i), root, scope);
+    for (size_t i = 0; i < overrides.size(); ++i)
+        ApplyOverride(overrides[i], at.Key("overrides").Index(i), root, scope);
     AddComponents(OptionalArray(value, "components", at), at.Key("components"), root, scope);
     AddChildren(OptionalArray(value, "children", at), at.Key("children"), root, staging, scope);
     return root;
@@ -142,8 +144,8 @@ void ObjectBuilder::AddComponents(const Json& list, const Location& at, Object& 
         const Location entryAt = at.Index(i);
         const Json& entry = RequireObject(list[i], entryAt, "a component");
         CheckKeys(entry, entryAt, {"type", "enabled", "fields"});
-        const RecordInfo& info =
-            RequireComponentType(_registry, RequireString(entry, "type", entryAt, "the component type"), entryAt.Key("type"));
+        const RecordInfo& info = RequireComponentType(
+            _registry, RequireString(entry, "type", entryAt, "the component type"), entryAt.Key("type"));
         std::unique_ptr<Component> component = info.makeComponent();
         if (entry.contains("enabled")) {
             bool enabled = true;
@@ -162,7 +164,8 @@ void ObjectBuilder::AddChildren(const Json& list, const Location& at, Object& ob
 
 void ObjectBuilder::ApplyOverride(const Json& entry, const Location& at, Object& instanceRoot, RefScope& scope) {
     RequireObject(entry, at, "an override");
-    const std::string path = entry.contains("path") ? RequireString(entry, "path", at, "a path inside the instance") : "";
+    const std::string path =
+        entry.contains("path") ? RequireString(entry, "path", at, "a path inside the instance") : "";
     Object& target = FindBelow(instanceRoot, path, at.Key("path"));
     if (!entry.contains("component")) {
         CheckKeys(entry, at, {"path", "name", "tag", "active", "position", "rotation", "scale"});
@@ -170,8 +173,8 @@ void ObjectBuilder::ApplyOverride(const Json& entry, const Location& at, Object&
         return;
     }
     CheckKeys(entry, at, {"path", "component", "enabled", "fields"});
-    const RecordInfo& info =
-        RequireComponentType(_registry, RequireString(entry, "component", at, "the component type"), at.Key("component"));
+    const RecordInfo& info = RequireComponentType(
+        _registry, RequireString(entry, "component", at, "the component type"), at.Key("component"));
     Component* component = FindComponentOf(target, info);
     if (!component)
         Fail(at.Key("component"), fmt::format("object '{}' of the prefab instance has no {} component",
@@ -182,7 +185,8 @@ void ObjectBuilder::ApplyOverride(const Json& entry, const Location& at, Object&
         reader.ReadValue(entry["enabled"], DescOf<bool>(), &enabled, at.Key("enabled"), nullptr);
         component->SetEnabled(enabled);
     }
-    if (entry.contains("fields")) reader.ReadFields(entry["fields"], info, info.fromComponent(component), at.Key("fields"));
+    if (entry.contains("fields"))
+        reader.ReadFields(entry["fields"], info, info.fromComponent(component), at.Key("fields"));
 }
 
 void MoveRoots(Scene& from, Scene& to) { to.TakeRootsFrom(from); }

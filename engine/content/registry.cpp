@@ -1,7 +1,7 @@
 #include "engine/content/registry.h"
 
-#include <algorithm>
 #include <cxxabi.h>
+#include <algorithm>
 
 #include <cstdlib>
 
@@ -30,8 +30,7 @@ Registry::~Registry() = default;
 
 void Registry::CheckNameFree(const std::string& name) const {
     if (name.empty()) throw std::logic_error("a content type needs a non-empty name");
-    if (_recordsByName.count(name))
-        throw std::logic_error("content type name '" + name + "' is registered twice");
+    if (_recordsByName.count(name)) throw std::logic_error("content type name '" + name + "' is registered twice");
     for (const auto& e : _enums)
         if (e->name == name) throw std::logic_error("content type name '" + name + "' is registered twice");
 }
@@ -39,8 +38,8 @@ void Registry::CheckNameFree(const std::string& name) const {
 RecordInfo& Registry::Add(std::string name, std::type_index type, RecordCategory category) {
     CheckNameFree(name);
     if (auto it = _recordsByType.find(type); it != _recordsByType.end())
-        throw std::logic_error(Demangle(type) + " is registered twice: as '" + it->second->name + "' and as '" +
-                               name + "'");
+        throw std::logic_error(Demangle(type) + " is registered twice: as '" + it->second->name + "' and as '" + name +
+                               "'");
     auto info = std::make_unique<RecordInfo>(RecordInfo{std::move(name), type, category, {}, {}, {}});
     RecordInfo& ref = *info;
     _records.push_back(std::move(info));

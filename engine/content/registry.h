@@ -4,7 +4,8 @@
 // types from a start-up function that takes a Registry& (no static-initialiser tricks):
 //
 //   registry.AddEnum<ApplicationMode>("Core.ApplicationMode",
-//                                     {{"Development", ApplicationMode::Development}, {"Release", ApplicationMode::Release}});
+//                                     {{"Development", ApplicationMode::Development}, {"Release",
+//                                     ApplicationMode::Release}});
 //   registry.AddComponent<GameManager>("Core.GameManager")
 //       .Field("openLoadingScreen", &GameManager::openLoadingScreen)
 //       .Method("Restart", &GameManager::Restart);
@@ -80,12 +81,10 @@ public:
 
     // A member of T or of one of its bases.
     template <class C, class M>
-        requires(std::is_base_of_v<C, T> && !std::is_function_v<M>)
-    RecordBuilder& Field(std::string name, M C::*member) {
+    requires(std::is_base_of_v<C, T> && !std::is_function_v<M>) RecordBuilder& Field(std::string name, M C::*member) {
         (void)DescOf<M>();  // an unsupported type fails here, at compile time
-        AddField(std::move(name), &DescOf<M>(), [member](void* record) -> void* {
-            return &(static_cast<C*>(static_cast<T*>(record))->*member);
-        });
+        AddField(std::move(name), &DescOf<M>(),
+                 [member](void* record) -> void* { return &(static_cast<C*>(static_cast<T*>(record))->*member); });
         return *this;
     }
 
@@ -96,20 +95,17 @@ public:
 
     // A `void()` member function that content can wire (MethodCall). Components only.
     template <class C>
-        requires std::is_base_of_v<C, T>
-    RecordBuilder& Method(std::string name, void (C::*function)()) {
+    requires std::is_base_of_v<C, T> RecordBuilder& Method(std::string name, void (C::*function)()) {
         static_assert(std::is_base_of_v<Component, T>, "only components have wireable methods");
-        AddMethod(std::move(name), [function](Component& component) {
-            (static_cast<C&>(static_cast<T&>(component)).*function)();
-        });
+        AddMethod(std::move(name),
+                  [function](Component& component) { (static_cast<C&>(static_cast<T&>(component)).*function)(); });
         return *this;
     }
 
     // Takes the fields and methods registered for the base type B (registered in the same
     // category, before or after this call).
     template <class B>
-        requires(std::is_base_of_v<B, T> && !std::is_same_v<B, T>)
-    RecordBuilder& Inherits() {
+    requires(std::is_base_of_v<B, T> && !std::is_same_v<B, T>) RecordBuilder& Inherits() {
         SetBase(std::type_index(typeid(B)),
                 [](void* record) -> void* { return static_cast<B*>(static_cast<T*>(record)); });
         return *this;
@@ -170,7 +166,8 @@ public:
     void AddEnum(std::string name, std::initializer_list<std::pair<std::string_view, E>> values) {
         static_assert(std::is_enum_v<E>, "AddEnum takes an enumeration");
         std::vector<std::pair<std::string, int64_t>> list;
-        for (const auto& [valueName, value] : values) list.emplace_back(std::string(valueName), static_cast<int64_t>(value));
+        for (const auto& [valueName, value] : values)
+            list.emplace_back(std::string(valueName), static_cast<int64_t>(value));
         AddEnumInfo(EnumInfo{std::move(name), std::type_index(typeid(E)), std::move(list)});
     }
 

@@ -55,11 +55,11 @@ void Engine::Frame(float unscaledDeltaTime) {
     _time.time += _time.deltaTime;
     _time.unscaledTime += unscaledDeltaTime;
 
-    ApplySceneRequests();                                              // 1
+    ApplySceneRequests();                                                      // 1
     ForEachSystem("OnFrameStart", [](EngineSystem& s) { s.OnFrameStart(); });  // 2
-    RunStarts();                                                       // 3
+    RunStarts();                                                               // 3
 
-    _fixedAccumulator += _time.deltaTime;                              // 4
+    _fixedAccumulator += _time.deltaTime;  // 4
     int steps = 0;
     const double step = _time.fixedDeltaTime;
     while (_fixedAccumulator + 1e-9 >= step && steps < _config.maxFixedStepsPerFrame) {
@@ -74,7 +74,7 @@ void Engine::Frame(float unscaledDeltaTime) {
     }
     if (steps == _config.maxFixedStepsPerFrame) _fixedAccumulator = std::min(_fixedAccumulator, step);
 
-    RunStarts();                                                       // 5
+    RunStarts();  // 5
     RunList(kUpdateList);
     _scheduler->RunFrame(_time.frameCount, _time.time, _time.unscaledTime);
     RunList(kLateList);
@@ -82,7 +82,7 @@ void Engine::Frame(float unscaledDeltaTime) {
     ForEachSystem("OnRender", [](EngineSystem& s) { s.OnRender(); });  // 6
     _scheduler->RunEndOfFrame();
 
-    FlushDestroys();                                                   // 7
+    FlushDestroys();  // 7
     CompactLists();
     _scheduler->Compact();
 }
@@ -210,8 +210,7 @@ void Engine::Reconcile(Component& component) {
 void Engine::ReconcileTree(Object& object) {
     // Index loops and a fresh liveness check per component: callbacks may add components,
     // children, or switch this very object off while we walk it.
-    for (size_t i = 0; i < object._components.size(); ++i)
-        ReconcileOne(*object._components[i], ObjectIsLive(object));
+    for (size_t i = 0; i < object._components.size(); ++i) ReconcileOne(*object._components[i], ObjectIsLive(object));
     for (size_t i = 0; i < object._children.size(); ++i) ReconcileTree(*object._children[i]);
 }
 

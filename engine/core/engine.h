@@ -44,10 +44,10 @@ struct EngineConfig {
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
-    virtual void OnFrameStart() {}                 // step 2
-    virtual void OnPhysicsStep(float /*dt*/) {}    // step 4, after FixedUpdate
-    virtual void OnRender() {}                     // step 6
-    virtual void OnShutdown() {}                   // before the scenes are torn down
+    virtual void OnFrameStart() {}               // step 2
+    virtual void OnPhysicsStep(float /*dt*/) {}  // step 4, after FixedUpdate
+    virtual void OnRender() {}                   // step 6
+    virtual void OnShutdown() {}                 // before the scenes are torn down
 };
 
 class Scheduler;

@@ -1,8 +1,8 @@
 #pragma once
 // Generation-checked handles: a Ref<T> reads as null once its target is destroyed, never dangling.
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -75,8 +75,7 @@ public:
     Ref(T* target) : _id(target ? static_cast<const Handled*>(target)->Handle() : HandleId{}) {}
     Ref(T& target) : Ref(&target) {}
     template <class U>
-        requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
-    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+    requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>) Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     // The target, or nullptr when it was never set or has been destroyed.
     T* Get() const {

@@ -18,7 +18,8 @@ struct State {
 State& GetState() {
     static State state = [] {
         State s;
-        s.logger = std::make_shared<spdlog::logger>("pillowhop", std::make_shared<spdlog::sinks::stderr_color_sink_st>());
+        s.logger =
+            std::make_shared<spdlog::logger>("pillowhop", std::make_shared<spdlog::sinks::stderr_color_sink_st>());
         s.logger->set_pattern("[%l] %v");
         s.logger->set_level(spdlog::level::info);
         return s;
@@ -54,9 +55,8 @@ Capture::~Capture() {
 }
 
 int Capture::Count(std::string_view fragment) const {
-    return static_cast<int>(std::count_if(_lines.begin(), _lines.end(), [&](const Line& line) {
-        return line.text.find(fragment) != std::string::npos;
-    }));
+    return static_cast<int>(std::count_if(
+        _lines.begin(), _lines.end(), [&](const Line& line) { return line.text.find(fragment) != std::string::npos; }));
 }
 
 int Capture::Count(Level level) const {

@@ -88,27 +88,19 @@ Mat4 Object::LocalToWorld() const {
     return _parent ? _parent->LocalToWorld() * local : local;
 }
 
-Vec3 Object::Position() const {
-    return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
-}
+Vec3 Object::Position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
 
-void Object::SetPosition(Vec3 world) {
-    _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
-}
+void Object::SetPosition(Vec3 world) { _localPosition = _parent ? _parent->InverseTransformPoint(world) : world; }
 
 Quat Object::Rotation() const { return _parent ? _parent->Rotation() * _localRotation : _localRotation; }
 
-void Object::SetRotation(Quat world) {
-    _localRotation = _parent ? glm::inverse(_parent->Rotation()) * world : world;
-}
+void Object::SetRotation(Quat world) { _localRotation = _parent ? glm::inverse(_parent->Rotation()) * world : world; }
 
 Vec3 Object::LossyScale() const { return _parent ? _parent->LossyScale() * _localScale : _localScale; }
 
 Vec3 Object::TransformPoint(Vec3 local) const { return Vec3(LocalToWorld() * Vec4(local, 1.0f)); }
 
-Vec3 Object::InverseTransformPoint(Vec3 world) const {
-    return Vec3(glm::inverse(LocalToWorld()) * Vec4(world, 1.0f));
-}
+Vec3 Object::InverseTransformPoint(Vec3 world) const { return Vec3(glm::inverse(LocalToWorld()) * Vec4(world, 1.0f)); }
 
 Component& Object::Attach(std::unique_ptr<Component> component) {
     Component& ref = *component;

@@ -10,9 +10,9 @@ struct TimeState {
     float unscaledDeltaTime = 0.0f;  // real length of the current frame
     float fixedDeltaTime = 0.02f;    // length of one physics step (scaled)
     float timeScale = 1.0f;
-    double time = 0.0;               // scaled time since start, at the start of this frame
-    double unscaledTime = 0.0;       // unscaled time since start
-    double fixedTime = 0.0;          // scaled time of the latest physics step
+    double time = 0.0;          // scaled time since start, at the start of this frame
+    double unscaledTime = 0.0;  // unscaled time since start
+    double fixedTime = 0.0;     // scaled time of the latest physics step
     uint64_t frameCount = 0;
     bool inFixedStep = false;
 };

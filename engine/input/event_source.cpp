@@ -94,8 +94,7 @@ EventInputSource::Outcome EventInputSource::ApplyFinger(const InputEvent& event)
                 tracked->touch.phase = TouchPhase::Canceled;
             }
             return Outcome::Applied;
-        default:
-            return Outcome::Applied;
+        default: return Outcome::Applied;
     }
 }
 
@@ -154,8 +153,7 @@ void EventInputSource::FinishTouches() {
         }
         touch.deltaPosition = touch.position - tracked.start;
         // Motion that came back to where it started is no motion.
-        if (touch.phase == TouchPhase::Stationary && touch.deltaPosition != Vec2(0.0f))
-            touch.phase = TouchPhase::Moved;
+        if (touch.phase == TouchPhase::Stationary && touch.deltaPosition != Vec2(0.0f)) touch.phase = TouchPhase::Moved;
     }
 }
 

@@ -50,7 +50,9 @@ public:
     void PushFingerMove(int32_t fingerId, Vec2 position) { Push({InputEventType::FingerMove, fingerId, position}); }
     void PushFingerUp(int32_t fingerId, Vec2 position) { Push({InputEventType::FingerUp, fingerId, position}); }
     void PushFingerCancel(int32_t fingerId) { Push({InputEventType::FingerCancel, fingerId}); }
-    void PushMouseButtonDown(int32_t button, Vec2 position) { Push({InputEventType::MouseButtonDown, button, position}); }
+    void PushMouseButtonDown(int32_t button, Vec2 position) {
+        Push({InputEventType::MouseButtonDown, button, position});
+    }
     void PushMouseButtonUp(int32_t button, Vec2 position) { Push({InputEventType::MouseButtonUp, button, position}); }
     void PushMouseMove(Vec2 position) { Push({InputEventType::MouseMove, 0, position}); }
     // A down for a key already held (the platform's key repeat) is ignored.

@@ -6,9 +6,7 @@ InputSystem::InputSystem(std::unique_ptr<InputSource> source) : _source(std::mov
     _state.touches.reserve(10);
 }
 
-void InputSystem::SetSource(std::unique_ptr<InputSource> source) {
-    _source = std::move(source);
-}
+void InputSystem::SetSource(std::unique_ptr<InputSource> source) { _source = std::move(source); }
 
 void InputSystem::OnFrameStart() {
     FrameInfo frame;

@@ -8,14 +8,28 @@ namespace engine::input {
 namespace {
 
 constexpr std::array<std::string_view, kKeyCount> kNames = {
-    "None",
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
-    "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
-    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-    "Space", "Return", "Escape", "Tab", "Backspace", "Delete",
-    "UpArrow", "DownArrow", "LeftArrow", "RightArrow",
-    "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt",
-    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
+    "None",       "A",           "B",
+    "C",          "D",           "E",
+    "F",          "G",           "H",
+    "I",          "J",           "K",
+    "L",          "M",           "N",
+    "O",          "P",           "Q",
+    "R",          "S",           "T",
+    "U",          "V",           "W",
+    "X",          "Y",           "Z",
+    "0",          "1",           "2",
+    "3",          "4",           "5",
+    "6",          "7",           "8",
+    "9",          "Space",       "Return",
+    "Escape",     "Tab",         "Backspace",
+    "Delete",     "UpArrow",     "DownArrow",
+    "LeftArrow",  "RightArrow",  "LeftShift",
+    "RightShift", "LeftControl", "RightControl",
+    "LeftAlt",    "RightAlt",    "F1",
+    "F2",         "F3",          "F4",
+    "F5",         "F6",          "F7",
+    "F8",         "F9",          "F10",
+    "F11",        "F12",
 };
 static_assert(kNames.back() == "F12", "every key needs a name, in enum order");
 

@@ -29,7 +29,8 @@ void ScriptInputSource::BuildFrame(const FrameInfo& frame, InputState& state) {
         if (press.released && press.fingerId >= 0) _liftedThisFrame.push_back(press.fingerId);
     }
     std::erase_if(_presses, [](const Press& press) { return press.released; });
-    while (_next < _script.actions.size() && Reached(now, _script.actions[_next].time)) Start(_next++, state.screenSize);
+    while (_next < _script.actions.size() && Reached(now, _script.actions[_next].time))
+        Start(_next++, state.screenSize);
     _events.BuildFrame(frame, state);
 }
 
@@ -72,7 +73,8 @@ void ScriptInputSource::Start(size_t actionIndex, Vec2 screenSize) {
 
 int32_t ScriptInputSource::FreeFingerId() const {
     for (int32_t id = 0;; ++id) {
-        const bool down = std::any_of(_presses.begin(), _presses.end(), [id](const Press& p) { return p.fingerId == id; });
+        const bool down =
+            std::any_of(_presses.begin(), _presses.end(), [id](const Press& p) { return p.fingerId == id; });
         const bool lifted = std::find(_liftedThisFrame.begin(), _liftedThisFrame.end(), id) != _liftedThisFrame.end();
         if (!down && !lifted) return id;
     }

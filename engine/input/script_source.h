@@ -30,7 +30,7 @@ public:
 
 private:
     struct Press {
-        size_t action = 0;  // index into the script's actions
+        size_t action = 0;      // index into the script's actions
         int32_t fingerId = -1;  // -1 for a key
         bool ownsMouse = false;
         bool released = false;

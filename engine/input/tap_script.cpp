@@ -52,7 +52,9 @@ public:
     }
 
     bool Empty() const { return _tokens.empty(); }
-    [[noreturn]] void Fail(std::string problem) const { throw ScriptError(std::string(_origin), _line, std::move(problem)); }
+    [[noreturn]] void Fail(std::string problem) const {
+        throw ScriptError(std::string(_origin), _line, std::move(problem));
+    }
 
     void SetUsage(std::string_view usage) { _usage = usage; }
 
@@ -118,9 +120,7 @@ ScriptAction ParseAction(LineReader& reader, int line) {
     reader.SetUsage(form->usage);
     action.verb = form->verb;
     switch (form->verb) {
-        case ScriptVerb::Tap:
-            action.from = reader.Point("x", "y");
-            break;
+        case ScriptVerb::Tap: action.from = reader.Point("x", "y"); break;
         case ScriptVerb::Hold:
             action.from = reader.Point("x", "y");
             action.duration = reader.NonNegative("duration");
@@ -133,7 +133,8 @@ ScriptAction ParseAction(LineReader& reader, int line) {
         case ScriptVerb::Key: {
             const std::string_view name = reader.Next("key name");
             const std::optional<Key> key = KeyFromName(name);
-            if (!key) reader.Fail(fmt::format("unknown key '{}' (keys are A-Z, 0-9, Space, Return, Escape, Tab, ...)", name));
+            if (!key)
+                reader.Fail(fmt::format("unknown key '{}' (keys are A-Z, 0-9, Space, Return, Escape, Tab, ...)", name));
             action.key = *key;
             if (reader.HasMore()) action.duration = reader.NonNegative("duration");
             break;
@@ -146,7 +147,8 @@ ScriptAction ParseAction(LineReader& reader, int line) {
 }  // namespace
 
 ScriptError::ScriptError(std::string origin, int line, std::string problem)
-    : std::runtime_error(line > 0 ? fmt::format("{}:{}: {}", origin, line, problem) : fmt::format("{}: {}", origin, problem)),
+    : std::runtime_error(line > 0 ? fmt::format("{}:{}: {}", origin, line, problem)
+                                  : fmt::format("{}: {}", origin, problem)),
       _origin(std::move(origin)),
       _line(line),
       _problem(std::move(problem)) {}

@@ -27,13 +27,13 @@ struct ScriptPoint {
 enum class ScriptVerb : int32_t { Tap, Hold, Drag, Key };
 
 struct ScriptAction {
-    double time = 0.0;      // seconds of unscaled time from the start of the run
+    double time = 0.0;  // seconds of unscaled time from the start of the run
     ScriptVerb verb = ScriptVerb::Tap;
     ScriptPoint from;       // tap, hold, drag: where the finger goes down
     ScriptPoint to;         // drag: where it is lifted
     double duration = 0.0;  // hold, drag, key: seconds pressed; 0 for a tap
     Key key = Key::None;
-    int line = 0;           // of the script text, from 1
+    int line = 0;  // of the script text, from 1
 };
 
 struct TapScript {

@@ -9,32 +9,27 @@ namespace {
 // The runtime's table of bucket counts; beyond it, the next prime that is not 1 more than a
 // multiple of 101.
 constexpr int32_t kPrimes[] = {
-    3,       7,       11,      17,      23,      29,     37,      47,      59,      71,      89,
-    107,     131,     163,     197,     239,     293,    353,     431,     521,     631,     761,
-    919,     1103,    1327,    1597,    1931,    2333,   2801,    3371,    4049,    4861,    5839,
-    7013,    8419,    10103,   12143,   14591,   17519,  21023,   25229,   30293,   36353,   43627,
-    52361,   62851,   75431,   90523,   108631,  130363, 156437,  187751,  225307,  270371,  324449,
-    389357,  467237,  560689,  672827,  807403,  968897, 1162687, 1395263, 1674319, 2009191, 2411033,
-    2893249, 3471899, 4166287, 4999559, 5999471, 7199369};
+    3,      7,       11,      17,      23,      29,      37,      47,      59,      71,      89,      107,
+    131,    163,     197,     239,     293,     353,     431,     521,     631,     761,     919,     1103,
+    1327,   1597,    1931,    2333,    2801,    3371,    4049,    4861,    5839,    7013,    8419,    10103,
+    12143,  14591,   17519,   21023,   25229,   30293,   36353,   43627,   52361,   62851,   75431,   90523,
+    108631, 130363,  156437,  187751,  225307,  270371,  324449,  389357,  467237,  560689,  672827,  807403,
+    968897, 1162687, 1395263, 1674319, 2009191, 2411033, 2893249, 3471899, 4166287, 4999559, 5999471, 7199369};
 
 bool IsPrime(int64_t n) {
-    if (n % 2 == 0)
-        return n == 2;
+    if (n % 2 == 0) return n == 2;
     for (int64_t d = 3; d * d <= n; d += 2) {
-        if (n % d == 0)
-            return false;
+        if (n % d == 0) return false;
     }
     return true;
 }
 
 int32_t GetPrime(int64_t min) {
     for (int32_t p : kPrimes) {
-        if (p >= min)
-            return p;
+        if (p >= min) return p;
     }
     for (int64_t n = min | 1; n < INT32_MAX; n += 2) {
-        if (IsPrime(n) && (n - 1) % 101 != 0)
-            return static_cast<int32_t>(n);
+        if (IsPrime(n) && (n - 1) % 101 != 0) return static_cast<int32_t>(n);
     }
     return static_cast<int32_t>(min);
 }
@@ -60,8 +55,7 @@ Member Int32Member(std::string name, int32_t value) {
 bool IsStringIntDictionaryName(std::string_view name) {
     constexpr std::string_view kPrefix = "System.Collections.Generic.Dictionary`2[[System.String,";
     constexpr std::string_view kSecond = "],[System.Int32,";
-    if (!name.starts_with(kPrefix))
-        return false;
+    if (!name.starts_with(kPrefix)) return false;
     std::size_t second = name.find("],[");
     return second != std::string_view::npos && name.substr(second).starts_with(kSecond);
 }
@@ -79,11 +73,10 @@ ClassObject MakeStringIntDictionary(std::span<const std::pair<std::string, int32
     dictionary.members.push_back(Int32Member("Version", static_cast<int32_t>(entries.size())));
     ClassObject comparer;
     comparer.className = kStringComparerClass;
-    dictionary.members.push_back(Member{"Comparer", Value(std::move(comparer)),
-                                        TypeSpec::SystemClass(std::string(kStringComparerClass))});
+    dictionary.members.push_back(
+        Member{"Comparer", Value(std::move(comparer)), TypeSpec::SystemClass(std::string(kStringComparerClass))});
     dictionary.members.push_back(Int32Member("HashSize", HashSizeAfterAdds(entries.size())));
-    if (entries.empty())
-        return dictionary;
+    if (entries.empty()) return dictionary;
 
     ArrayObject pairs;
     pairs.elementType = TypeSpec::SystemClass(std::string(kStringIntPairClass));
@@ -106,33 +99,26 @@ ClassObject MakeStringIntDictionary(std::span<const std::pair<std::string, int32
 }
 
 std::optional<StringIntEntries> ReadStringIntDictionary(const ClassObject& dictionary) {
-    if (!dictionary.libraryName.empty() || !IsStringIntDictionaryName(dictionary.className))
-        return std::nullopt;
+    if (!dictionary.libraryName.empty() || !IsStringIntDictionaryName(dictionary.className)) return std::nullopt;
     const int32_t* hashSize = Int32Of(dictionary, "HashSize");
     const Member* comparer = dictionary.Find("Comparer");
-    if (!Int32Of(dictionary, "Version") || !hashSize || *hashSize < 0 || !comparer)
-        return std::nullopt;
-    if (!comparer->value.IsNull() && !comparer->value.Object())
-        return std::nullopt;
-    if (*hashSize == 0)
-        return StringIntEntries{};
+    if (!Int32Of(dictionary, "Version") || !hashSize || *hashSize < 0 || !comparer) return std::nullopt;
+    if (!comparer->value.IsNull() && !comparer->value.Object()) return std::nullopt;
+    if (*hashSize == 0) return StringIntEntries{};
 
     const Member* pairs = dictionary.Find("KeyValuePairs");
     const ArrayObject* array = pairs ? pairs->value.Array() : nullptr;
-    if (!array)
-        return std::nullopt;
+    if (!array) return std::nullopt;
     StringIntEntries entries;
     entries.reserve(array->elements.size());
     std::unordered_set<std::string_view> keys;
     for (const Value& element : array->elements) {
         const ClassObject* pair = element.Object();
-        if (!pair)
-            return std::nullopt;
+        if (!pair) return std::nullopt;
         const Member* key = pair->Find("key");
         const std::string* text = key ? key->value.As<std::string>() : nullptr;
         const int32_t* value = Int32Of(*pair, "value");
-        if (!text || !value || !keys.insert(*text).second)
-            return std::nullopt;
+        if (!text || !value || !keys.insert(*text).second) return std::nullopt;
         entries.emplace_back(*text, *value);
     }
     return entries;

@@ -23,9 +23,7 @@ bool IsArrayType(BinaryType t) {
     return t == BinaryType::ObjectArray || t == BinaryType::StringArray || t == BinaryType::PrimitiveArray;
 }
 
-bool IsValuePrimitive(uint8_t p) {
-    return p >= 1 && p <= 16 && p != 4;
-}
+bool IsValuePrimitive(uint8_t p) { return p >= 1 && p <= 16 && p != 4; }
 
 // A slot where a record is expected, by how it was declared.
 enum class Slot { Member, Element };
@@ -39,12 +37,10 @@ public:
         while (true) {
             std::size_t at = _pos;
             auto type = static_cast<RecordType>(U8("a record type"));
-            if (type == RecordType::MessageEnd)
-                break;
+            if (type == RecordType::MessageEnd) break;
             ReadTopLevel(type, at);
         }
-        if (_pos != _in.size())
-            Fail(_pos, "data after the message end record");
+        if (_pos != _in.size()) Fail(_pos, "data after the message end record");
         CheckReferences();
         return Resolve(rootId);
     }
@@ -73,8 +69,7 @@ private:
     std::size_t Remaining() const { return _in.size() - _pos; }
 
     void Need(std::size_t n, const char* what) const {
-        if (Remaining() < n)
-            Fail(_pos, std::string("stream ends inside ") + what);
+        if (Remaining() < n) Fail(_pos, std::string("stream ends inside ") + what);
     }
 
     uint8_t U8(const char* what) {
@@ -85,10 +80,9 @@ private:
     template <class T>
     T Little(const char* what) {
         Need(sizeof(T), what);
-        using Bits =
-            std::conditional_t<sizeof(T) == 1, uint8_t,
-                               std::conditional_t<sizeof(T) == 2, uint16_t,
-                                                  std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>;
+        using Bits = std::conditional_t<
+            sizeof(T) == 1, uint8_t,
+            std::conditional_t<sizeof(T) == 2, uint16_t, std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>;
         Bits bits = 0;
         for (std::size_t i = 0; i < sizeof(T); ++i) bits |= static_cast<Bits>(Bits{_in[_pos + i]} << (8 * i));
         _pos += sizeof(T);
@@ -102,8 +96,7 @@ private:
     std::size_t Count(const char* what, std::size_t minBytes) {
         std::size_t at = _pos;
         int32_t n = I32(what);
-        if (n < 0)
-            Fail(at, std::string("negative ") + what + " " + std::to_string(n));
+        if (n < 0) Fail(at, std::string("negative ") + what + " " + std::to_string(n));
         if (minBytes > 0 && static_cast<std::size_t>(n) > Remaining() / minBytes) {
             Fail(at, std::string(what) + " " + std::to_string(n) + " is more than the stream holds");
         }
@@ -132,8 +125,7 @@ private:
                 Fail(at, std::string("length of ") + what + " is larger than 2^31-1");
             }
             length |= static_cast<uint32_t>(b & 0x7F) << shift;
-            if (!(b & 0x80))
-                break;
+            if (!(b & 0x80)) break;
         }
         if (length > Remaining()) {
             Fail(at, std::string("length ") + std::to_string(length) + " of " + what + " runs past the end");
@@ -147,8 +139,7 @@ private:
     // --- header, libraries, top level ------------------------------------------------------------
 
     int32_t ReadHeader() {
-        if (_in.empty())
-            Fail(0, "empty stream");
+        if (_in.empty()) Fail(0, "empty stream");
         if (U8("the header") != static_cast<uint8_t>(RecordType::SerializedStreamHeader)) {
             Fail(0, "first record is not the serialization header");
         }
@@ -158,8 +149,7 @@ private:
         int32_t major = I32("the header");
         int32_t minor = I32("the header");
         if (major != 1 || minor != 0) {
-            Fail(versionAt,
-                 "format version " + std::to_string(major) + "." + std::to_string(minor) + " is not 1.0");
+            Fail(versionAt, "format version " + std::to_string(major) + "." + std::to_string(minor) + " is not 1.0");
         }
         return rootId;
     }
@@ -174,45 +164,33 @@ private:
 
     const std::string& Library(std::size_t at, int32_t id) {
         auto it = _libraries.find(id);
-        if (it == _libraries.end())
-            Fail(at, "library id " + std::to_string(id) + " is not defined before use");
+        if (it == _libraries.end()) Fail(at, "library id " + std::to_string(id) + " is not defined before use");
         return it->second;
     }
 
     void ReadTopLevel(RecordType type, std::size_t at) {
         switch (type) {
-            case RecordType::BinaryLibrary:
-                ReadLibrary(at);
-                return;
+            case RecordType::BinaryLibrary: ReadLibrary(at); return;
             case RecordType::ClassWithId:
             case RecordType::SystemClassWithMembers:
             case RecordType::ClassWithMembers:
             case RecordType::SystemClassWithMembersAndTypes:
-            case RecordType::ClassWithMembersAndTypes:
-                ReadClass(type, at, 1, false);
-                return;
+            case RecordType::ClassWithMembersAndTypes: ReadClass(type, at, 1, false); return;
             case RecordType::BinaryArray:
             case RecordType::ArraySinglePrimitive:
             case RecordType::ArraySingleObject:
-            case RecordType::ArraySingleString:
-                ReadArray(type, at, 1);
-                return;
-            case RecordType::BinaryObjectString:
-                ReadString(at);
-                return;
-            default:
-                Fail(at, "record type " + Hex(static_cast<uint8_t>(type)) + " is not allowed at top level");
+            case RecordType::ArraySingleString: ReadArray(type, at, 1); return;
+            case RecordType::BinaryObjectString: ReadString(at); return;
+            default: Fail(at, "record type " + Hex(static_cast<uint8_t>(type)) + " is not allowed at top level");
         }
     }
 
     void Register(int32_t id, Node node) {
         std::size_t at = node.offset;
         auto [it, added] = _nodes.try_emplace(id, std::move(node));
-        if (added)
-            return;
+        if (added) return;
         // The runtime gives every struct written inline a negative id that need not be unique.
-        if (id > 0)
-            Fail(at, "object id " + std::to_string(id) + " appears twice");
+        if (id > 0) Fail(at, "object id " + std::to_string(id) + " appears twice");
         it->second = std::move(node);
     }
 
@@ -232,20 +210,17 @@ private:
             case BinaryType::Primitive:
             case BinaryType::PrimitiveArray: {
                 uint8_t p = U8("member type information");
-                if (!IsValuePrimitive(p))
-                    Fail(at, "primitive type " + Hex(p) + " is not a value type");
+                if (!IsValuePrimitive(p)) Fail(at, "primitive type " + Hex(p) + " is not a value type");
                 return {type, static_cast<PrimitiveType>(p), {}, {}};
             }
-            case BinaryType::SystemClass:
-                return TypeSpec::SystemClass(Text("a class name"));
+            case BinaryType::SystemClass: return TypeSpec::SystemClass(Text("a class name"));
             case BinaryType::Class: {
                 std::string name = Text("a class name");
                 std::size_t libraryAt = _pos;
                 int32_t library = I32("member type information");
                 return TypeSpec::Class(std::move(name), Library(libraryAt, library));
             }
-            default:
-                return {type, PrimitiveType::None, {}, {}};
+            default: return {type, PrimitiveType::None, {}, {}};
         }
     }
 
@@ -258,8 +233,8 @@ private:
         meta->names.reserve(count);
         for (std::size_t i = 0; i < count; ++i) meta->names.push_back(Text("a member name"));
 
-        meta->withTypes = type == RecordType::SystemClassWithMembersAndTypes ||
-                          type == RecordType::ClassWithMembersAndTypes;
+        meta->withTypes =
+            type == RecordType::SystemClassWithMembersAndTypes || type == RecordType::ClassWithMembersAndTypes;
         if (meta->withTypes) {
             Need(count, "member types");
             std::vector<BinaryType> kinds(count);
@@ -287,8 +262,7 @@ private:
 
     // `inlined`: the record stands where a value is expected, as the runtime writes structs.
     ObjectPtr ReadClass(RecordType type, std::size_t at, int depth, bool inlined) {
-        if (depth > kMaxDepth)
-            Fail(at, "objects nested deeper than " + std::to_string(kMaxDepth));
+        if (depth > kMaxDepth) Fail(at, "objects nested deeper than " + std::to_string(kMaxDepth));
         int32_t id = 0;
         std::shared_ptr<const Metadata> meta;
         if (type == RecordType::ClassWithId) {
@@ -297,8 +271,7 @@ private:
             int32_t metadataId = I32("a class record");
             auto it = _metadata.find(metadataId);
             if (it == _metadata.end()) {
-                Fail(metaAt,
-                     "class metadata id " + std::to_string(metadataId) + " is not defined before use");
+                Fail(metaAt, "class metadata id " + std::to_string(metadataId) + " is not defined before use");
             }
             meta = it->second;
             Spend(at, meta->names.size(), meta->textBytes);
@@ -318,8 +291,7 @@ private:
             Member m;
             m.name = meta->names[i];
             m.value = ReadSlot(meta->types[i], depth, nullptr);
-            if (meta->withTypes)
-                m.type = meta->types[i];
+            if (meta->withTypes) m.type = meta->types[i];
             object->members.push_back(std::move(m));
         }
         return object;
@@ -329,27 +301,21 @@ private:
 
     // One member or element declared as `type`. `nulls` is where an array takes a run of nulls.
     Value ReadSlot(const TypeSpec& type, int depth, std::size_t* nulls) {
-        if (type.binaryType == BinaryType::Primitive)
-            return ReadPrimitive(type.primitiveType);
+        if (type.binaryType == BinaryType::Primitive) return ReadPrimitive(type.primitiveType);
         while (true) {
             std::size_t at = _pos;
             uint8_t raw = U8("a member value");
             auto record = static_cast<RecordType>(raw);
             bool text = type.binaryType == BinaryType::String;
             switch (record) {
-                case RecordType::BinaryLibrary:
-                    ReadLibrary(at);
-                    continue;
-                case RecordType::ObjectNull:
-                    return {};
+                case RecordType::BinaryLibrary: ReadLibrary(at); continue;
+                case RecordType::ObjectNull: return {};
                 case RecordType::ObjectNullMultiple256:
                 case RecordType::ObjectNullMultiple: {
-                    if (!nulls)
-                        Fail(at, "a run of nulls outside an array");
-                    std::size_t n = record == RecordType::ObjectNullMultiple256 ? U8("a null run")
-                                                                                : Count("null count", 0);
-                    if (n == 0)
-                        Fail(at, "a run of zero nulls");
+                    if (!nulls) Fail(at, "a run of nulls outside an array");
+                    std::size_t n =
+                        record == RecordType::ObjectNullMultiple256 ? U8("a null run") : Count("null count", 0);
+                    if (n == 0) Fail(at, "a run of zero nulls");
                     *nulls = n;
                     return {};
                 }
@@ -368,8 +334,7 @@ private:
                         Fail(at, "a boxed primitive where it is not declared object");
                     std::size_t typeAt = _pos;
                     uint8_t p = U8("a boxed primitive");
-                    if (!IsValuePrimitive(p))
-                        Fail(typeAt, "primitive type " + Hex(p) + " is not a value type");
+                    if (!IsValuePrimitive(p)) Fail(typeAt, "primitive type " + Hex(p) + " is not a value type");
                     return ReadPrimitive(static_cast<PrimitiveType>(p));
                 }
                 case RecordType::ClassWithId:
@@ -385,49 +350,31 @@ private:
                 case RecordType::ArraySinglePrimitive:
                 case RecordType::ArraySingleObject:
                 case RecordType::ArraySingleString:
-                    if (text)
-                        Fail(at, "an array record where a string is declared");
+                    if (text) Fail(at, "an array record where a string is declared");
                     return ReadArray(record, at, depth + 1);
-                default:
-                    Fail(at, "record type " + Hex(raw) + " cannot stand as a value");
+                default: Fail(at, "record type " + Hex(raw) + " cannot stand as a value");
             }
         }
     }
 
     Value ReadPrimitive(PrimitiveType p) {
         switch (p) {
-            case PrimitiveType::Boolean:
-                return U8("a boolean") != 0;
-            case PrimitiveType::Byte:
-                return Little<uint8_t>("a byte");
-            case PrimitiveType::SByte:
-                return Little<int8_t>("a byte");
-            case PrimitiveType::Int16:
-                return Little<int16_t>("an int16");
-            case PrimitiveType::UInt16:
-                return Little<uint16_t>("a uint16");
-            case PrimitiveType::Int32:
-                return Little<int32_t>("an int32");
-            case PrimitiveType::UInt32:
-                return Little<uint32_t>("a uint32");
-            case PrimitiveType::Int64:
-                return Little<int64_t>("an int64");
-            case PrimitiveType::UInt64:
-                return Little<uint64_t>("a uint64");
-            case PrimitiveType::Single:
-                return Little<float>("a single");
-            case PrimitiveType::Double:
-                return Little<double>("a double");
-            case PrimitiveType::Char:
-                return ReadChar();
-            case PrimitiveType::Decimal:
-                return Decimal{Text("a decimal")};
-            case PrimitiveType::DateTime:
-                return DateTime{Little<int64_t>("a date")};
-            case PrimitiveType::TimeSpan:
-                return TimeSpan{Little<int64_t>("a time span")};
-            default:
-                Fail(_pos, "primitive type " + Hex(static_cast<uint8_t>(p)) + " has no value");
+            case PrimitiveType::Boolean: return U8("a boolean") != 0;
+            case PrimitiveType::Byte: return Little<uint8_t>("a byte");
+            case PrimitiveType::SByte: return Little<int8_t>("a byte");
+            case PrimitiveType::Int16: return Little<int16_t>("an int16");
+            case PrimitiveType::UInt16: return Little<uint16_t>("a uint16");
+            case PrimitiveType::Int32: return Little<int32_t>("an int32");
+            case PrimitiveType::UInt32: return Little<uint32_t>("a uint32");
+            case PrimitiveType::Int64: return Little<int64_t>("an int64");
+            case PrimitiveType::UInt64: return Little<uint64_t>("a uint64");
+            case PrimitiveType::Single: return Little<float>("a single");
+            case PrimitiveType::Double: return Little<double>("a double");
+            case PrimitiveType::Char: return ReadChar();
+            case PrimitiveType::Decimal: return Decimal{Text("a decimal")};
+            case PrimitiveType::DateTime: return DateTime{Little<int64_t>("a date")};
+            case PrimitiveType::TimeSpan: return TimeSpan{Little<int64_t>("a time span")};
+            default: Fail(_pos, "primitive type " + Hex(static_cast<uint8_t>(p)) + " has no value");
         }
     }
 
@@ -435,16 +382,13 @@ private:
     Char ReadChar() {
         std::size_t at = _pos;
         uint8_t lead = U8("a char");
-        if (lead < 0x80)
-            return Char{lead};
+        if (lead < 0x80) return Char{lead};
         int extra = lead >= 0xC2 && lead <= 0xDF ? 1 : lead >= 0xE0 && lead <= 0xEF ? 2 : -1;
-        if (extra < 0)
-            Fail(at, "char is not one UTF-16 unit of UTF-8");
+        if (extra < 0) Fail(at, "char is not one UTF-16 unit of UTF-8");
         uint32_t code = lead & (extra == 1 ? 0x1F : 0x0F);
         for (int i = 0; i < extra; ++i) {
             uint8_t b = U8("a char");
-            if ((b & 0xC0) != 0x80)
-                Fail(at, "char is not valid UTF-8");
+            if ((b & 0xC0) != 0x80) Fail(at, "char is not valid UTF-8");
             code = (code << 6) | (b & 0x3F);
         }
         if ((extra == 2 && code < 0x800) || (code >= 0xD800 && code <= 0xDFFF)) {
@@ -456,8 +400,7 @@ private:
     // --- arrays --------------------------------------------------------------------------------
 
     ArrayPtr ReadArray(RecordType type, std::size_t at, int depth) {
-        if (depth > kMaxDepth)
-            Fail(at, "objects nested deeper than " + std::to_string(kMaxDepth));
+        if (depth > kMaxDepth) Fail(at, "objects nested deeper than " + std::to_string(kMaxDepth));
         auto array = std::make_shared<ArrayObject>();
         array->objectId = I32("an array record");
         std::size_t length = 0;
@@ -466,8 +409,7 @@ private:
                 length = Count("array length", 0);
                 std::size_t typeAt = _pos;
                 uint8_t p = U8("an array record");
-                if (!IsValuePrimitive(p))
-                    Fail(typeAt, "primitive type " + Hex(p) + " is not a value type");
+                if (!IsValuePrimitive(p)) Fail(typeAt, "primitive type " + Hex(p) + " is not a value type");
                 array->elementType = TypeSpec::Primitive(static_cast<PrimitiveType>(p));
                 break;
             }
@@ -479,9 +421,7 @@ private:
                 length = Count("array length", 0);
                 array->elementType = TypeSpec::String();
                 break;
-            default:
-                length = ReadBinaryArrayShape(*array);
-                break;
+            default: length = ReadBinaryArrayShape(*array); break;
         }
         Register(array->objectId, Node{nullptr, array, {}, at});
         ReadElements(*array, length, at, depth);
@@ -496,8 +436,7 @@ private:
         }
         std::size_t rankAt = _pos;
         int32_t rank = I32("an array record");
-        if (rank != 1)
-            Fail(rankAt, "arrays of rank " + std::to_string(rank) + " are not supported");
+        if (rank != 1) Fail(rankAt, "arrays of rank " + std::to_string(rank) + " are not supported");
         std::size_t length = Count("array length", 0);
         auto shape = static_cast<BinaryArrayType>(kind);
         if (shape == BinaryArrayType::SingleOffset || shape == BinaryArrayType::JaggedOffset ||
@@ -517,8 +456,7 @@ private:
         Spend(at, length, 0);
         if (array.elementType.binaryType == BinaryType::Primitive) {
             // Every primitive takes at least one byte, so this bounds the allocation by the input.
-            if (length > Remaining())
-                Fail(at, "array length " + std::to_string(length) + " runs past the end");
+            if (length > Remaining()) Fail(at, "array length " + std::to_string(length) + " runs past the end");
             array.elements.reserve(length);
             for (std::size_t i = 0; i < length; ++i) {
                 array.elements.push_back(ReadPrimitive(array.elementType.primitiveType));
@@ -547,8 +485,7 @@ private:
     void CheckReferences() const {
         for (auto [id, at] : _references) {
             if (!_nodes.contains(id)) {
-                Fail(at,
-                     "reference to object id " + std::to_string(id) + ", which the stream does not contain");
+                Fail(at, "reference to object id " + std::to_string(id) + ", which the stream does not contain");
             }
         }
     }
@@ -570,8 +507,7 @@ private:
     static void CheckReferenceFits(BackReference ref, const Node& target, BinaryType declared) {
         bool text = !target.object && !target.array;
         bool fits = declared == BinaryType::Object || (declared == BinaryType::String) == text;
-        if (fits && target.object && IsArrayType(declared))
-            fits = false;
+        if (fits && target.object && IsArrayType(declared)) fits = false;
         if (!fits) {
             Fail(target.offset, "object id " + std::to_string(ref.objectId) +
                                     " is referenced from a slot declared for another kind of value");
@@ -580,10 +516,8 @@ private:
 
     ClassObject Resolve(int32_t rootId) {
         auto rootIt = _nodes.find(rootId);
-        if (rootIt == _nodes.end())
-            Fail(1, "root object id " + std::to_string(rootId) + " is not in the stream");
-        if (!rootIt->second.object)
-            Fail(1, "root object id " + std::to_string(rootId) + " is not a class object");
+        if (rootIt == _nodes.end()) Fail(1, "root object id " + std::to_string(rootId) + " is not in the stream");
+        if (!rootIt->second.object) Fail(1, "root object id " + std::to_string(rootId) + " is not a class object");
         ObjectPtr root = rootIt->second.object;
 
         std::unordered_map<const void*, std::pair<Mark, int>> marks;
@@ -605,8 +539,7 @@ private:
                 int height = top.height;
                 marks[top.node] = {Mark::Done, height};
                 stack.pop_back();
-                if (!stack.empty())
-                    stack.back().height = std::max(stack.back().height, height + 1);
+                if (!stack.empty()) stack.back().height = std::max(stack.back().height, height + 1);
                 continue;
             }
             Value& v = top.object ? top.object->members[top.next].value : top.array->elements[top.next];
@@ -635,8 +568,7 @@ private:
             }
             ClassObject* o = const_cast<ClassObject*>(v.Object());
             ArrayObject* a = const_cast<ArrayObject*>(v.Array());
-            if (!o && !a)
-                continue;
+            if (!o && !a) continue;
             const void* node = o ? static_cast<const void*>(o) : static_cast<const void*>(a);
             auto mark = marks.find(node);
             if (mark == marks.end()) {
@@ -662,8 +594,6 @@ private:
 
 }  // namespace
 
-ClassObject Read(std::span<const uint8_t> bytes) {
-    return Reader(bytes).Run();
-}
+ClassObject Read(std::span<const uint8_t> bytes) { return Reader(bytes).Run(); }
 
 }  // namespace engine::nrbf

@@ -19,8 +19,7 @@ const ArrayObject* Value::Array() const {
 
 const Member* ClassObject::Find(std::string_view name) const {
     for (const Member& m : members) {
-        if (m.name == name)
-            return &m;
+        if (m.name == name) return &m;
     }
     return nullptr;
 }
@@ -29,40 +28,23 @@ namespace {
 
 std::string_view PrimitiveTypeName(PrimitiveType type) {
     switch (type) {
-        case PrimitiveType::Boolean:
-            return "System.Boolean";
-        case PrimitiveType::Byte:
-            return "System.Byte";
-        case PrimitiveType::Char:
-            return "System.Char";
-        case PrimitiveType::Decimal:
-            return "System.Decimal";
-        case PrimitiveType::Double:
-            return "System.Double";
-        case PrimitiveType::Int16:
-            return "System.Int16";
-        case PrimitiveType::Int32:
-            return "System.Int32";
-        case PrimitiveType::Int64:
-            return "System.Int64";
-        case PrimitiveType::SByte:
-            return "System.SByte";
-        case PrimitiveType::Single:
-            return "System.Single";
-        case PrimitiveType::TimeSpan:
-            return "System.TimeSpan";
-        case PrimitiveType::DateTime:
-            return "System.DateTime";
-        case PrimitiveType::UInt16:
-            return "System.UInt16";
-        case PrimitiveType::UInt32:
-            return "System.UInt32";
-        case PrimitiveType::UInt64:
-            return "System.UInt64";
-        case PrimitiveType::String:
-            return "System.String";
-        default:
-            return "";
+        case PrimitiveType::Boolean: return "System.Boolean";
+        case PrimitiveType::Byte: return "System.Byte";
+        case PrimitiveType::Char: return "System.Char";
+        case PrimitiveType::Decimal: return "System.Decimal";
+        case PrimitiveType::Double: return "System.Double";
+        case PrimitiveType::Int16: return "System.Int16";
+        case PrimitiveType::Int32: return "System.Int32";
+        case PrimitiveType::Int64: return "System.Int64";
+        case PrimitiveType::SByte: return "System.SByte";
+        case PrimitiveType::Single: return "System.Single";
+        case PrimitiveType::TimeSpan: return "System.TimeSpan";
+        case PrimitiveType::DateTime: return "System.DateTime";
+        case PrimitiveType::UInt16: return "System.UInt16";
+        case PrimitiveType::UInt32: return "System.UInt32";
+        case PrimitiveType::UInt64: return "System.UInt64";
+        case PrimitiveType::String: return "System.String";
+        default: return "";
     }
 }
 
@@ -85,28 +67,19 @@ struct PrimitiveVisitor {
     PrimitiveType operator()(const auto&) const { return PrimitiveType::None; }
 };
 
-PrimitiveType PrimitiveOf(const Value::Storage& data) {
-    return std::visit(PrimitiveVisitor{}, data);
-}
+PrimitiveType PrimitiveOf(const Value::Storage& data) { return std::visit(PrimitiveVisitor{}, data); }
 
 // The runtime's name for an array type whose elements are declared as `element`.
 std::string ArrayTypeName(const TypeSpec& element) {
     switch (element.binaryType) {
-        case BinaryType::Primitive:
-            return std::string(PrimitiveTypeName(element.primitiveType)) + "[]";
-        case BinaryType::String:
-            return "System.String[]";
-        case BinaryType::Object:
-            return "System.Object[]";
+        case BinaryType::Primitive: return std::string(PrimitiveTypeName(element.primitiveType)) + "[]";
+        case BinaryType::String: return "System.String[]";
+        case BinaryType::Object: return "System.Object[]";
         case BinaryType::SystemClass:
-        case BinaryType::Class:
-            return element.className + "[]";
-        case BinaryType::ObjectArray:
-            return "System.Object[][]";
-        case BinaryType::StringArray:
-            return "System.String[][]";
-        case BinaryType::PrimitiveArray:
-            return std::string(PrimitiveTypeName(element.primitiveType)) + "[][]";
+        case BinaryType::Class: return element.className + "[]";
+        case BinaryType::ObjectArray: return "System.Object[][]";
+        case BinaryType::StringArray: return "System.String[][]";
+        case BinaryType::PrimitiveArray: return std::string(PrimitiveTypeName(element.primitiveType)) + "[][]";
     }
     return "System.Object[]";
 }
@@ -115,28 +88,20 @@ std::string ArrayTypeName(const TypeSpec& element) {
 
 TypeSpec TypeOf(const Value& value) {
     PrimitiveType primitive = PrimitiveOf(value.data);
-    if (primitive != PrimitiveType::None)
-        return TypeSpec::Primitive(primitive);
-    if (value.As<std::string>())
-        return TypeSpec::String();
+    if (primitive != PrimitiveType::None) return TypeSpec::Primitive(primitive);
+    if (value.As<std::string>()) return TypeSpec::String();
     if (const ClassObject* object = value.Object()) {
-        if (object->libraryName.empty())
-            return TypeSpec::SystemClass(object->className);
+        if (object->libraryName.empty()) return TypeSpec::SystemClass(object->className);
         return TypeSpec::Class(object->className, object->libraryName);
     }
     if (const ArrayObject* array = value.Array()) {
         const TypeSpec& e = array->elementType;
         switch (e.binaryType) {
-            case BinaryType::Object:
-                return {BinaryType::ObjectArray, PrimitiveType::None, {}, {}};
-            case BinaryType::String:
-                return {BinaryType::StringArray, PrimitiveType::None, {}, {}};
-            case BinaryType::Primitive:
-                return TypeSpec::PrimitiveArray(e.primitiveType);
-            case BinaryType::Class:
-                return TypeSpec::Class(ArrayTypeName(e), e.libraryName);
-            default:
-                return TypeSpec::SystemClass(ArrayTypeName(e));
+            case BinaryType::Object: return {BinaryType::ObjectArray, PrimitiveType::None, {}, {}};
+            case BinaryType::String: return {BinaryType::StringArray, PrimitiveType::None, {}, {}};
+            case BinaryType::Primitive: return TypeSpec::PrimitiveArray(e.primitiveType);
+            case BinaryType::Class: return TypeSpec::Class(ArrayTypeName(e), e.libraryName);
+            default: return TypeSpec::SystemClass(ArrayTypeName(e));
         }
     }
     return TypeSpec::Object();

@@ -101,9 +101,9 @@ using ArrayPtr = std::shared_ptr<ArrayObject>;
 
 // One member value or array element. Text is UTF-8 bytes, passed through unchecked.
 struct Value {
-    using Storage = std::variant<std::monostate, bool, int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t,
-                                 int64_t, uint64_t, float, double, Char, Decimal, DateTime, TimeSpan,
-                                 std::string, ObjectPtr, ArrayPtr, BackReference>;
+    using Storage =
+        std::variant<std::monostate, bool, int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t, int64_t, uint64_t,
+                     float, double, Char, Decimal, DateTime, TimeSpan, std::string, ObjectPtr, ArrayPtr, BackReference>;
 
     Value() = default;
     Value(bool v) : data(v) {}

@@ -61,10 +61,9 @@ private:
     // Little-endian whatever the host's order.
     template <class T>
     void Little(T value) {
-        using Bits =
-            std::conditional_t<sizeof(T) == 1, uint8_t,
-                               std::conditional_t<sizeof(T) == 2, uint16_t,
-                                                  std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>;
+        using Bits = std::conditional_t<
+            sizeof(T) == 1, uint8_t,
+            std::conditional_t<sizeof(T) == 2, uint16_t, std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>;
         auto bits = std::bit_cast<Bits>(value);
         for (std::size_t i = 0; i < sizeof(T); ++i) Byte(static_cast<uint8_t>(bits >> (8 * i)));
     }
@@ -96,8 +95,7 @@ private:
     // The library's id, writing its record first when it is new.
     int32_t LibraryId(const std::string& name) {
         auto it = _libraries.find(name);
-        if (it != _libraries.end())
-            return it->second;
+        if (it != _libraries.end()) return it->second;
         int32_t id = _nextId++;
         _libraries.emplace(name, id);
         Record(RecordType::BinaryLibrary);
@@ -107,15 +105,13 @@ private:
     }
 
     void MapSourceId(int32_t sourceId, int32_t writtenId) {
-        if (sourceId != 0)
-            _sourceIds[sourceId] = writtenId;
+        if (sourceId != 0) _sourceIds[sourceId] = writtenId;
     }
 
     // Reference types are written once, at top level, in the order they were first referenced.
     int32_t ReferenceId(const void* node, const ClassObject* object, const ArrayObject* array) {
         auto it = _ids.find(node);
-        if (it != _ids.end())
-            return it->second;
+        if (it != _ids.end()) return it->second;
         int32_t id = _nextId++;
         _ids.emplace(node, id);
         MapSourceId(object ? object->objectId : array->objectId, id);
@@ -125,10 +121,8 @@ private:
 
     // Back references name an object by the id it had when read; any node of the graph may hold it.
     int32_t BackReferenceId(int32_t sourceId) {
-        if (auto it = _sourceIds.find(sourceId); it != _sourceIds.end())
-            return it->second;
-        if (!_indexed)
-            IndexSourceIds();
+        if (auto it = _sourceIds.find(sourceId); it != _sourceIds.end()) return it->second;
+        if (!_indexed) IndexSourceIds();
         auto node = _sourceNodes.find(sourceId);
         if (node == _sourceNodes.end() || (node->second.object && node->second.object->valueType)) {
             throw std::invalid_argument("nrbf: back reference to object id " + std::to_string(sourceId) +
@@ -144,10 +138,8 @@ private:
         std::vector<const Value*> stack;
         std::unordered_map<const void*, bool> seen;
         auto visitObject = [&](const ClassObject* o) {
-            if (!seen.emplace(o, true).second)
-                return;
-            if (o->objectId != 0)
-                _sourceNodes.try_emplace(o->objectId, Node{o, nullptr});
+            if (!seen.emplace(o, true).second) return;
+            if (o->objectId != 0) _sourceNodes.try_emplace(o->objectId, Node{o, nullptr});
             for (const Member& m : o->members) stack.push_back(&m.value);
         };
         visitObject(_root);
@@ -157,10 +149,8 @@ private:
             if (const ClassObject* o = v->Object()) {
                 visitObject(o);
             } else if (const ArrayObject* a = v->Array()) {
-                if (!seen.emplace(a, true).second)
-                    continue;
-                if (a->objectId != 0)
-                    _sourceNodes.try_emplace(a->objectId, Node{nullptr, a});
+                if (!seen.emplace(a, true).second) continue;
+                if (a->objectId != 0) _sourceNodes.try_emplace(a->objectId, Node{nullptr, a});
                 for (const Value& e : a->elements) stack.push_back(&e);
             }
         }
@@ -169,8 +159,7 @@ private:
     // --- class records -------------------------------------------------------------------------
 
     TypeSpec DeclaredType(const Member& m) const {
-        if (!_options.memberTypes)
-            return TypeSpec::Object();
+        if (!_options.memberTypes) return TypeSpec::Object();
         return m.type ? *m.type : TypeOf(m.value);
     }
 
@@ -188,8 +177,7 @@ private:
         int32_t libraryId = system ? 0 : LibraryId(object.libraryName);
         if (_options.memberTypes) {
             for (const TypeSpec& t : types) {
-                if (t.binaryType == BinaryType::Class)
-                    LibraryId(t.libraryName);
+                if (t.binaryType == BinaryType::Class) LibraryId(t.libraryName);
             }
         }
 
@@ -200,8 +188,7 @@ private:
             Int32(id);
             Int32(known->second.id);
         } else {
-            if (known == _metadata.end())
-                _metadata.emplace(key, Metadata{id, names, types});
+            if (known == _metadata.end()) _metadata.emplace(key, Metadata{id, names, types});
             WriteClassHeader(object, id, system, libraryId, names, types);
         }
         for (std::size_t i = 0; i < object.members.size(); ++i) {
@@ -212,8 +199,7 @@ private:
     void WriteClassHeader(const ClassObject& object, int32_t id, bool system, int32_t libraryId,
                           const std::vector<std::string>& names, const std::vector<TypeSpec>& types) {
         if (_options.memberTypes) {
-            Record(system ? RecordType::SystemClassWithMembersAndTypes
-                          : RecordType::ClassWithMembersAndTypes);
+            Record(system ? RecordType::SystemClassWithMembersAndTypes : RecordType::ClassWithMembersAndTypes);
         } else {
             Record(system ? RecordType::SystemClassWithMembers : RecordType::ClassWithMembers);
         }
@@ -225,8 +211,7 @@ private:
             for (const TypeSpec& t : types) Byte(static_cast<uint8_t>(t.binaryType));
             for (const TypeSpec& t : types) WriteAdditionalInfo(t);
         }
-        if (!system)
-            Int32(libraryId);
+        if (!system) Int32(libraryId);
     }
 
     void WriteAdditionalInfo(const TypeSpec& t) {
@@ -236,15 +221,12 @@ private:
                 CheckPrimitiveType(t.primitiveType);
                 Byte(static_cast<uint8_t>(t.primitiveType));
                 break;
-            case BinaryType::SystemClass:
-                Text(t.className);
-                break;
+            case BinaryType::SystemClass: Text(t.className); break;
             case BinaryType::Class:
                 Text(t.className);
                 Int32(LibraryId(t.libraryName));
                 break;
-            default:
-                break;
+            default: break;
         }
     }
 
@@ -280,21 +262,18 @@ private:
             Text(*s);
             return;
         }
-        if (type.binaryType == BinaryType::String)
-            Mismatch(where, "non-text value in a string slot");
+        if (type.binaryType == BinaryType::String) Mismatch(where, "non-text value in a string slot");
 
         TypeSpec own = TypeOf(v);
         if (own.binaryType == BinaryType::Primitive) {
-            if (type.binaryType != BinaryType::Object)
-                Mismatch(where, "primitive value in a class slot");
+            if (type.binaryType != BinaryType::Object) Mismatch(where, "primitive value in a class slot");
             Record(RecordType::MemberPrimitiveTyped);
             Byte(static_cast<uint8_t>(own.primitiveType));
             WritePrimitive(v, own.primitiveType, where);
             return;
         }
         if (const ClassObject* o = v.Object()) {
-            if (IsArrayType(type.binaryType))
-                Mismatch(where, "class object in an array slot");
+            if (IsArrayType(type.binaryType)) Mismatch(where, "class object in an array slot");
             if (o->valueType) {
                 int32_t id = -(_nextId++);
                 MapSourceId(o->objectId, id);
@@ -323,68 +302,35 @@ private:
     template <class T>
     static const T& Expect(const Value& v, const std::string& where) {
         const T* value = v.As<T>();
-        if (!value)
-            Mismatch(where, "value does not match its declared primitive type");
+        if (!value) Mismatch(where, "value does not match its declared primitive type");
         return *value;
     }
 
     void WritePrimitive(const Value& v, PrimitiveType p, const std::string& where) {
         switch (p) {
-            case PrimitiveType::Boolean:
-                Byte(Expect<bool>(v, where) ? 1 : 0);
-                break;
-            case PrimitiveType::Byte:
-                Little(Expect<uint8_t>(v, where));
-                break;
-            case PrimitiveType::SByte:
-                Little(Expect<int8_t>(v, where));
-                break;
-            case PrimitiveType::Int16:
-                Little(Expect<int16_t>(v, where));
-                break;
-            case PrimitiveType::UInt16:
-                Little(Expect<uint16_t>(v, where));
-                break;
-            case PrimitiveType::Int32:
-                Little(Expect<int32_t>(v, where));
-                break;
-            case PrimitiveType::UInt32:
-                Little(Expect<uint32_t>(v, where));
-                break;
-            case PrimitiveType::Int64:
-                Little(Expect<int64_t>(v, where));
-                break;
-            case PrimitiveType::UInt64:
-                Little(Expect<uint64_t>(v, where));
-                break;
-            case PrimitiveType::Single:
-                Little(Expect<float>(v, where));
-                break;
-            case PrimitiveType::Double:
-                Little(Expect<double>(v, where));
-                break;
-            case PrimitiveType::Char:
-                WriteChar(Expect<Char>(v, where), where);
-                break;
-            case PrimitiveType::Decimal:
-                Text(Expect<Decimal>(v, where).text);
-                break;
-            case PrimitiveType::DateTime:
-                Little(Expect<DateTime>(v, where).raw);
-                break;
-            case PrimitiveType::TimeSpan:
-                Little(Expect<TimeSpan>(v, where).ticks);
-                break;
-            default:
-                Mismatch(where, "declared primitive type is not one a value can have");
+            case PrimitiveType::Boolean: Byte(Expect<bool>(v, where) ? 1 : 0); break;
+            case PrimitiveType::Byte: Little(Expect<uint8_t>(v, where)); break;
+            case PrimitiveType::SByte: Little(Expect<int8_t>(v, where)); break;
+            case PrimitiveType::Int16: Little(Expect<int16_t>(v, where)); break;
+            case PrimitiveType::UInt16: Little(Expect<uint16_t>(v, where)); break;
+            case PrimitiveType::Int32: Little(Expect<int32_t>(v, where)); break;
+            case PrimitiveType::UInt32: Little(Expect<uint32_t>(v, where)); break;
+            case PrimitiveType::Int64: Little(Expect<int64_t>(v, where)); break;
+            case PrimitiveType::UInt64: Little(Expect<uint64_t>(v, where)); break;
+            case PrimitiveType::Single: Little(Expect<float>(v, where)); break;
+            case PrimitiveType::Double: Little(Expect<double>(v, where)); break;
+            case PrimitiveType::Char: WriteChar(Expect<Char>(v, where), where); break;
+            case PrimitiveType::Decimal: Text(Expect<Decimal>(v, where).text); break;
+            case PrimitiveType::DateTime: Little(Expect<DateTime>(v, where).raw); break;
+            case PrimitiveType::TimeSpan: Little(Expect<TimeSpan>(v, where).ticks); break;
+            default: Mismatch(where, "declared primitive type is not one a value can have");
         }
     }
 
     // The runtime writes a char as its UTF-8 bytes; a lone surrogate has none.
     void WriteChar(Char c, const std::string& where) {
         uint32_t u = c.code;
-        if (u >= 0xD800 && u <= 0xDFFF)
-            Mismatch(where, "a surrogate char cannot be written");
+        if (u >= 0xD800 && u <= 0xDFFF) Mismatch(where, "a surrogate char cannot be written");
         if (u < 0x80) {
             Byte(static_cast<uint8_t>(u));
         } else if (u < 0x800) {
@@ -415,15 +361,10 @@ private:
                 for (const Value& v : array.elements) WritePrimitive(v, e.primitiveType, "array element");
                 return;
             }
-            case BinaryType::String:
-                Record(RecordType::ArraySingleString);
-                break;
-            case BinaryType::Object:
-                Record(RecordType::ArraySingleObject);
-                break;
+            case BinaryType::String: Record(RecordType::ArraySingleString); break;
+            case BinaryType::Object: Record(RecordType::ArraySingleObject); break;
             default: {
-                if (e.binaryType == BinaryType::Class)
-                    LibraryId(e.libraryName);
+                if (e.binaryType == BinaryType::Class) LibraryId(e.libraryName);
                 Record(RecordType::BinaryArray);
                 Int32(id);
                 Byte(static_cast<uint8_t>(BinaryArrayType::Single));
@@ -484,8 +425,6 @@ private:
 
 }  // namespace
 
-std::vector<uint8_t> Write(const ClassObject& root, const WriteOptions& options) {
-    return Writer(options).Run(root);
-}
+std::vector<uint8_t> Write(const ClassObject& root, const WriteOptions& options) { return Writer(options).Run(root); }
 
 }  // namespace engine::nrbf

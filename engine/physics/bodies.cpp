@@ -196,8 +196,8 @@ void WorldState::BuildCompound(BodyState& body) {
         inertia = btMatrix3x3(inertia[0] + rotated[0], inertia[1] + rotated[1], inertia[2] + rotated[2]);
     }
     if (!body.solids.empty())
-        body.inertiaPerKg = btVector3(std::max(inertia[0][0], 1e-6f), std::max(inertia[1][1], 1e-6f),
-                                      std::max(inertia[2][2], 1e-6f));
+        body.inertiaPerKg =
+            btVector3(std::max(inertia[0][0], 1e-6f), std::max(inertia[1][1], 1e-6f), std::max(inertia[2][2], 1e-6f));
     body.body->setCollisionShape(compound.get());
     body.compound = std::move(compound);
 
@@ -270,9 +270,11 @@ void WorldState::ApplyBody(BodyState& body) {
     if (massChanged) ApplyMass(body);
     if (constraintsChanged) {
         const auto freeze = [&](RigidbodyConstraints bit) { return HasAny(wanted.constraints, bit) ? 0.0f : 1.0f; };
-        const btVector3 linear(freeze(RigidbodyConstraints::FreezePositionX), freeze(RigidbodyConstraints::FreezePositionY),
+        const btVector3 linear(freeze(RigidbodyConstraints::FreezePositionX),
+                               freeze(RigidbodyConstraints::FreezePositionY),
                                freeze(RigidbodyConstraints::FreezePositionZ));
-        const btVector3 angular(freeze(RigidbodyConstraints::FreezeRotationX), freeze(RigidbodyConstraints::FreezeRotationY),
+        const btVector3 angular(freeze(RigidbodyConstraints::FreezeRotationX),
+                                freeze(RigidbodyConstraints::FreezeRotationY),
                                 freeze(RigidbodyConstraints::FreezeRotationZ));
         rb.setLinearFactor(linear);
         rb.setAngularFactor(angular);

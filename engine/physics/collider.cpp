@@ -19,9 +19,7 @@ void Collider::OnDisable() {
     if (WorldState* world = WorldState::Current()) world->RemoveCollider(*this);
 }
 
-Rigidbody* Collider::AttachedRigidbody() const {
-    return _state && _state->body ? _state->body->component : nullptr;
-}
+Rigidbody* Collider::AttachedRigidbody() const { return _state && _state->body ? _state->body->component : nullptr; }
 
 ShapeDesc Collider::CommonDesc(ShapeKind kind) const {
     ShapeDesc d;

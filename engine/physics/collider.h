@@ -28,9 +28,9 @@ struct ShapeDesc {
     ShapeKind kind = ShapeKind::Box;
     bool isTrigger = false;
     Vec3 center{0.0f};
-    Vec3 size{1.0f};       // box
-    float radius = 0.5f;   // sphere, capsule
-    float height = 2.0f;   // capsule, end to end
+    Vec3 size{1.0f};      // box
+    float radius = 0.5f;  // sphere, capsule
+    float height = 2.0f;  // capsule, end to end
     CapsuleDirection direction = CapsuleDirection::Y;
     friend bool operator==(const ShapeDesc&, const ShapeDesc&) = default;
 };

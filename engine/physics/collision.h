@@ -20,11 +20,11 @@ struct ContactPoint {
 
 // Valid only during the callback that receives it.
 struct Collision {
-    Collider* collider = nullptr;       // the other collider
-    Rigidbody* rigidbody = nullptr;     // the other collider's body; null for a static collider
-    Collider* thisCollider = nullptr;   // the collider of the receiving side
+    Collider* collider = nullptr;            // the other collider
+    Rigidbody* rigidbody = nullptr;          // the other collider's body; null for a static collider
+    Collider* thisCollider = nullptr;        // the collider of the receiving side
     std::span<const ContactPoint> contacts;  // empty on exit
-    Vec3 normal{0.0f};                  // of the first contact, towards the receiving side
+    Vec3 normal{0.0f};                       // of the first contact, towards the receiving side
     // The other body's velocity minus the receiving body's (m/s); a static side counts as still.
     Vec3 relativeVelocity{0.0f};
 };

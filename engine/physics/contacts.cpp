@@ -25,13 +25,19 @@ const char* HookName(bool trigger, int phase) {
 void Call(CollisionListener& listener, bool trigger, int phase, const Collision& collision) {
     if (trigger) {
         Collider& other = *collision.collider;
-        if (phase == 0) listener.OnTriggerEnter(other);
-        else if (phase == 1) listener.OnTriggerStay(other);
-        else listener.OnTriggerExit(other);
+        if (phase == 0)
+            listener.OnTriggerEnter(other);
+        else if (phase == 1)
+            listener.OnTriggerStay(other);
+        else
+            listener.OnTriggerExit(other);
     } else {
-        if (phase == 0) listener.OnCollisionEnter(collision);
-        else if (phase == 1) listener.OnCollisionStay(collision);
-        else listener.OnCollisionExit(collision);
+        if (phase == 0)
+            listener.OnCollisionEnter(collision);
+        else if (phase == 1)
+            listener.OnCollisionStay(collision);
+        else
+            listener.OnCollisionExit(collision);
     }
 }
 
@@ -45,9 +51,10 @@ void DeliverSide(Collider& self, Collider& other, bool trigger, int phase, std::
     collision.thisCollider = &self;
     collision.contacts = points;
     if (!points.empty()) collision.normal = points.front().normal;
-    collision.relativeVelocity = (otherBody ? otherBody->Velocity() : Vec3(0.0f)) -
-                                 (selfBody ? selfBody->Velocity() : Vec3(0.0f));
-    Object* objects[2] = {&self.Owner(), selfBody && &selfBody->Owner() != &self.Owner() ? &selfBody->Owner() : nullptr};
+    collision.relativeVelocity =
+        (otherBody ? otherBody->Velocity() : Vec3(0.0f)) - (selfBody ? selfBody->Velocity() : Vec3(0.0f));
+    Object* objects[2] = {&self.Owner(),
+                          selfBody && &selfBody->Owner() != &self.Owner() ? &selfBody->Owner() : nullptr};
     for (Object* object : objects) {
         if (!object) continue;
         // Listeners may add components; those wait for the next step.

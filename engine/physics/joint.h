@@ -95,10 +95,10 @@ struct ConfigurableJointSettings {
     JointMotion angularXMotion = JointMotion::Free;
     JointMotion angularYMotion = JointMotion::Free;
     JointMotion angularZMotion = JointMotion::Free;
-    float linearLimit = 0.0f;         // metres either way, for Limited linear axes
-    float lowAngularXLimit = 0.0f;    // degrees
+    float linearLimit = 0.0f;       // metres either way, for Limited linear axes
+    float lowAngularXLimit = 0.0f;  // degrees
     float highAngularXLimit = 0.0f;
-    float angularYLimit = 0.0f;       // degrees either way; keep below 90
+    float angularYLimit = 0.0f;  // degrees either way; keep below 90
     float angularZLimit = 0.0f;
     friend bool operator==(const ConfigurableJointSettings&, const ConfigurableJointSettings&) = default;
 };

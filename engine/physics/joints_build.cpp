@@ -39,8 +39,14 @@ btMatrix3x3 JointBasis(const Joint& joint, Quat objectRotation) {
 void Limit(JointMotion motion, float low, float high, float& outLow, float& outHigh) {
     switch (motion) {
         case JointMotion::Locked: outLow = outHigh = 0.0f; break;
-        case JointMotion::Limited: outLow = std::min(low, high); outHigh = std::max(low, high); break;
-        case JointMotion::Free: outLow = 1.0f; outHigh = -1.0f; break;  // lower above upper: free
+        case JointMotion::Limited:
+            outLow = std::min(low, high);
+            outHigh = std::max(low, high);
+            break;
+        case JointMotion::Free:
+            outLow = 1.0f;
+            outHigh = -1.0f;
+            break;  // lower above upper: free
     }
 }
 

@@ -52,9 +52,9 @@ void RegisterPhysicsTypes(Registry& r) {
          {"FreezeAll", RigidbodyConstraints::FreezeAll},
          {"KeepInXYPlane", RigidbodyConstraints::FreezePositionZ | RigidbodyConstraints::FreezeRotationX |
                                RigidbodyConstraints::FreezeRotationY}});
-    r.AddEnum<physics::CapsuleDirection>(
-        "Engine.CapsuleDirection",
-        {{"X", physics::CapsuleDirection::X}, {"Y", physics::CapsuleDirection::Y}, {"Z", physics::CapsuleDirection::Z}});
+    r.AddEnum<physics::CapsuleDirection>("Engine.CapsuleDirection", {{"X", physics::CapsuleDirection::X},
+                                                                     {"Y", physics::CapsuleDirection::Y},
+                                                                     {"Z", physics::CapsuleDirection::Z}});
     r.AddEnum<physics::JointMotion>("Engine.JointMotion", {{"Locked", physics::JointMotion::Locked},
                                                            {"Limited", physics::JointMotion::Limited},
                                                            {"Free", physics::JointMotion::Free}});
@@ -68,7 +68,8 @@ void RegisterPhysicsTypes(Registry& r) {
         .Field("isKinematic", &physics::RigidbodySettings::isKinematic)
         .Field("constraints", &physics::RigidbodySettings::constraints);
 
-    ColliderFields(r.AddComponent<physics::BoxCollider>("Engine.BoxCollider")).Field("size", &physics::BoxCollider::size);
+    ColliderFields(r.AddComponent<physics::BoxCollider>("Engine.BoxCollider"))
+        .Field("size", &physics::BoxCollider::size);
     ColliderFields(r.AddComponent<physics::SphereCollider>("Engine.SphereCollider"))
         .Field("radius", &physics::SphereCollider::radius);
     ColliderFields(r.AddComponent<physics::CapsuleCollider>("Engine.CapsuleCollider"))

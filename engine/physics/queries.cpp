@@ -34,8 +34,8 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
         // Closest-point tests also report near misses.
         if (cp.getDistance() > 0.0f) return 0;
         const bool probeFirst = w0->getCollisionObject() == probe;
-        ColliderState* c = probeFirst ? ColliderOf(w1->getCollisionObject(), index1)
-                                      : ColliderOf(w0->getCollisionObject(), index0);
+        ColliderState* c =
+            probeFirst ? ColliderOf(w1->getCollisionObject(), index1) : ColliderOf(w0->getCollisionObject(), index0);
         if (c && InMask(*c, layerMask)) found.push_back(c);
         return 0;
     }

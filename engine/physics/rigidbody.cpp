@@ -112,9 +112,7 @@ void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
     switch (mode) {
         case ForceMode::Force: body.applyTorque(t); break;
         case ForceMode::Impulse: body.applyTorqueImpulse(t); break;
-        case ForceMode::Acceleration:
-            body.setAngularVelocity(body.getAngularVelocity() + t * factor * dt);
-            break;
+        case ForceMode::Acceleration: body.setAngularVelocity(body.getAngularVelocity() + t * factor * dt); break;
         case ForceMode::VelocityChange: body.setAngularVelocity(body.getAngularVelocity() + t * factor); break;
     }
     body.activate(true);
@@ -155,13 +153,17 @@ void Teleport(detail::BodyState& state, Vec3 position, Quat rotation) {
 }  // namespace
 
 void Rigidbody::SetPosition(Vec3 world) {
-    if (_state) Teleport(*_state, world, Rotation());
-    else Owner().SetPosition(world);
+    if (_state)
+        Teleport(*_state, world, Rotation());
+    else
+        Owner().SetPosition(world);
 }
 
 void Rigidbody::SetRotation(Quat world) {
-    if (_state) Teleport(*_state, Position(), world);
-    else Owner().SetRotation(world);
+    if (_state)
+        Teleport(*_state, Position(), world);
+    else
+        Owner().SetRotation(world);
 }
 
 void Rigidbody::MovePosition(Vec3 world) {

@@ -51,10 +51,10 @@ enum class ForceMode : int32_t {
 
 // The settings of a body, kept apart so the world can tell what changed.
 struct RigidbodySettings {
-    float mass = 1.0f;               // kg; ignored while kinematic
-    float drag = 0.0f;               // linear: v *= 1 / (1 + dt * drag) each step
-    float angularDrag = 0.05f;       // the same for the angular velocity
-    float maxAngularVelocity = 7.0f; // rad/s; |w| is clamped to it each step
+    float mass = 1.0f;                // kg; ignored while kinematic
+    float drag = 0.0f;                // linear: v *= 1 / (1 + dt * drag) each step
+    float angularDrag = 0.05f;        // the same for the angular velocity
+    float maxAngularVelocity = 7.0f;  // rad/s; |w| is clamped to it each step
     bool useGravity = true;
     bool isKinematic = false;
     RigidbodyConstraints constraints = RigidbodyConstraints::None;

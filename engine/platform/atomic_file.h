@@ -22,7 +22,8 @@ std::filesystem::path TemporaryPathFor(const std::filesystem::path& path);
 
 // Runs after the temporary file is written and flushed, just before the rename. Tests set it to
 // look at the files at that moment, or throw from it to stand for a crash there. Empty by default.
-using BeforeRenameHook = std::function<void(const std::filesystem::path& temporary, const std::filesystem::path& target)>;
+using BeforeRenameHook =
+    std::function<void(const std::filesystem::path& temporary, const std::filesystem::path& target)>;
 void SetBeforeRenameHook(BeforeRenameHook hook);
 
 }  // namespace engine::platform

@@ -1,10 +1,10 @@
 #include "engine/platform/main_loop.h"
 
 #include <SDL.h>
-#include <imgui.h>
-#include <imgui_internal.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 
@@ -40,9 +40,7 @@ MainLoop::~MainLoop() {
         inputSystem->SetSource(nullptr);
 }
 
-void MainLoop::UpdateScreenSize() {
-    _engine.SetScreenSize(_window.DrawableSize());
-}
+void MainLoop::UpdateScreenSize() { _engine.SetScreenSize(_window.DrawableSize()); }
 
 void MainLoop::PollEvents() {
     const ScreenMapping screen{_window.WindowSize(), _window.DrawableSize()};
@@ -71,7 +69,8 @@ double FrameCapWait(double frameSeconds, double maxFramesPerSecond) {
 bool MainLoop::RunFrame() {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     const uint64_t now = SDL_GetPerformanceCounter();
-    const float dt = _lastCounter == 0 ? 1.0f / 60.0f : static_cast<float>(static_cast<double>(now - _lastCounter) / frequency);
+    const float dt =
+        _lastCounter == 0 ? 1.0f / 60.0f : static_cast<float>(static_cast<double>(now - _lastCounter) / frequency);
     _lastCounter = now;
     const bool open = RunFrame(dt);
     if (!_window.HasVsync()) {

@@ -79,10 +79,10 @@ void SdlEventTranslator::FingerUp(int64_t sdlFinger) {
     std::erase_if(_fingers, [&](const auto& f) { return f.first == sdlFinger; });
 }
 
-EventOutcome SdlEventTranslator::Translate(const SDL_Event& e, const ScreenMapping& screen, input::EventInputSource& in) {
+EventOutcome SdlEventTranslator::Translate(const SDL_Event& e, const ScreenMapping& screen,
+                                           input::EventInputSource& in) {
     switch (e.type) {
-        case SDL_QUIT:
-            return EventOutcome::Quit;
+        case SDL_QUIT: return EventOutcome::Quit;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: return EventOutcome::Quit;
@@ -133,8 +133,7 @@ EventOutcome SdlEventTranslator::Translate(const SDL_Event& e, const ScreenMappi
                 in.PushKeyUp(*key);
             return EventOutcome::None;
         }
-        default:
-            return EventOutcome::None;
+        default: return EventOutcome::None;
     }
 }
 

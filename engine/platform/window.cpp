@@ -1,9 +1,9 @@
 #include "engine/platform/window.h"
 
 #include <SDL.h>
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 
 #include "engine/core/log.h"
 
@@ -59,12 +59,14 @@ Window::Window(const WindowConfig& config) : _impl(std::make_unique<Impl>()) {
         ImGui::CreateContext();
         ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini left in the working folder
         ImGui::StyleColorsDark();
-        _impl->imgui = ImGui_ImplSDL2_InitForOpenGL(_impl->window, _impl->context) && ImGui_ImplOpenGL3_Init("#version 330 core");
+        _impl->imgui =
+            ImGui_ImplSDL2_InitForOpenGL(_impl->window, _impl->context) && ImGui_ImplOpenGL3_Init("#version 330 core");
         if (!_impl->imgui) log::Warning("the immediate-mode overlay could not start; it stays off");
     }
     const Vec2 drawable = DrawableSize();
     log::Info("Window {}x{} ({}x{} pixels), video driver {}", static_cast<int>(WindowSize().x),
-              static_cast<int>(WindowSize().y), static_cast<int>(drawable.x), static_cast<int>(drawable.y), VideoDriver());
+              static_cast<int>(WindowSize().y), static_cast<int>(drawable.x), static_cast<int>(drawable.y),
+              VideoDriver());
 }
 
 bool Window::HasVsync() const { return SDL_GL_GetSwapInterval() != 0; }

@@ -23,7 +23,7 @@ public:
 
 struct WindowConfig {
     std::string title = "pillowhop";
-    int width = 720;   // window points; ignored in fullscreen
+    int width = 720;  // window points; ignored in fullscreen
     int height = 1280;
     bool fullscreen = false;  // the desktop's resolution
     bool resizable = true;

@@ -46,8 +46,8 @@ struct FrameView {
     CameraClearMode clearMode = CameraClearMode::SolidColor;
     Vec4 backgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
     RenderSettings settings;
-    Vec3 lightDirection{0, -1, 0};  // travelling
-    Vec3 lightColor{1.0f};          // colour times intensity
+    Vec3 lightDirection{0, -1, 0};      // travelling
+    Vec3 lightColor{1.0f};              // colour times intensity
     std::vector<DrawItem> opaque;       // front to back
     std::vector<DrawItem> transparent;  // back to front
     std::vector<const ParticleSystem*> particles;

@@ -1,9 +1,9 @@
 #include "engine/render/gl_backend.h"
 
+#include <backends/imgui_impl_opengl3.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
 #include <imgui_internal.h>
-#include <backends/imgui_impl_opengl3.h>
 
 #include <algorithm>
 #include <glm/gtc/type_ptr.hpp>
@@ -165,9 +165,11 @@ GlBackend::GlBackend() {
     glBindBuffer(GL_ARRAY_BUFFER, _particleVbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _particleIbo);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
 
     glGenVertexArrays(1, &_overlayVao);
     glGenBuffers(1, &_overlayVbo);
@@ -176,11 +178,13 @@ GlBackend::GlBackend() {
     glBindBuffer(GL_ARRAY_BUFFER, _overlayVbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _overlayIbo);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, position)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                          reinterpret_cast<void*>(offsetof(Vertex2D, position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, color)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex2D),
+                          reinterpret_cast<void*>(offsetof(Vertex2D, color)));
     glBindVertexArray(0);
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -294,8 +298,8 @@ GpuMesh& GlBackend::MeshFor(const Renderer::Geometry& geometry) {
             v[0] = p.x, v[1] = p.y, v[2] = p.z, v[3] = n.x, v[4] = n.y, v[5] = n.z;
         }
         glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertexScratch.size() * sizeof(float)), _vertexScratch.data(),
-                     fresh ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertexScratch.size() * sizeof(float)),
+                     _vertexScratch.data(), fresh ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
                      data.indices.data(), GL_STATIC_DRAW);
         mesh.indexCount = static_cast<GLsizei>(data.indices.size());
@@ -415,8 +419,8 @@ void GlBackend::DrawOverlays(const FrameView& frame) {
     for (const DrawList2D& list : *frame.overlays) {
         if (list.Empty()) continue;
         glBindBuffer(GL_ARRAY_BUFFER, _overlayVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(Vertex2D)), list.vertices.data(),
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(Vertex2D)),
+                     list.vertices.data(), GL_STREAM_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)),
                      list.indices.data(), GL_STREAM_DRAW);
         for (const DrawCommand2D& command : list.commands) {
@@ -473,8 +477,7 @@ Image GlBackend::ReadPixels() {
     image.height = static_cast<int>(_drawn.y);
     if (image.width < 1 || image.height < 1) throw RenderError("the last frame had no pixels");
     std::vector<uint8_t> bottomUp(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4);
-    while (glGetError() != GL_NO_ERROR) {
-    }  // only this read's own error should count
+    while (glGetError() != GL_NO_ERROR) {}  // only this read's own error should count
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     if (const GLenum error = glGetError(); error != GL_NO_ERROR)
@@ -483,7 +486,8 @@ Image GlBackend::ReadPixels() {
     image.rgba.resize(bottomUp.size());
     const size_t row = static_cast<size_t>(image.width) * 4;
     for (int y = 0; y < image.height; ++y)
-        std::copy_n(&bottomUp[static_cast<size_t>(image.height - 1 - y) * row], row, &image.rgba[static_cast<size_t>(y) * row]);
+        std::copy_n(&bottomUp[static_cast<size_t>(image.height - 1 - y) * row], row,
+                    &image.rgba[static_cast<size_t>(y) * row]);
     for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
     return image;
 }
@@ -496,8 +500,6 @@ void CheckShadersCompile(ShaderDialect dialect) {
     for (const ShaderProgramSource& source : RendererShaders()) glDeleteProgram(LinkProgram(source, dialect));
 }
 
-bool ContextAcceptsEsShaders() {
-    return !epoxy_is_desktop_gl() || epoxy_has_gl_extension("GL_ARB_ES3_compatibility");
-}
+bool ContextAcceptsEsShaders() { return !epoxy_is_desktop_gl() || epoxy_has_gl_extension("GL_ARB_ES3_compatibility"); }
 
 }  // namespace engine::render

@@ -73,16 +73,19 @@ Mesh::Mesh(MeshData data, std::string name) : _id(NewGeometryId()), _name(std::m
     if (_data.indices.size() % 3 != 0)
         throw std::invalid_argument(who + Count(_data.indices.size()) + " indices is not a whole number of triangles");
     for (uint32_t index : _data.indices)
-        if (index >= n) throw std::invalid_argument(who + "index " + Count(index) + " is past the " + Count(n) + " vertices");
+        if (index >= n)
+            throw std::invalid_argument(who + "index " + Count(index) + " is past the " + Count(n) + " vertices");
     if (!_data.normals.empty() && _data.normals.size() != n)
         throw std::invalid_argument(who + Count(_data.normals.size()) + " normals for " + Count(n) + " vertices");
     for (const BlendShape& shape : _data.blendShapes) {
         if (shape.deltaPositions.size() != n)
-            throw std::invalid_argument(who + "blend shape '" + shape.name + "' has " + Count(shape.deltaPositions.size()) +
-                                        " position deltas for " + Count(n) + " vertices");
+            throw std::invalid_argument(who + "blend shape '" + shape.name + "' has " +
+                                        Count(shape.deltaPositions.size()) + " position deltas for " + Count(n) +
+                                        " vertices");
         if (!shape.deltaNormals.empty() && shape.deltaNormals.size() != n)
-            throw std::invalid_argument(who + "blend shape '" + shape.name + "' has " + Count(shape.deltaNormals.size()) +
-                                        " normal deltas for " + Count(n) + " vertices");
+            throw std::invalid_argument(who + "blend shape '" + shape.name + "' has " +
+                                        Count(shape.deltaNormals.size()) + " normal deltas for " + Count(n) +
+                                        " vertices");
     }
     if (_data.normals.empty()) ComputeNormals(_data);
     if (n > 0) {
@@ -171,7 +174,8 @@ MeshData MakeRoundBody(int segments, int ringsPerHalf, float lift) {
     int rows = 0;
     for (int half = 0; half < 2; ++half) {
         for (int i = 0; i <= ringsPerHalf; ++i) {
-            const float theta = (kPi / 2.0f) * (static_cast<float>(i) / static_cast<float>(ringsPerHalf) + static_cast<float>(half));
+            const float theta =
+                (kPi / 2.0f) * (static_cast<float>(i) / static_cast<float>(ringsPerHalf) + static_cast<float>(half));
             const float offset = half == 0 ? lift : -lift;
             for (int j = 0; j <= segments; ++j) {
                 const float phi = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(segments);
@@ -188,8 +192,11 @@ MeshData MakeRoundBody(int segments, int ringsPerHalf, float lift) {
         // Drop the zero-area triangles at the poles and, for a sphere, of the doubled equator.
         std::vector<uint32_t> kept;
         for (size_t t = 0; t < m.indices.size(); t += 3) {
-            const Vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]], c = m.positions[m.indices[t + 2]];
-            if (glm::length(glm::cross(b - a, c - a)) > 1e-9f) kept.insert(kept.end(), m.indices.begin() + static_cast<long>(t), m.indices.begin() + static_cast<long>(t) + 3);
+            const Vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
+                       c = m.positions[m.indices[t + 2]];
+            if (glm::length(glm::cross(b - a, c - a)) > 1e-9f)
+                kept.insert(kept.end(), m.indices.begin() + static_cast<long>(t),
+                            m.indices.begin() + static_cast<long>(t) + 3);
         }
         m.indices = std::move(kept);
     }
@@ -298,7 +305,8 @@ MeshData MakePillow(const PillowShape& shape) {
         for (int i = 0; i <= sx; ++i) {
             float nx, nz;
             at(i, k, nx, nz);
-            press.deltaPositions[top + static_cast<uint32_t>(k * (sx + 1) + i)] = {0.0f, -shape.press * h * puff(nx, nz), 0.0f};
+            press.deltaPositions[top + static_cast<uint32_t>(k * (sx + 1) + i)] = {
+                0.0f, -shape.press * h * puff(nx, nz), 0.0f};
         }
     m.blendShapes.push_back(std::move(press));
     return m;

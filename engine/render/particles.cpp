@@ -79,9 +79,7 @@ void ParticleSystem::EmitOne() {
     Vec3 localPosition(0.0f);
     Vec3 localDirection(0.0f, 1.0f, 0.0f);
     switch (shape) {
-        case ParticleShape::Point:
-            localDirection = RandomUnitVector();
-            break;
+        case ParticleShape::Point: localDirection = RandomUnitVector(); break;
         case ParticleShape::Sphere:
             localDirection = RandomUnitVector();
             localPosition = localDirection * shapeRadius * std::cbrt(Random01());
@@ -107,7 +105,8 @@ void ParticleSystem::EmitOne() {
     p.angularVelocity = RandomRange(startAngularVelocity);
     p.rotation = Random01() * 360.0f;
     if (!palette.empty()) {
-        const auto pick = std::min(static_cast<size_t>(Random01() * static_cast<float>(palette.size())), palette.size() - 1);
+        const auto pick =
+            std::min(static_cast<size_t>(Random01() * static_cast<float>(palette.size())), palette.size() - 1);
         p.color = palette[pick];
     } else {
         p.color = glm::mix(startColorA, startColorB, Random01());
@@ -177,8 +176,7 @@ Vec4 ParticleSystem::ColorOf(const Particle& p) const {
 
 void ParticleSystem::ApplyPreset(ParticlePreset which) {
     switch (which) {
-        case ParticlePreset::None:
-            return;
+        case ParticlePreset::None: return;
         case ParticlePreset::Confetti:
             looping = false;
             duration = 1.0f;
@@ -188,7 +186,7 @@ void ParticleSystem::ApplyPreset(ParticlePreset which) {
             startSpeed = {6.0f, 10.0f};
             startSize = {0.08f, 0.16f};
             startAngularVelocity = {-540.0f, 540.0f};
-            palette = {{0.96f, 0.26f, 0.21f, 1}, {1.0f, 0.76f, 0.03f, 1}, {0.30f, 0.69f, 0.31f, 1},
+            palette = {{0.96f, 0.26f, 0.21f, 1}, {1.0f, 0.76f, 0.03f, 1},  {0.30f, 0.69f, 0.31f, 1},
                        {0.13f, 0.59f, 0.95f, 1}, {0.61f, 0.15f, 0.69f, 1}, {1.0f, 1.0f, 1.0f, 1}};
             fadeOut = true;
             gravityModifier = 0.5f;

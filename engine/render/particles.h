@@ -40,9 +40,9 @@ class ParticleSystem : public Component {
 public:
     // Not None: at Awake, ApplyPreset replaces the emission fields below with the preset's.
     ParticlePreset preset = ParticlePreset::None;
-    bool playOnAwake = true;   // Play when enabled
+    bool playOnAwake = true;  // Play when enabled
     bool looping = true;
-    float duration = 5.0f;     // seconds of one cycle
+    float duration = 5.0f;       // seconds of one cycle
     float rateOverTime = 10.0f;  // particles per second while emitting
     std::vector<ParticleBurst> bursts;
     bool emissionEnabled = true;  // off: nothing new is emitted, the cycle clock still runs

@@ -19,8 +19,7 @@ float RenderSettings::FogFactor(float distance) const {
             if (span <= 0.0f) return distance >= fogEndDistance ? 1.0f : 0.0f;
             return std::clamp((distance - fogStartDistance) / span, 0.0f, 1.0f);
         }
-        case FogMode::Exponential:
-            return std::clamp(1.0f - std::exp(-fogDensity * distance), 0.0f, 1.0f);
+        case FogMode::Exponential: return std::clamp(1.0f - std::exp(-fogDensity * distance), 0.0f, 1.0f);
         case FogMode::ExponentialSquared: {
             const float d = fogDensity * distance;
             return std::clamp(1.0f - std::exp(-d * d), 0.0f, 1.0f);

@@ -111,7 +111,8 @@ const FrameView& RenderSystem::BuildFrame() {
 void RenderSystem::OnRender() {
     if (!_backend->Draws()) {
         if (_screenshot) {
-            _screenshotError = "cannot write the screenshot " + _screenshot->string() + ": nothing is drawn without a window";
+            _screenshotError =
+                "cannot write the screenshot " + _screenshot->string() + ": nothing is drawn without a window";
             _screenshot.reset();
         }
         return;

@@ -33,20 +33,25 @@ content::RecordBuilder<T> AddRendererFields(content::RecordBuilder<T> builder) {
 void RegisterRenderTypes(content::Registry& r) {
     r.AddEnum<CameraClearMode>("Engine.CameraClearMode",
                                {{"Sky", CameraClearMode::Sky}, {"SolidColor", CameraClearMode::SolidColor}});
-    r.AddEnum<PrimitiveType>("Engine.PrimitiveType",
-                             {{"None", PrimitiveType::None}, {"Cube", PrimitiveType::Cube}, {"Sphere", PrimitiveType::Sphere},
-                              {"Capsule", PrimitiveType::Capsule}, {"Cylinder", PrimitiveType::Cylinder},
-                              {"Plane", PrimitiveType::Plane}, {"Quad", PrimitiveType::Quad}});
-    r.AddEnum<ShadowCastingMode>("Engine.ShadowCastingMode",
-                                 {{"Off", ShadowCastingMode::Off}, {"On", ShadowCastingMode::On},
-                                  {"TwoSided", ShadowCastingMode::TwoSided}, {"ShadowsOnly", ShadowCastingMode::ShadowsOnly}});
+    r.AddEnum<PrimitiveType>("Engine.PrimitiveType", {{"None", PrimitiveType::None},
+                                                      {"Cube", PrimitiveType::Cube},
+                                                      {"Sphere", PrimitiveType::Sphere},
+                                                      {"Capsule", PrimitiveType::Capsule},
+                                                      {"Cylinder", PrimitiveType::Cylinder},
+                                                      {"Plane", PrimitiveType::Plane},
+                                                      {"Quad", PrimitiveType::Quad}});
+    r.AddEnum<ShadowCastingMode>("Engine.ShadowCastingMode", {{"Off", ShadowCastingMode::Off},
+                                                              {"On", ShadowCastingMode::On},
+                                                              {"TwoSided", ShadowCastingMode::TwoSided},
+                                                              {"ShadowsOnly", ShadowCastingMode::ShadowsOnly}});
     r.AddEnum<BuiltInSkinnedMesh>("Engine.BuiltInSkinnedMesh",
                                   {{"None", BuiltInSkinnedMesh::None}, {"Pillow", BuiltInSkinnedMesh::Pillow}});
     r.AddEnum<FogMode>("Engine.FogMode", {{"Linear", FogMode::Linear},
                                           {"Exponential", FogMode::Exponential},
                                           {"ExponentialSquared", FogMode::ExponentialSquared}});
-    r.AddEnum<ParticleShape>("Engine.ParticleShape",
-                             {{"Point", ParticleShape::Point}, {"Sphere", ParticleShape::Sphere}, {"Cone", ParticleShape::Cone}});
+    r.AddEnum<ParticleShape>(
+        "Engine.ParticleShape",
+        {{"Point", ParticleShape::Point}, {"Sphere", ParticleShape::Sphere}, {"Cone", ParticleShape::Cone}});
     r.AddEnum<ParticlePreset>("Engine.ParticlePreset", {{"None", ParticlePreset::None},
                                                         {"Confetti", ParticlePreset::Confetti},
                                                         {"GlassShards", ParticlePreset::GlassShards}});
@@ -65,13 +70,16 @@ void RegisterRenderTypes(content::Registry& r) {
     AddRendererFields(r.AddComponent<MeshRenderer>("Engine.MeshRenderer")).Field("primitive", &MeshRenderer::primitive);
     r.AddStruct<PillowShape>("Engine.PillowShape")
         .Field("size", &PillowShape::size)
-        .Field("segmentsX", &PillowShape::segmentsX).Range(1, kMaxPillowSegments)
-        .Field("segmentsZ", &PillowShape::segmentsZ).Range(1, kMaxPillowSegments)
+        .Field("segmentsX", &PillowShape::segmentsX)
+        .Range(1, kMaxPillowSegments)
+        .Field("segmentsZ", &PillowShape::segmentsZ)
+        .Range(1, kMaxPillowSegments)
         .Field("press", &PillowShape::press);
     AddRendererFields(r.AddComponent<SkinnedMeshRenderer>("Engine.SkinnedMeshRenderer"))
         .Field("builtInMesh", &SkinnedMeshRenderer::builtInMesh)
         .Field("pillow", &SkinnedMeshRenderer::pillow)
-        .Field("blendShapeWeights", &SkinnedMeshRenderer::blendShapeWeights).Max(kMaxBlendShapes);
+        .Field("blendShapeWeights", &SkinnedMeshRenderer::blendShapeWeights)
+        .Max(kMaxBlendShapes);
 
     r.AddStruct<SkyGradient>("Engine.SkyGradient")
         .Field("topColor", &SkyGradient::topColor)
@@ -91,23 +99,30 @@ void RegisterRenderTypes(content::Registry& r) {
         .Field("defaultLightColor", &RenderSettings::defaultLightColor);
     r.AddComponent<SceneEnvironment>("Engine.SceneEnvironment").Field("settings", &SceneEnvironment::settings);
 
-    r.AddStruct<ParticleBurst>("Engine.ParticleBurst").Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count).Range(0, kMaxParticles);
+    r.AddStruct<ParticleBurst>("Engine.ParticleBurst")
+        .Field("time", &ParticleBurst::time)
+        .Field("count", &ParticleBurst::count)
+        .Range(0, kMaxParticles);
     r.AddComponent<ParticleSystem>("Engine.ParticleSystem")
         .Field("preset", &ParticleSystem::preset)
         .Field("playOnAwake", &ParticleSystem::playOnAwake)
         .Field("looping", &ParticleSystem::looping)
         .Field("duration", &ParticleSystem::duration)
-        .Field("rateOverTime", &ParticleSystem::rateOverTime).Range(0, kMaxParticles)
-        .Field("bursts", &ParticleSystem::bursts).Max(kMaxBursts)
+        .Field("rateOverTime", &ParticleSystem::rateOverTime)
+        .Range(0, kMaxParticles)
+        .Field("bursts", &ParticleSystem::bursts)
+        .Max(kMaxBursts)
         .Field("emissionEnabled", &ParticleSystem::emissionEnabled)
-        .Field("maxParticles", &ParticleSystem::maxParticles).Range(0, kMaxParticles)
+        .Field("maxParticles", &ParticleSystem::maxParticles)
+        .Range(0, kMaxParticles)
         .Field("startLifetime", &ParticleSystem::startLifetime)
         .Field("startSpeed", &ParticleSystem::startSpeed)
         .Field("startSize", &ParticleSystem::startSize)
         .Field("startAngularVelocity", &ParticleSystem::startAngularVelocity)
         .Field("startColorA", &ParticleSystem::startColorA)
         .Field("startColorB", &ParticleSystem::startColorB)
-        .Field("palette", &ParticleSystem::palette).Max(kMaxPalette)
+        .Field("palette", &ParticleSystem::palette)
+        .Max(kMaxPalette)
         .Field("fadeOut", &ParticleSystem::fadeOut)
         .Field("gravityModifier", &ParticleSystem::gravityModifier)
         .Field("drag", &ParticleSystem::drag)

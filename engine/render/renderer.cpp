@@ -84,7 +84,8 @@ Renderer::Geometry MeshRenderer::DrawGeometry() {
 }
 
 void SkinnedMeshRenderer::EnsureMesh() {
-    if (!_mesh && builtInMesh == BuiltInSkinnedMesh::Pillow) _mesh = std::make_shared<const Mesh>(MakePillow(pillow), "Pillow");
+    if (!_mesh && builtInMesh == BuiltInSkinnedMesh::Pillow)
+        _mesh = std::make_shared<const Mesh>(MakePillow(pillow), "Pillow");
     blendShapeWeights.resize(_mesh ? static_cast<size_t>(_mesh->BlendShapeCount()) : 0, 0.0f);
 }
 
@@ -106,8 +107,8 @@ int SkinnedMeshRenderer::BlendShapeCount() {
 void SkinnedMeshRenderer::CheckIndex(int index, const char* what) {
     const int count = BlendShapeCount();
     if (index < 0 || index >= count)
-        throw std::out_of_range(std::string(what) + ": blend shape index " + std::to_string(index) + " of a mesh with " +
-                                std::to_string(count) + " blend shape" + (count == 1 ? "" : "s"));
+        throw std::out_of_range(std::string(what) + ": blend shape index " + std::to_string(index) +
+                                " of a mesh with " + std::to_string(count) + " blend shape" + (count == 1 ? "" : "s"));
 }
 
 void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {

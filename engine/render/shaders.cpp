@@ -21,19 +21,19 @@ void main() {
 )";
 
 // Fog shared by the lit and particle shaders; the same formula as RenderSettings::FogFactor.
-#define PH_FOG_GLSL \
-    "uniform int uFogMode;\n" \
-    "uniform vec4 uFogColor;\n" \
-    "uniform vec3 uFogParams;\n" /* density, start, end */ \
-    "float FogFactor(float d) {\n" \
-    "    if (uFogMode == 1) {\n" \
-    "        float span = uFogParams.z - uFogParams.y;\n" \
-    "        if (span <= 0.0) return d >= uFogParams.z ? 1.0 : 0.0;\n" \
-    "        return clamp((d - uFogParams.y) / span, 0.0, 1.0);\n" \
-    "    }\n" \
-    "    if (uFogMode == 2) return clamp(1.0 - exp(-uFogParams.x * d), 0.0, 1.0);\n" \
+#define PH_FOG_GLSL                                                                                       \
+    "uniform int uFogMode;\n"                                                                             \
+    "uniform vec4 uFogColor;\n"                                                                           \
+    "uniform vec3 uFogParams;\n" /* density, start, end */                                                \
+    "float FogFactor(float d) {\n"                                                                        \
+    "    if (uFogMode == 1) {\n"                                                                          \
+    "        float span = uFogParams.z - uFogParams.y;\n"                                                 \
+    "        if (span <= 0.0) return d >= uFogParams.z ? 1.0 : 0.0;\n"                                    \
+    "        return clamp((d - uFogParams.y) / span, 0.0, 1.0);\n"                                        \
+    "    }\n"                                                                                             \
+    "    if (uFogMode == 2) return clamp(1.0 - exp(-uFogParams.x * d), 0.0, 1.0);\n"                      \
     "    if (uFogMode == 3) { float e = uFogParams.x * d; return clamp(1.0 - exp(-e * e), 0.0, 1.0); }\n" \
-    "    return 0.0;\n" \
+    "    return 0.0;\n"                                                                                   \
     "}\n"
 
 constexpr std::string_view kLitFragment = PH_FOG_GLSL R"(
@@ -151,8 +151,9 @@ const std::vector<ShaderProgramSource>& RendererShaders() {
 }
 
 std::string ShaderText(ShaderDialect dialect, std::string_view body) {
-    std::string text = dialect == ShaderDialect::GlslEs300 ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-                                                           : "#version 330 core\n";
+    std::string text = dialect == ShaderDialect::GlslEs300
+                           ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                           : "#version 330 core\n";
     text += body;
     return text;
 }

@@ -13,7 +13,7 @@ enum class ShaderDialect : int32_t { Glsl330Core = 0, GlslEs300 = 1 };
 
 struct ShaderProgramSource {
     std::string_view name;
-    std::string_view vertex;    // bodies, without a #version line
+    std::string_view vertex;  // bodies, without a #version line
     std::string_view fragment;
 };
 

@@ -9,9 +9,9 @@ namespace engine::tween {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kBack = 1.70158f;          // about a 10% overshoot
+constexpr float kBack = 1.70158f;  // about a 10% overshoot
 constexpr float kBackInOut = kBack * 1.525f;
-constexpr float kElasticPeriod = 0.3f;     // of the whole tween
+constexpr float kElasticPeriod = 0.3f;  // of the whole tween
 
 float OutBounce(float t) {
     constexpr float n = 7.5625f;

@@ -61,10 +61,12 @@ public:
         Object* object = _object.Get();
         if (!object) return;
         const Quat q = _mode == RotateMode::Euler ? Euler(Mix(_startEuler, _endEuler, fraction))
-                       : fraction == 1.0f          ? _end
-                                                   : glm::normalize(glm::slerp(_start, _end, fraction));
-        if (_local) object->SetLocalRotation(q);
-        else object->SetRotation(q);
+                       : fraction == 1.0f         ? _end
+                                                  : glm::normalize(glm::slerp(_start, _end, fraction));
+        if (_local)
+            object->SetLocalRotation(q);
+        else
+            object->SetRotation(q);
     }
 
 private:

@@ -43,12 +43,12 @@ enum class RotateMode : int32_t {
 // Everything a tween can be given beside its value; the fluent setters of Tween write these.
 struct TweenSettings {
     Ease ease = kDefaultEase;
-    float delay = 0.0f;     // seconds before the tween starts, once
-    int32_t loops = 1;      // -1: forever
+    float delay = 0.0f;  // seconds before the tween starts, once
+    int32_t loops = 1;   // -1: forever
     LoopType loopType = LoopType::Restart;
     bool ignoreTimeScale = false;  // run on unscaled time: goes on while the time scale is 0
-    bool relative = false;  // the end value is an offset from the start value
-    bool from = false;      // swap: run from the given value to the current one
+    bool relative = false;         // the end value is an offset from the start value
+    bool from = false;             // swap: run from the given value to the current one
 };
 
 // A handle to a tween; the default one is null. Cheap to copy.

@@ -6,8 +6,7 @@
 namespace engine::ui {
 
 void Button::Click() {
-    if (!interactable || !IsActiveAndEnabled())
-        return;
+    if (!interactable || !IsActiveAndEnabled()) return;
     content::Invoke(onClick);
     _listeners.Raise();
 }
@@ -22,13 +21,10 @@ void Button::OnPointerUp(const PointerEventData&) {
     ApplyTint();
 }
 
-void Button::OnPointerClick(const PointerEventData&) {
-    Click();
-}
+void Button::OnPointerClick(const PointerEventData&) { Click(); }
 
 void Button::Awake() {
-    if (!targetGraphic)
-        targetGraphic = Owner().GetComponent<Graphic>();
+    if (!targetGraphic) targetGraphic = Owner().GetComponent<Graphic>();
 }
 
 void Button::OnDisable() {
@@ -36,9 +32,7 @@ void Button::OnDisable() {
     ApplyTint();
 }
 
-void Button::LateUpdate() {
-    ApplyTint();
-}
+void Button::LateUpdate() { ApplyTint(); }
 
 void Button::ApplyTint() {
     if (Graphic* graphic = targetGraphic.Get())

@@ -17,10 +17,7 @@ namespace engine::ui {
 
 class Graphic;
 
-class Button : public Component,
-               public PointerDownHandler,
-               public PointerUpHandler,
-               public PointerClickHandler {
+class Button : public Component, public PointerDownHandler, public PointerUpHandler, public PointerClickHandler {
 public:
     // A button that is not interactable still blocks the pointer but takes no clicks.
     bool interactable = true;

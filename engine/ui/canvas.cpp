@@ -17,10 +17,8 @@ std::vector<Canvas*>& EnabledCanvases() {
 }  // namespace
 
 float Canvas::ScaleFactorFor(Vec2 screen) const {
-    if (scaleMode == ScaleMode::ConstantPixelSize)
-        return scaleFactor > 0.0f ? scaleFactor : 1.0f;
-    if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screen.x <= 0.0f ||
-        screen.y <= 0.0f)
+    if (scaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0.0f ? scaleFactor : 1.0f;
+    if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f)
         return 1.0f;
     const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     const float logWidth = std::log2(screen.x / referenceResolution.x);
@@ -35,8 +33,7 @@ Rect Canvas::LocalRect() const {
 
 bool Canvas::IsRoot() const {
     for (const Object* o = Owner().Parent(); o; o = o->Parent())
-        if (o->GetComponent<Canvas>())
-            return false;
+        if (o->GetComponent<Canvas>()) return false;
     return true;
 }
 
@@ -58,22 +55,15 @@ std::vector<Canvas*> Canvas::RootCanvases() {
 void Canvas::RootCanvases(std::vector<Canvas*>& out) {
     out.clear();
     for (Canvas* canvas : EnabledCanvases())
-        if (canvas->IsRoot())
-            out.push_back(canvas);
+        if (canvas->IsRoot()) out.push_back(canvas);
     std::stable_sort(out.begin(), out.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
 }
 
-Vec2 Canvas::ScreenSize() {
-    return Engine::CurrentScreenSize();
-}
+Vec2 Canvas::ScreenSize() { return Engine::CurrentScreenSize(); }
 
-void Canvas::OnEnable() {
-    EnabledCanvases().push_back(this);
-}
+void Canvas::OnEnable() { EnabledCanvases().push_back(this); }
 
-void Canvas::OnDisable() {
-    std::erase(EnabledCanvases(), this);
-}
+void Canvas::OnDisable() { std::erase(EnabledCanvases(), this); }
 
 }  // namespace engine::ui

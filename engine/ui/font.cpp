@@ -51,17 +51,14 @@ struct Font::Impl {
 
     int GlyphIndex(char32_t codepoint) const {
         auto [it, inserted] = glyphIndices.try_emplace(codepoint, 0);
-        if (inserted)
-            it->second = stbtt_FindGlyphIndex(&info, static_cast<int>(codepoint));
+        if (inserted) it->second = stbtt_FindGlyphIndex(&info, static_cast<int>(codepoint));
         return it->second;
     }
 
     // A free spot of w x h pixels, growing the atlas downwards when needed.
     bool Reserve(int w, int h, int& x, int& y) {
-        if (!atlas)
-            atlas = std::make_unique<render::CpuTexture>(kAtlasWidth, kFirstAtlasHeight);
-        if (w > kAtlasWidth)
-            return false;
+        if (!atlas) atlas = std::make_unique<render::CpuTexture>(kAtlasWidth, kFirstAtlasHeight);
+        if (w > kAtlasWidth) return false;
         if (shelfX + w > kAtlasWidth) {
             shelfY += shelfHeight;
             shelfX = 0;
@@ -69,8 +66,7 @@ struct Font::Impl {
         }
         while (shelfY + h > atlas->Height()) {
             const int grown = atlas->Height() * 2;
-            if (grown > kMaxAtlasHeight)
-                return false;
+            if (grown > kMaxAtlasHeight) return false;
             std::vector<uint8_t> pixels(static_cast<size_t>(kAtlasWidth) * static_cast<size_t>(grown) * 4, 0);
             std::copy(atlas->Pixels().begin(), atlas->Pixels().end(), pixels.begin());
             atlas->SetPixels(kAtlasWidth, grown, pixels.data());
@@ -90,13 +86,12 @@ struct Font::Impl {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         stbtt_GetGlyphBitmapBox(&info, index, scale, scale, &x0, &y0, &x1, &y1);
         const int w = x1 - x0, h = y1 - y0;
-        if (w <= 0 || h <= 0)
-            return glyph;
+        if (w <= 0 || h <= 0) return glyph;
         int ax = 0, ay = 0;
         if (!Reserve(w + kPadding, h + kPadding, ax, ay)) {
             if (!warnedFull) {
-                log::Warning("font {}: the glyph atlas is full ({}x{} pixels); further glyphs are not drawn",
-                             source, kAtlasWidth, kMaxAtlasHeight);
+                log::Warning("font {}: the glyph atlas is full ({}x{} pixels); further glyphs are not drawn", source,
+                             kAtlasWidth, kMaxAtlasHeight);
                 warnedFull = true;
             }
             return glyph;
@@ -106,9 +101,7 @@ struct Font::Impl {
         std::vector<uint8_t>& pixels = atlas->Pixels();
         for (int row = 0; row < h; ++row)
             for (int col = 0; col < w; ++col) {
-                uint8_t* p =
-                    &pixels[(static_cast<size_t>(ay + row) * kAtlasWidth + static_cast<size_t>(ax + col)) *
-                            4];
+                uint8_t* p = &pixels[(static_cast<size_t>(ay + row) * kAtlasWidth + static_cast<size_t>(ax + col)) * 4];
                 p[0] = p[1] = p[2] = 255;
                 p[3] = bitmap[static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col)];
             }
@@ -137,12 +130,10 @@ Font::~Font() = default;
 
 std::shared_ptr<Font> Font::LoadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw FontError("font " + path.string() + ": cannot open the file");
+    if (!in) throw FontError("font " + path.string() + ": cannot open the file");
     auto impl = std::make_unique<Impl>();
     impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (impl->data.empty())
-        throw FontError("font " + path.string() + ": the file is empty");
+    if (impl->data.empty()) throw FontError("font " + path.string() + ": the file is empty");
     const int offset = stbtt_GetFontOffsetForIndex(impl->data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset))
         throw FontError("font " + path.string() + ": not a TrueType font");
@@ -153,9 +144,7 @@ std::shared_ptr<Font> Font::LoadFile(const std::filesystem::path& path) {
     return std::shared_ptr<Font>(new Font(std::move(impl)));
 }
 
-std::shared_ptr<Font> Font::StandIn() {
-    return std::shared_ptr<Font>(new Font(std::make_unique<Impl>()));
-}
+std::shared_ptr<Font> Font::StandIn() { return std::shared_ptr<Font>(new Font(std::make_unique<Impl>())); }
 
 Font& Font::Default() {
     std::shared_ptr<Font>& slot = DefaultSlot();
@@ -164,24 +153,18 @@ Font& Font::Default() {
         try {
             slot = LoadFile(path);
         } catch (const FontError& e) {
-            log::Error("{} (set {} to a TrueType file to use another); text is laid out but not drawn",
-                       e.what(), kFontPathVariable);
+            log::Error("{} (set {} to a TrueType file to use another); text is laid out but not drawn", e.what(),
+                       kFontPathVariable);
             slot = StandIn();
         }
     }
     return *slot;
 }
 
-void Font::ResetDefault() {
-    DefaultSlot().reset();
-}
+void Font::ResetDefault() { DefaultSlot().reset(); }
 
-bool Font::CanDraw() const {
-    return _impl->real;
-}
-const std::string& Font::Source() const {
-    return _impl->source;
-}
+bool Font::CanDraw() const { return _impl->real; }
+const std::string& Font::Source() const { return _impl->source; }
 
 float Font::Ascent(float size) const {
     return _impl->real ? static_cast<float>(_impl->ascent) * _impl->emScale * size : kStandInAscent * size;
@@ -192,14 +175,12 @@ float Font::Descent(float size) const {
 }
 
 float Font::LineHeight(float size) const {
-    if (!_impl->real)
-        return (kStandInAscent - kStandInDescent) * size;
+    if (!_impl->real) return (kStandInAscent - kStandInDescent) * size;
     return static_cast<float>(_impl->ascent - _impl->descent + _impl->lineGap) * _impl->emScale * size;
 }
 
 float Font::Advance(char32_t codepoint, float size) const {
-    if (!_impl->real)
-        return kStandInAdvance * size;
+    if (!_impl->real) return kStandInAdvance * size;
     auto [it, inserted] = _impl->advances.try_emplace(codepoint, 0);
     if (inserted) {
         int advance = 0, bearing = 0;
@@ -210,37 +191,27 @@ float Font::Advance(char32_t codepoint, float size) const {
 }
 
 float Font::Kerning(char32_t left, char32_t right, float size) const {
-    if (!_impl->real)
-        return 0.0f;
-    const int kern =
-        stbtt_GetGlyphKernAdvance(&_impl->info, _impl->GlyphIndex(left), _impl->GlyphIndex(right));
+    if (!_impl->real) return 0.0f;
+    const int kern = stbtt_GetGlyphKernAdvance(&_impl->info, _impl->GlyphIndex(left), _impl->GlyphIndex(right));
     return static_cast<float>(kern) * _impl->emScale * size;
 }
 
 const Font::AtlasGlyph& Font::Glyph(char32_t codepoint, int pixelSize) {
     static const AtlasGlyph kEmpty;
-    if (!_impl->real || pixelSize <= 0)
-        return kEmpty;
+    if (!_impl->real || pixelSize <= 0) return kEmpty;
     const uint64_t key = GlyphKey(codepoint, std::min(pixelSize, 0xffff));
     auto it = _impl->glyphs.find(key);
-    if (it == _impl->glyphs.end())
-        it = _impl->glyphs.emplace(key, _impl->Rasterise(codepoint, pixelSize)).first;
+    if (it == _impl->glyphs.end()) it = _impl->glyphs.emplace(key, _impl->Rasterise(codepoint, pixelSize)).first;
     return it->second;
 }
 
-uint64_t Font::AtlasResizes() {
-    return gAtlasResizes;
-}
+uint64_t Font::AtlasResizes() { return gAtlasResizes; }
 
-const render::CpuTexture* Font::Atlas() const {
-    return _impl->atlas.get();
-}
+const render::CpuTexture* Font::Atlas() const { return _impl->atlas.get(); }
 
 Vec2 Font::UvOf(Vec2 atlasPixel) const {
-    if (!_impl->atlas)
-        return Vec2(0.0f);
-    return atlasPixel /
-           Vec2(static_cast<float>(_impl->atlas->Width()), static_cast<float>(_impl->atlas->Height()));
+    if (!_impl->atlas) return Vec2(0.0f);
+    return atlasPixel / Vec2(static_cast<float>(_impl->atlas->Width()), static_cast<float>(_impl->atlas->Height()));
 }
 
 }  // namespace engine::ui

@@ -25,28 +25,23 @@ void DrawContext::AddRect(const Rect& rect, Vec2 uvMin, Vec2 uvMax, render::Colo
 
 void DrawContext::AddConvex(std::span<const Vec2> points, const Rect& uvFrom, Vec2 uvMin, Vec2 uvMax,
                             render::Color32 color) {
-    if (points.size() < 3)
-        return;
+    if (points.size() < 3) return;
     // Scratch kept between calls: a steady UI does not allocate per frame.
     static thread_local std::vector<render::Vertex2D> vertices;
     static thread_local std::vector<uint32_t> indices;
     vertices.clear();
     indices.clear();
-    for (const Vec2& p : points)
-        vertices.push_back({_toScreen.Apply(p), UvAt(p, uvFrom, uvMin, uvMax), color});
+    for (const Vec2& p : points) vertices.push_back({_toScreen.Apply(p), UvAt(p, uvFrom, uvMin, uvMax), color});
     for (uint32_t i = 1; i + 1 < points.size(); ++i) indices.insert(indices.end(), {0u, i, i + 1});
     _list.AddMesh(vertices.data(), static_cast<uint32_t>(vertices.size()), indices.data(),
                   static_cast<uint32_t>(indices.size()));
 }
 
 RectTransform& Graphic::GetRectTransform() {
-    if (RectTransform* rt = Owner().GetComponent<RectTransform>())
-        return *rt;
+    if (RectTransform* rt = Owner().GetComponent<RectTransform>()) return *rt;
     return Owner().AddComponent<RectTransform>();
 }
 
-void Graphic::Awake() {
-    (void)GetRectTransform();
-}
+void Graphic::Awake() { (void)GetRectTransform(); }
 
 }  // namespace engine::ui

@@ -29,8 +29,7 @@ public:
     void AddRect(const Rect& rect, Vec2 uvMin, Vec2 uvMax, render::Color32 color);
     // A convex polygon, its vertices in order; uvs from where each point lies in `uvFrom`, mapped
     // onto uvMin..uvMax.
-    void AddConvex(std::span<const Vec2> points, const Rect& uvFrom, Vec2 uvMin, Vec2 uvMax,
-                   render::Color32 color);
+    void AddConvex(std::span<const Vec2> points, const Rect& uvFrom, Vec2 uvMin, Vec2 uvMax, render::Color32 color);
 
 private:
     render::DrawList2D& _list;

@@ -52,9 +52,7 @@ void Overlay::Label(Vec2 position, std::string text, int fontSize, Vec4 color) {
     Labels().push_back({position, std::move(text), fontSize, color});
 }
 
-const std::vector<OverlayLabel>& Overlay::FrameLabels() {
-    return Labels();
-}
+const std::vector<OverlayLabel>& Overlay::FrameLabels() { return Labels(); }
 
 bool Overlay::ImGuiFrameOpen() {
     const ImGuiContext* context = ImGui::GetCurrentContext();
@@ -62,20 +60,17 @@ bool Overlay::ImGuiFrameOpen() {
 }
 
 void Overlay::DrawToImGui(Vec2 screenPixels) {
-    if (!ImGuiFrameOpen() || Labels().empty())
-        return;
+    if (!ImGuiFrameOpen() || Labels().empty()) return;
     DrawWithImGui(Labels(), screenPixels);
 }
 
 void Overlay::DrawToList(render::DrawList2D& list) {
     Font& font = Font::Default();
-    if (!font.CanDraw())
-        return;
+    if (!font.CanDraw()) return;
     static thread_local TextLayout layout;
     DrawContext context(list, Affine2{});
     for (const OverlayLabel& label : Labels()) {
-        if (label.fontSize < 1)
-            continue;
+        if (label.fontSize < 1) continue;
         const float size = static_cast<float>(label.fontSize);
         TextStyle style;
         style.fontSize = size;

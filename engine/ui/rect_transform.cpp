@@ -11,16 +11,13 @@ namespace engine::ui {
 
 bool Affine2::InverseApply(Vec2 p, Vec2& out) const {
     const float det = axisX.x * axisY.y - axisY.x * axisX.y;
-    if (std::abs(det) < 1e-12f)
-        return false;
+    if (std::abs(det) < 1e-12f) return false;
     const Vec2 d = p - origin;
     out = {(d.x * axisY.y - axisY.x * d.y) / det, (axisX.x * d.y - d.x * axisX.y) / det};
     return true;
 }
 
-float Affine2::ScaleX() const {
-    return std::sqrt(axisX.x * axisX.x + axisX.y * axisX.y);
-}
+float Affine2::ScaleX() const { return std::sqrt(axisX.x * axisX.x + axisX.y * axisX.y); }
 
 Affine2 Affine2::FromMatrix(const Mat4& m) {
     // glm is column-major: m[column][row].
@@ -33,8 +30,7 @@ Rect RectTransform::Layout(const Rect& parent) {
     const Vec2 reference = anchorMinAt + (anchorMaxAt - anchorMinAt) * pivot;
     Object& owner = Owner();
     const Vec3 local = owner.LocalPosition();
-    if (_laidOut && Vec2(local) != _writtenLocal)
-        anchoredPosition = Vec2(local) - reference;
+    if (_laidOut && Vec2(local) != _writtenLocal) anchoredPosition = Vec2(local) - reference;
     const Vec2 position = reference + anchoredPosition;
     owner.SetLocalPosition({position, local.z});
     _writtenLocal = position;
@@ -66,8 +62,7 @@ void RectTransform::SyncChain() {
         parent = canvas->LocalRect();
     }
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        if (RectTransform* rt = (*it)->GetComponent<RectTransform>())
-            parent = rt->Layout(parent);
+        if (RectTransform* rt = (*it)->GetComponent<RectTransform>()) parent = rt->Layout(parent);
 }
 
 Rect RectTransform::LocalRect() {
@@ -121,8 +116,7 @@ void RectTransform::SetStretched(Vec2 insetMin, Vec2 insetMax) {
 Canvas* RectTransform::RootCanvas() const {
     Canvas* found = nullptr;
     for (const Object* o = &Owner(); o; o = o->Parent())
-        if (Canvas* c = o->GetComponent<Canvas>())
-            found = c;
+        if (Canvas* c = o->GetComponent<Canvas>()) found = c;
     return found;
 }
 

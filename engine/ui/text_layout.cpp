@@ -10,28 +10,21 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr float kFitSlack = 1e-3f;
 
-bool IsBlank(char32_t c) {
-    return c == U' ' || c == U'\t';
-}
+bool IsBlank(char32_t c) { return c == U' ' || c == U'\t'; }
 
 float Horizontal(TextAnchor a) {
     switch (a) {
         case TextAnchor::UpperCenter:
         case TextAnchor::MiddleCenter:
-        case TextAnchor::LowerCenter:
-            return 0.5f;
+        case TextAnchor::LowerCenter: return 0.5f;
         case TextAnchor::UpperRight:
         case TextAnchor::MiddleRight:
-        case TextAnchor::LowerRight:
-            return 1.0f;
-        default:
-            return 0.0f;
+        case TextAnchor::LowerRight: return 1.0f;
+        default: return 0.0f;
     }
 }
 
-int Vertical(TextAnchor a) {
-    return static_cast<int>(a) / 3;
-}  // 0 upper, 1 middle, 2 lower
+int Vertical(TextAnchor a) { return static_cast<int>(a) / 3; }  // 0 upper, 1 middle, 2 lower
 
 float LineWidth(const std::vector<PlacedGlyph>& glyphs, size_t first, size_t end) {
     while (end > first && IsBlank(glyphs[end - 1].codepoint)) --end;
@@ -77,13 +70,11 @@ std::u32string DecodeUtf8(std::string_view s) {
     return out;
 }
 
-void LayoutText(const Font& font, std::string_view utf8, const TextStyle& style, const Rect& rect,
-                TextLayout& out) {
+void LayoutText(const Font& font, std::string_view utf8, const TextStyle& style, const Rect& rect, TextLayout& out) {
     out.glyphs.clear();
     out.lines.clear();
     out.size = Vec2(0.0f);
-    if (utf8.empty())
-        return;
+    if (utf8.empty()) return;
     const float size = style.fontSize;
     const float maxWidth = style.wrap && rect.Width() > 0.0f ? rect.Width() : kInfinity;
     const std::u32string text = DecodeUtf8(utf8);
@@ -107,15 +98,13 @@ void LayoutText(const Font& font, std::string_view utf8, const TextStyle& style,
             continue;
         }
         const float advance = font.Advance(c, size);
-        if (previous)
-            x += font.Kerning(previous, c, size);
+        if (previous) x += font.Kerning(previous, c, size);
         if (!IsBlank(c) && out.glyphs.size() > lineStart && x + advance > maxWidth + kFitSlack) {
             if (lastBlank >= 0) {
                 // Move the word after the last blank to a new line; the blanks stay behind.
                 const size_t wordStart = static_cast<size_t>(lastBlank) + 1;
                 size_t blanksStart = static_cast<size_t>(lastBlank);
-                while (blanksStart > lineStart && IsBlank(out.glyphs[blanksStart - 1].codepoint))
-                    --blanksStart;
+                while (blanksStart > lineStart && IsBlank(out.glyphs[blanksStart - 1].codepoint)) --blanksStart;
                 endLine(blanksStart);
                 const float shift = wordStart < out.glyphs.size() ? out.glyphs[wordStart].pen.x : x;
 
@@ -131,8 +120,7 @@ void LayoutText(const Font& font, std::string_view utf8, const TextStyle& style,
             }
             lastBlank = -1;
         }
-        if (IsBlank(c))
-            lastBlank = static_cast<ptrdiff_t>(out.glyphs.size());
+        if (IsBlank(c)) lastBlank = static_cast<ptrdiff_t>(out.glyphs.size());
         out.glyphs.push_back({c, {x, 0.0f}, advance});
         x += advance + style.characterSpacing;
         previous = c;
@@ -166,8 +154,7 @@ Vec2 MeasureText(const Font& font, std::string_view utf8, const TextStyle& style
     TextLayout layout;
     TextStyle measuring = style;
     measuring.wrap = wrapWidth < kInfinity;
-    LayoutText(font, utf8, measuring, Rect{Vec2(0.0f), Vec2(measuring.wrap ? wrapWidth : 0.0f, 0.0f)},
-               layout);
+    LayoutText(font, utf8, measuring, Rect{Vec2(0.0f), Vec2(measuring.wrap ? wrapWidth : 0.0f, 0.0f)}, layout);
     return layout.size;
 }
 

@@ -60,10 +60,8 @@ struct TextLayout {
 std::u32string DecodeUtf8(std::string_view utf8);
 
 // Lays `utf8` out in `rect` (its width wraps, its edges align). Empty text has no lines.
-void LayoutText(const Font& font, std::string_view utf8, const TextStyle& style, const Rect& rect,
-                TextLayout& out);
+void LayoutText(const Font& font, std::string_view utf8, const TextStyle& style, const Rect& rect, TextLayout& out);
 // The size the text takes when wrapped at `wrapWidth` (kInfinity: only at '\n').
-Vec2 MeasureText(const Font& font, std::string_view utf8, const TextStyle& style,
-                 float wrapWidth = kInfinity);
+Vec2 MeasureText(const Font& font, std::string_view utf8, const TextStyle& style, float wrapWidth = kInfinity);
 
 }  // namespace engine::ui

@@ -33,8 +33,7 @@ void LayoutTree(Object& object, const Rect& rect, std::vector<Placed>& out, std:
     for (Graphic* g : scratch) out.push_back({g, rect});
     for (size_t i = 0; i < object.ChildCount(); ++i) {
         Object& child = object.Child(i);
-        if (!child.ActiveInHierarchy())
-            continue;
+        if (!child.ActiveInHierarchy()) continue;
         RectTransform* rt = child.GetComponent<RectTransform>();
         LayoutTree(child, rt ? rt->Layout(rect) : rect, out, scratch);
     }
@@ -42,8 +41,7 @@ void LayoutTree(Object& object, const Rect& rect, std::vector<Placed>& out, std:
 
 bool Hits(Graphic& graphic, const Rect& rect, Vec2 screen) {
     Vec2 local;
-    return Affine2::FromMatrix(graphic.Owner().LocalToWorld()).InverseApply(screen, local) &&
-           rect.Contains(local);
+    return Affine2::FromMatrix(graphic.Owner().LocalToWorld()).InverseApply(screen, local) && rect.Contains(local);
 }
 
 template <class Handler>
@@ -51,23 +49,19 @@ Object* Bubble(Object* from) {
     for (Object* o = from; o; o = o->Parent())
         for (size_t i = 0; i < o->ComponentCount(); ++i) {
             Component& c = o->ComponentAt(i);
-            if (c.IsActiveAndEnabled() && dynamic_cast<Handler*>(&c))
-                return o;
+            if (c.IsActiveAndEnabled() && dynamic_cast<Handler*>(&c)) return o;
         }
     return nullptr;
 }
 
 template <class Handler, class Call>
 void Send(Object* target, const char* what, Call call) {
-    if (!target)
-        return;
+    if (!target) return;
     for (size_t i = 0; i < target->ComponentCount(); ++i) {
         Component& c = target->ComponentAt(i);
-        if (!c.IsActiveAndEnabled())
-            continue;
+        if (!c.IsActiveAndEnabled()) continue;
         Handler* handler = dynamic_cast<Handler*>(&c);
-        if (!handler)
-            continue;
+        if (!handler) continue;
         try {
             call(*handler);
         } catch (const std::exception& e) {
@@ -110,40 +104,34 @@ Graphic* UiSystem::Raycast(Vec2 screen) {
     const std::vector<Placed>& placed = PlacedScratch();
     // Later canvases and later graphics are on top.
     for (auto it = placed.rbegin(); it != placed.rend(); ++it)
-        if (it->graphic->raycastTarget && it->graphic->IsActiveAndEnabled() &&
-            Hits(*it->graphic, it->rect, screen))
+        if (it->graphic->raycastTarget && it->graphic->IsActiveAndEnabled() && Hits(*it->graphic, it->rect, screen))
             return it->graphic;
     return nullptr;
 }
 
 bool UiSystem::IsPointerOverUI(int32_t pointerId) {
     const input::InputState& state = input::Input::State();
-    if (pointerId < 0)
-        return Raycast(state.mousePosition) != nullptr;
+    if (pointerId < 0) return Raycast(state.mousePosition) != nullptr;
     for (const input::Touch& touch : state.touches)
-        if (touch.fingerId == pointerId)
-            return Raycast(touch.position) != nullptr;
+        if (touch.fingerId == pointerId) return Raycast(touch.position) != nullptr;
     return false;
 }
 
 bool UiSystem::IsPointerConsumed(int32_t pointerId) const {
     for (const Press& press : _presses)
-        if (press.pointerId == pointerId)
-            return press.consumed;
+        if (press.pointerId == pointerId) return press.consumed;
     return false;
 }
 
 UiSystem::Press* UiSystem::FindPress(int32_t pointerId) {
     for (Press& press : _presses)
-        if (press.pointerId == pointerId && !press.ended)
-            return &press;
+        if (press.pointerId == pointerId && !press.ended) return &press;
     return nullptr;
 }
 
 void UiSystem::OnFrameStart() {
     if (!_renderer)
-        if ((_renderer = render::RenderSystem::Current()))
-            _renderer->AddOverlaySource(this);
+        if ((_renderer = render::RenderSystem::Current())) _renderer->AddOverlaySource(this);
     Layout();
     ProcessPointers();
 }
@@ -153,43 +141,32 @@ void UiSystem::ProcessPointers() {
     const input::InputState& state = input::Input::State();
     for (const input::Touch& touch : state.touches) {
         switch (touch.phase) {
-            case input::TouchPhase::Began:
-                BeginPress(touch.fingerId, touch.position);
-                break;
+            case input::TouchPhase::Began: BeginPress(touch.fingerId, touch.position); break;
             case input::TouchPhase::Ended:
-                if (Press* press = FindPress(touch.fingerId))
-                    EndPress(*press, touch.position, true);
+                if (Press* press = FindPress(touch.fingerId)) EndPress(*press, touch.position, true);
                 break;
             case input::TouchPhase::Canceled:
-                if (Press* press = FindPress(touch.fingerId))
-                    EndPress(*press, touch.position, false);
+                if (Press* press = FindPress(touch.fingerId)) EndPress(*press, touch.position, false);
                 break;
-            default:
-                break;
+            default: break;
         }
     }
     // A finger that vanished without an end (the input source was replaced) is cancelled.
     for (Press& press : _presses) {
-        if (press.ended || press.pointerId == kMousePointerId)
-            continue;
+        if (press.ended || press.pointerId == kMousePointerId) continue;
         bool listed = false;
         for (const input::Touch& touch : state.touches) listed |= touch.fingerId == press.pointerId;
-        if (!listed)
-            EndPress(press, press.pressPosition, false);
+        if (!listed) EndPress(press, press.pressPosition, false);
     }
-    if (!state.touches.empty())
-        return;
+    if (!state.touches.empty()) return;
     const input::ButtonState& left = state.mouseButtons[input::kLeftMouseButton];
-    if (left.down)
-        BeginPress(kMousePointerId, state.mousePosition);
+    if (left.down) BeginPress(kMousePointerId, state.mousePosition);
     if (!left.held)
-        if (Press* press = FindPress(kMousePointerId))
-            EndPress(*press, state.mousePosition, true);
+        if (Press* press = FindPress(kMousePointerId)) EndPress(*press, state.mousePosition, true);
 }
 
 void UiSystem::BeginPress(int32_t pointerId, Vec2 position) {
-    if (Press* old = FindPress(pointerId))
-        EndPress(*old, position, false);
+    if (Press* old = FindPress(pointerId)) EndPress(*old, position, false);
     std::erase_if(_presses, [pointerId](const Press& p) { return p.pointerId == pointerId; });
     Graphic* hit = Raycast(position);
     Object* hitObject = hit ? &hit->Owner() : nullptr;
@@ -212,17 +189,13 @@ void UiSystem::EndPress(Press& press, Vec2 position, bool allowClick) {
     Graphic* hit = Raycast(position);
     Object* hitObject = hit ? &hit->Owner() : nullptr;
     const PointerEventData data{press.pointerId, position, press.pressPosition, hitObject};
-    Send<PointerUpHandler>(downTarget.Get(), "OnPointerUp",
-                           [&](PointerUpHandler& h) { h.OnPointerUp(data); });
+    Send<PointerUpHandler>(downTarget.Get(), "OnPointerUp", [&](PointerUpHandler& h) { h.OnPointerUp(data); });
     Object* clicked = clickTarget.Get();
     if (allowClick && clicked && Bubble<PointerClickHandler>(hitObject) == clicked)
-        Send<PointerClickHandler>(clicked, "OnPointerClick",
-                                  [&](PointerClickHandler& h) { h.OnPointerClick(data); });
+        Send<PointerClickHandler>(clicked, "OnPointerClick", [&](PointerClickHandler& h) { h.OnPointerClick(data); });
 }
 
-void UiSystem::OnShutdown() {
-    _presses.clear();
-}
+void UiSystem::OnShutdown() { _presses.clear(); }
 
 void UiSystem::DrawCanvases(render::DrawList2D& list, Vec2 screenPixels) {
     Layout();
@@ -231,8 +204,7 @@ void UiSystem::DrawCanvases(render::DrawList2D& list, Vec2 screenPixels) {
                      screen.y > 0.0f ? screenPixels.y / screen.y : 1.0f};
     for (const Placed& placed : PlacedScratch()) {
         Graphic& graphic = *placed.graphic;
-        if (!graphic.IsActiveAndEnabled())
-            continue;
+        if (!graphic.IsActiveAndEnabled()) continue;
         DrawContext context(list, ScaledBy(Affine2::FromMatrix(graphic.Owner().LocalToWorld()), ratio));
         try {
             graphic.Draw(context, placed.rect);
@@ -247,8 +219,7 @@ void UiSystem::Build2D(render::DrawList2D& list, Vec2 screenPixels) {
     const bool labelsToImGui = Overlay::ImGuiFrameOpen();
     const auto pass = [&] {
         DrawCanvases(list, screenPixels);
-        if (!labelsToImGui)
-            Overlay::DrawToList(list);
+        if (!labelsToImGui) Overlay::DrawToList(list);
     };
     const uint64_t resizes = Font::AtlasResizes();
     pass();
@@ -256,8 +227,7 @@ void UiSystem::Build2D(render::DrawList2D& list, Vec2 screenPixels) {
         list.Clear();
         pass();
     }
-    if (labelsToImGui)
-        Overlay::DrawToImGui(screenPixels);
+    if (labelsToImGui) Overlay::DrawToImGui(screenPixels);
 }
 
 }  // namespace engine::ui

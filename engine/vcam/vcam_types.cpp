@@ -15,9 +15,9 @@ constexpr const char* kBlendStyleName = "Engine.BlendStyle";
 void RegisterVcamTypes(content::Registry& registry) {
     if (registry.FindEnum(std::type_index(typeid(BlendStyle)))) return;
 
-    registry.AddEnum<BlendStyle>(kBlendStyleName, {{"Cut", BlendStyle::Cut},
-                                                   {"Linear", BlendStyle::Linear},
-                                                   {"EaseInOut", BlendStyle::EaseInOut}});
+    registry.AddEnum<BlendStyle>(
+        kBlendStyleName,
+        {{"Cut", BlendStyle::Cut}, {"Linear", BlendStyle::Linear}, {"EaseInOut", BlendStyle::EaseInOut}});
     registry.AddStruct<CameraBlendDefinition>("Engine.CameraBlendDefinition")
         .Field("style", &CameraBlendDefinition::style)
         .Field("time", &CameraBlendDefinition::time);

@@ -15,23 +15,71 @@ namespace {
 // content that names a key.
 void RegisterKeys(engine::content::Registry& registry) {
     using engine::input::Key;
-    registry.AddEnum<Key>(
-        "Engine.Key",
-        {
-         {"None", Key::None}, {"A", Key::A}, {"B", Key::B}, {"C", Key::C}, {"D", Key::D}, {"E", Key::E}, {"F",
-         Key::F}, {"G", Key::G}, {"H", Key::H}, {"I", Key::I}, {"J", Key::J}, {"K", Key::K}, {"L", Key::L}, {"M",
-         Key::M}, {"N", Key::N}, {"O", Key::O}, {"P", Key::P}, {"Q", Key::Q}, {"R", Key::R}, {"S", Key::S}, {"T",
-         Key::T}, {"U", Key::U}, {"V", Key::V}, {"W", Key::W}, {"X", Key::X}, {"Y", Key::Y}, {"Z", Key::Z},
-         {"Digit0", Key::Digit0}, {"Digit1", Key::Digit1}, {"Digit2", Key::Digit2}, {"Digit3", Key::Digit3},
-         {"Digit4", Key::Digit4}, {"Digit5", Key::Digit5}, {"Digit6", Key::Digit6}, {"Digit7", Key::Digit7},
-         {"Digit8", Key::Digit8}, {"Digit9", Key::Digit9}, {"Space", Key::Space}, {"Return", Key::Return}, {"Escape",
-         Key::Escape}, {"Tab", Key::Tab}, {"Backspace", Key::Backspace}, {"Delete", Key::Delete}, {"UpArrow",
-         Key::UpArrow}, {"DownArrow", Key::DownArrow}, {"LeftArrow", Key::LeftArrow}, {"RightArrow",
-         Key::RightArrow}, {"LeftShift", Key::LeftShift}, {"RightShift", Key::RightShift}, {"LeftControl",
-         Key::LeftControl}, {"RightControl", Key::RightControl}, {"LeftAlt", Key::LeftAlt}, {"RightAlt",
-         Key::RightAlt}, {"F1", Key::F1}, {"F2", Key::F2}, {"F3", Key::F3}, {"F4", Key::F4}, {"F5", Key::F5}, {"F6",
-         Key::F6}, {"F7", Key::F7}, {"F8", Key::F8}, {"F9", Key::F9}, {"F10", Key::F10}, {"F11", Key::F11}, {"F12",
-         Key::F12}});
+    registry.AddEnum<Key>("Engine.Key", {{"None", Key::None},
+                                         {"A", Key::A},
+                                         {"B", Key::B},
+                                         {"C", Key::C},
+                                         {"D", Key::D},
+                                         {"E", Key::E},
+                                         {"F", Key::F},
+                                         {"G", Key::G},
+                                         {"H", Key::H},
+                                         {"I", Key::I},
+                                         {"J", Key::J},
+                                         {"K", Key::K},
+                                         {"L", Key::L},
+                                         {"M", Key::M},
+                                         {"N", Key::N},
+                                         {"O", Key::O},
+                                         {"P", Key::P},
+                                         {"Q", Key::Q},
+                                         {"R", Key::R},
+                                         {"S", Key::S},
+                                         {"T", Key::T},
+                                         {"U", Key::U},
+                                         {"V", Key::V},
+                                         {"W", Key::W},
+                                         {"X", Key::X},
+                                         {"Y", Key::Y},
+                                         {"Z", Key::Z},
+                                         {"Digit0", Key::Digit0},
+                                         {"Digit1", Key::Digit1},
+                                         {"Digit2", Key::Digit2},
+                                         {"Digit3", Key::Digit3},
+                                         {"Digit4", Key::Digit4},
+                                         {"Digit5", Key::Digit5},
+                                         {"Digit6", Key::Digit6},
+                                         {"Digit7", Key::Digit7},
+                                         {"Digit8", Key::Digit8},
+                                         {"Digit9", Key::Digit9},
+                                         {"Space", Key::Space},
+                                         {"Return", Key::Return},
+                                         {"Escape", Key::Escape},
+                                         {"Tab", Key::Tab},
+                                         {"Backspace", Key::Backspace},
+                                         {"Delete", Key::Delete},
+                                         {"UpArrow", Key::UpArrow},
+                                         {"DownArrow", Key::DownArrow},
+                                         {"LeftArrow", Key::LeftArrow},
+                                         {"RightArrow", Key::RightArrow},
+                                         {"LeftShift", Key::LeftShift},
+                                         {"RightShift", Key::RightShift},
+                                         {"LeftControl", Key::LeftControl},
+                                         {"RightControl", Key::RightControl},
+                                         {"LeftAlt", Key::LeftAlt},
+                                         {"RightAlt", Key::RightAlt},
+                                         {"F1", Key::F1},
+                                         {"F2", Key::F2},
+                                         {"F3", Key::F3},
+                                         {"F4", Key::F4},
+                                         {"F5", Key::F5},
+                                         {"F6", Key::F6},
+                                         {"F7", Key::F7},
+                                         {"F8", Key::F8},
+                                         {"F9", Key::F9},
+                                         {"F10", Key::F10},
+                                         {"F11", Key::F11},
+                                         {"F12", Key::F12}});
 }
 
 }  // namespace
@@ -51,9 +99,9 @@ void RegisterBehavioursTypes(engine::content::Registry& registry) {
         .Field("tip", &Collector::tip);
     registry.AddComponent<Magnet>("Core.Magnet").Field("rigidbody", &Magnet::rigidbody);
     RegisterKeys(registry);
-    registry.AddEnum<RotateType>("Core.RotateType", {{"Local", RotateType::Local},
-                                                     {"World", RotateType::World},
-                                                     {"RotateAround", RotateType::RotateAround}});
+    registry.AddEnum<RotateType>(
+        "Core.RotateType",
+        {{"Local", RotateType::Local}, {"World", RotateType::World}, {"RotateAround", RotateType::RotateAround}});
     registry.AddComponent<KeyPressedExecutor>("Core.KeyPressedExecutor").Field("keyCode", &KeyPressedExecutor::keyCode);
     registry.AddComponent<EnableRandom>("Core.EnableRandom")
         .Field("executeTime", &EnableRandom::executeTime)

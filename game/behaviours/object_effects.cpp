@@ -84,12 +84,8 @@ void RotatorObject::Update() {
     const engine::Quat turn = glm::angleAxis(glm::radians(angle), axis / length);
     engine::Object& self = Owner();
     switch (rotateType) {
-        case RotateType::Local:
-            self.SetLocalRotation(self.LocalRotation() * turn);
-            break;
-        case RotateType::World:
-            self.SetRotation(turn * self.Rotation());
-            break;
+        case RotateType::Local: self.SetLocalRotation(self.LocalRotation() * turn); break;
+        case RotateType::World: self.SetRotation(turn * self.Rotation()); break;
         case RotateType::RotateAround: {
             engine::Object* pivot = center.Get();
             if (!pivot) {

@@ -37,10 +37,9 @@ void CameraController::InitShakeData() {
     engine::content::Resources* resources = engine::content::Resources::Current();
     const auto* profile = resources ? resources->Load<engine::vcam::NoiseSettings>(path) : nullptr;
     if (!profile)
-        throw FileNotFoundError(NoiseResourceHelper::NotFoundMessage(NoiseType::SixDNoise) +
-                                ": no noise profile at resource path '" + path + "'" +
-                                (resources ? "" : " (no resource system)") + ", for the camera '" +
-                                Owner().Name() + "'");
+        throw FileNotFoundError(
+            NoiseResourceHelper::NotFoundMessage(NoiseType::SixDNoise) + ": no noise profile at resource path '" +
+            path + "'" + (resources ? "" : " (no resource system)") + ", for the camera '" + Owner().Name() + "'");
     engine::vcam::CameraNoise& noise = _camera->AddNoise();
     noise.amplitudeGain = _defaultFrequency;
     noise.profile = profile;

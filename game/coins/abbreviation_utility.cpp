@@ -24,8 +24,7 @@ int32_t Hundredths(float value) {
     const size_t point = text.find('.');
     if (point == std::string::npos || text.find('e') != std::string::npos) return 0;
     int32_t hundredths = 0;
-    for (size_t i = point + 1; i < point + 3; ++i)
-        hundredths = hundredths * 10 + (i < text.size() ? text[i] - '0' : 0);
+    for (size_t i = point + 1; i < point + 3; ++i) hundredths = hundredths * 10 + (i < text.size() ? text[i] - '0' : 0);
     return hundredths;
 }
 
@@ -40,8 +39,7 @@ std::string GeneralText(float value) {
 }
 
 const std::map<int32_t, std::string>& AbbreviationUtility::Abbreviations() {
-    static const std::map<int32_t, std::string> abbreviations = {
-        {1000, "k"}, {1000000, "M"}, {1000000000, "B"}};
+    static const std::map<int32_t, std::string> abbreviations = {{1000, "k"}, {1000000, "M"}, {1000000000, "B"}};
     return abbreviations;
 }
 

@@ -43,7 +43,8 @@ Object& CopyIcon(const Object& source, Object& parent) {
         to.cornerRadius = image->cornerRadius;
         to.SetTexture(image->Texture());
     }
-    for (size_t i = 0; i < source.ChildCount(); ++i) CopyIcon(source.Child(i), copy).SetActive(source.Child(i).ActiveSelf());
+    for (size_t i = 0; i < source.ChildCount(); ++i)
+        CopyIcon(source.Child(i), copy).SetActive(source.Child(i).ActiveSelf());
     return copy;
 }
 
@@ -64,7 +65,8 @@ void CoinCollectUi::OnCollectCoin(engine::Vec3 worldPos) {
 }
 
 void CoinCollectUi::Fly(engine::Vec3 worldPos) {
-    const bool ready = RequireField(*this, coinTemplate, "coinTemplate") & RequireField(*this, CoinCounter, "CoinCounter");
+    const bool ready =
+        RequireField(*this, coinTemplate, "coinTemplate") & RequireField(*this, CoinCounter, "CoinCounter");
     if (!ready) return;
     const engine::render::Camera* camera = engine::render::Camera::Main();
     if (!camera) {

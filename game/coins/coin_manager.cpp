@@ -15,7 +15,8 @@ namespace {
 int32_t Saturated(int64_t value, const char* what) {
     constexpr int64_t low = std::numeric_limits<int32_t>::min();
     constexpr int64_t high = std::numeric_limits<int32_t>::max();
-    if (value < low || value > high) engine::log::Warning("CoinManager: {} {} is out of range; kept at the bound", what, value);
+    if (value < low || value > high)
+        engine::log::Warning("CoinManager: {} {} is out of range; kept at the bound", what, value);
     return static_cast<int32_t>(std::clamp(value, low, high));
 }
 

@@ -75,8 +75,8 @@ void UiCoinEndLevelCounter::UpdateCoins(int32_t value) {
 
 void UiCoinEndLevelCounter::UpdateTheCounter(int32_t multply) {
     const int64_t product = int64_t{multply} * numberOfCoins;
-    CoinUI::UpdateCoins(static_cast<int32_t>(std::clamp<int64_t>(product, std::numeric_limits<int32_t>::min(),
-                                                                 std::numeric_limits<int32_t>::max())));
+    CoinUI::UpdateCoins(static_cast<int32_t>(
+        std::clamp<int64_t>(product, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())));
 }
 
 void UiCoinEndLevelCounter::SubscribeEvents() {

@@ -29,7 +29,8 @@ public:
 
     // Sets where the count starts and ends (truncated) and what it shows when the fill is nearly
     // full. Call before the object's first frame.
-    void InitUnlockScreen(float currentPercent, float targetPercent, std::vector<engine::Ref<engine::Object>> activateEffectObject);
+    void InitUnlockScreen(float currentPercent, float targetPercent,
+                          std::vector<engine::Ref<engine::Object>> activateEffectObject);
 
     // The fill above which the celebration objects show.
     static constexpr float kNearlyFull = 0.98f;

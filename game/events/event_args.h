@@ -28,8 +28,8 @@ struct ArgStorageOf {
     using type = std::remove_cvref_t<T>;
 };
 template <class T>
-    requires std::is_convertible_v<T, std::string_view> && (!std::is_same_v<std::remove_cvref_t<T>, std::nullptr_t>)
-struct ArgStorageOf<T> {
+requires std::is_convertible_v<T, std::string_view> &&
+    (!std::is_same_v<std::remove_cvref_t<T>, std::nullptr_t>)struct ArgStorageOf<T> {
     using type = std::string;
 };
 
@@ -55,8 +55,8 @@ struct ArgTypeInfo {
 };
 
 template <class T>
-constexpr bool kArgInline = sizeof(T) <= kArgInlineSize && alignof(T) <= kArgInlineAlign &&
-                            std::is_nothrow_move_constructible_v<T>;
+constexpr bool kArgInline = sizeof(T) <= kArgInlineSize &&
+                            alignof(T) <= kArgInlineAlign&& std::is_nothrow_move_constructible_v<T>;
 
 template <class T>
 constexpr ArgTypeInfo MakeArgTypeInfo() {
@@ -89,8 +89,8 @@ public:
     Arg() noexcept = default;
 
     template <class T>
-        requires(!std::is_same_v<std::remove_cvref_t<T>, Arg>)
-    Arg(T&& value) {  // NOLINT: implicit, so lists read as ArgList{5, true}
+    requires(!std::is_same_v<std::remove_cvref_t<T>, Arg>)
+        Arg(T&& value) {  // NOLINT: implicit, so lists read as ArgList{5, true}
         Emplace<ArgStorageType<T>>(std::forward<T>(value));
     }
 
@@ -189,8 +189,8 @@ public:
 
     ArgList() noexcept {}
     template <class... T>
-        requires(sizeof...(T) > 0 && !(sizeof...(T) == 1 && (std::is_same_v<std::remove_cvref_t<T>, ArgList> && ...)))
-    ArgList(T&&... values) {  // NOLINT: implicit, so a call reads Send(key, {5, true})
+    requires(sizeof...(T) > 0 && !(sizeof...(T) == 1 && (std::is_same_v<std::remove_cvref_t<T>, ArgList> && ...)))
+        ArgList(T&&... values) {  // NOLINT: implicit, so a call reads Send(key, {5, true})
         if constexpr (sizeof...(T) > kInlineCount) _more.reserve(sizeof...(T));
         (Add(std::forward<T>(values)), ...);
     }

@@ -59,8 +59,7 @@ struct ParamTraits {
 };
 
 template <class U>
-    requires(!std::is_const_v<U> && !std::is_same_v<U, Arg>)
-struct ParamTraits<U&> {
+requires(!std::is_const_v<U> && !std::is_same_v<U, Arg>) struct ParamTraits<U&> {
     using Stored = U*;
     static constexpr bool kAny = false;
     static bool Matches(const Arg& arg) { return arg.Is<U*>() && arg.Get<U*>() != nullptr; }
@@ -68,8 +67,7 @@ struct ParamTraits<U&> {
 };
 
 template <class U>
-    requires(!std::is_same_v<U, char>)
-struct ParamTraits<const U*> {
+requires(!std::is_same_v<U, char>) struct ParamTraits<const U*> {
     using Stored = U*;
     static constexpr bool kAny = false;
     static bool Matches(const Arg& arg) { return arg.Is<U*>() || arg.Is<const U*>(); }
@@ -169,17 +167,17 @@ inline InvokeResult Apply(const ArgList& args, Arg* result, Call&& call) {
 
 template <class M>
 struct MemberTraits;
-#define PH_MEMBER_TRAITS(QUALIFIERS)                             \
-    template <class B, class R, class... P>                      \
-    struct MemberTraits<R (B::*)(P...) QUALIFIERS> {             \
-        using Class = B;                                         \
-        using Result = R;                                        \
-        using Params = std::tuple<P...>;                         \
-        using Sig = Signature<P...>;                             \
-        template <class Call>                                    \
+#define PH_MEMBER_TRAITS(QUALIFIERS)                                                \
+    template <class B, class R, class... P>                                         \
+    struct MemberTraits<R (B::*)(P...) QUALIFIERS> {                                \
+        using Class = B;                                                            \
+        using Result = R;                                                           \
+        using Params = std::tuple<P...>;                                            \
+        using Sig = Signature<P...>;                                                \
+        template <class Call>                                                       \
         static InvokeResult Invoke(const ArgList& args, Arg* result, Call&& call) { \
-            return Apply<R, P...>(args, result, std::forward<Call>(call)); \
-        }                                                        \
+            return Apply<R, P...>(args, result, std::forward<Call>(call));          \
+        }                                                                           \
     };
 PH_MEMBER_TRAITS()
 PH_MEMBER_TRAITS(const)
@@ -229,7 +227,7 @@ public:
     // A member function of `target`, which may be any class; components and other engine::Handled
     // targets are held by handle and skipped once destroyed (or while their destroy is pending).
     template <class C, class M>
-        requires std::is_member_function_pointer_v<M> && std::is_base_of_v<typename detail::MemberTraits<M>::Class, C>
+    requires std::is_member_function_pointer_v<M> && std::is_base_of_v<typename detail::MemberTraits<M>::Class, C>
     EventHandler(C* target, M method) {  // NOLINT: implicit, so Subscribe({this, &X::OnEvent}) reads well
         if (!target) throw std::invalid_argument("EventHandler: the target is null");
         using Traits = detail::MemberTraits<M>;
@@ -251,13 +249,12 @@ public:
         };
     }
     template <class C, class M>
-        requires std::is_member_function_pointer_v<M>
-    EventHandler(C& target, M method) : EventHandler(&target, method) {}
+    requires std::is_member_function_pointer_v<M> EventHandler(C& target, M method) : EventHandler(&target, method) {}
 
     // A free or static function.
     template <class F>
-        requires std::is_pointer_v<F> && std::is_function_v<std::remove_pointer_t<F>>
-    EventHandler(F function) {  // NOLINT: implicit
+    requires std::is_pointer_v<F> && std::is_function_v<std::remove_pointer_t<F>> EventHandler(
+        F function) {  // NOLINT: implicit
         if (!function) throw std::invalid_argument("EventHandler: the function is null");
         using Traits = detail::FunctionTraits<F>;
         static_assert(sizeof(F) <= sizeof(_op));
@@ -291,10 +288,8 @@ public:
 
     // Picks one overload by its function type: Of<void(CameraCode, float)>(this, &X::ChangeCamera).
     template <class Sig, class C, class B>
-        requires std::is_function_v<Sig>
-    static EventHandler Of(C* target, Sig B::*method) {
-        return EventHandler(target, method);
-    }
+    requires std::is_function_v<Sig>
+    static EventHandler Of(C* target, Sig B::*method) { return EventHandler(target, method); }
 
     bool IsEmpty() const { return _thunk == nullptr; }
     // False when empty or when its target (or owner) has been destroyed.
@@ -335,9 +330,9 @@ public:
             case InvokeStatus::Called: break;
         }
         const auto i = static_cast<size_t>(outcome.argIndex);
-        throw ArgumentTypeError("a handler of " + ParameterList() + " was given " + ValueList(args) +
-                                ": value " + std::to_string(i) + " is " + args[i].TypeName() + ", parameter " +
-                                std::to_string(i) + " takes " + TypeNameOf(*_params[i]));
+        throw ArgumentTypeError("a handler of " + ParameterList() + " was given " + ValueList(args) + ": value " +
+                                std::to_string(i) + " is " + args[i].TypeName() + ", parameter " + std::to_string(i) +
+                                " takes " + TypeNameOf(*_params[i]));
     }
 
     friend bool operator==(const EventHandler& a, const EventHandler& b) {
@@ -450,33 +445,29 @@ template <class... Expected>
 class TypedEventHandler : public EventHandler {
 public:
     template <class C, class M>
-        requires std::is_member_function_pointer_v<M> &&
-                 kParamsMatch<typename detail::MemberTraits<M>::Params, Expected...>
+    requires std::is_member_function_pointer_v<M> && kParamsMatch<typename detail::MemberTraits<M>::Params, Expected...>
     TypedEventHandler(C* target, M method) : EventHandler(target, method) {}  // NOLINT: implicit
     template <class C, class M>
-        requires std::is_member_function_pointer_v<M> &&
-                 kParamsMatch<typename detail::MemberTraits<M>::Params, Expected...>
+    requires std::is_member_function_pointer_v<M> && kParamsMatch<typename detail::MemberTraits<M>::Params, Expected...>
     TypedEventHandler(C& target, M method) : EventHandler(&target, method) {}  // NOLINT: implicit
     template <class F>
-        requires std::is_pointer_v<F> && std::is_function_v<std::remove_pointer_t<F>> &&
-                 kParamsMatch<typename detail::FunctionTraits<F>::Params, Expected...>
-    TypedEventHandler(F function) : EventHandler(function) {}  // NOLINT: implicit
+    requires std::is_pointer_v<F> && std::is_function_v<std::remove_pointer_t<F>> &&
+        kParamsMatch<typename detail::FunctionTraits<F>::Params, Expected...>
+        TypedEventHandler(F function) : EventHandler(function) {}  // NOLINT: implicit
 
     template <class F>
-        requires kParamsMatch<typename detail::CallableTraits<F>::Params, Expected...>
+    requires kParamsMatch<typename detail::CallableTraits<F>::Params, Expected...>
     static TypedEventHandler Callable(const void* identity, F function) {
         return TypedEventHandler(EventHandler::Callable(identity, std::move(function)));
     }
     template <class F>
-        requires kParamsMatch<typename detail::CallableTraits<F>::Params, Expected...>
+    requires kParamsMatch<typename detail::CallableTraits<F>::Params, Expected...>
     static TypedEventHandler Callable(engine::Handled& owner, const void* identity, F function) {
         return TypedEventHandler(EventHandler::Callable(owner, identity, std::move(function)));
     }
     template <class Sig, class C, class B>
-        requires std::is_function_v<Sig>
-    static TypedEventHandler Of(C* target, Sig B::*method) {
-        return TypedEventHandler(target, method);
-    }
+    requires std::is_function_v<Sig>
+    static TypedEventHandler Of(C* target, Sig B::*method) { return TypedEventHandler(target, method); }
 
 private:
     explicit TypedEventHandler(EventHandler checked) : EventHandler(std::move(checked)) {}

@@ -34,9 +34,9 @@ void RegisterEventTypes(engine::content::Registry& registry) {
                                                      {"EyeSurgeryLeft", CameraCode::EyeSurgeryLeft},
                                                      {"EyeSurgeryRight", CameraCode::EyeSurgeryRight},
                                                      {"FullFace", CameraCode::FullFace}});
-    registry.AddEnum<PlayerType>("Core.PlayerType", {{"Undefined", PlayerType::Undefined},
-                                                     {"AI", PlayerType::AI},
-                                                     {"Player", PlayerType::Player}});
+    registry.AddEnum<PlayerType>(
+        "Core.PlayerType",
+        {{"Undefined", PlayerType::Undefined}, {"AI", PlayerType::AI}, {"Player", PlayerType::Player}});
     registry.AddComponent<Mediator>("Core.Mediator").Field("dontDestroyOnLoad", &Mediator::dontDestroyOnLoad);
 }
 

@@ -138,8 +138,9 @@ public:
     static void Send() { SendArgs({}); }
 };
 
-class ProgressBarFillEvent : public GameEvent,
-                             public EventOperations<ProgressBarFillEvent, TypedEventHandler<std::string, float, int32_t>> {
+class ProgressBarFillEvent
+    : public GameEvent,
+      public EventOperations<ProgressBarFillEvent, TypedEventHandler<std::string, float, int32_t>> {
 public:
     static void Send(std::string_view elementID, float ratio, int32_t index) { SendArgs({elementID, ratio, index}); }
 };

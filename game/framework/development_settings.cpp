@@ -5,11 +5,11 @@
 namespace Core {
 
 void RegisterDevelopmentSettingsTypes(engine::content::Registry& registry) {
-    registry.AddEnum<ApplicationMode>("Core.ApplicationMode", {{"Development", ApplicationMode::Development},
-                                                               {"Release", ApplicationMode::Release}});
-    registry.AddEnum<DebugLevel>("Core.DebugLevel", {{"Default", DebugLevel::Default},
-                                                     {"HighLevel", DebugLevel::HighLevel},
-                                                     {"DontShow", DebugLevel::DontShow}});
+    registry.AddEnum<ApplicationMode>(
+        "Core.ApplicationMode", {{"Development", ApplicationMode::Development}, {"Release", ApplicationMode::Release}});
+    registry.AddEnum<DebugLevel>(
+        "Core.DebugLevel",
+        {{"Default", DebugLevel::Default}, {"HighLevel", DebugLevel::HighLevel}, {"DontShow", DebugLevel::DontShow}});
     registry.AddAsset<DevelopmentSettings>("Core.DevelopmentSettings")
         .Field("saveVersion", &DevelopmentSettings::saveVersion)
         .Field("applicationMode", &DevelopmentSettings::applicationMode)

@@ -13,8 +13,8 @@ void RegisterSceneCatalogueTypes(engine::content::Registry& registry) {
                                                    {"UI", SceneType::UI},
                                                    {"Level", SceneType::Level},
                                                    {"Loader", SceneType::Loader}});
-    registry.AddEnum<SceneLoadingType>("Core.SceneLoadingType", {{"Additive", SceneLoadingType::Additive},
-                                                                 {"Override", SceneLoadingType::Override}});
+    registry.AddEnum<SceneLoadingType>(
+        "Core.SceneLoadingType", {{"Additive", SceneLoadingType::Additive}, {"Override", SceneLoadingType::Override}});
 
     registry.AddStruct<SceneSerializationData>("Core.SceneSerializationData")
         .Field("scene", &SceneSerializationData::scene)

@@ -23,7 +23,8 @@ void Helix::Start() { RequireField(*this, _rigidBody, "_rigidBody"); }
 
 void Helix::FixedUpdate() {
     // Placed, not driven: the turn stays exact whatever hangs on it.
-    if (engine::physics::Rigidbody* body = _rigidBody.Get()) body->MoveRotation(engine::Euler(engine::Vec3(0.0f, rot, 0.0f)));
+    if (engine::physics::Rigidbody* body = _rigidBody.Get())
+        body->MoveRotation(engine::Euler(engine::Vec3(0.0f, rot, 0.0f)));
     rot += rotateSpeed * engine::Time::FixedDeltaTime();
 }
 

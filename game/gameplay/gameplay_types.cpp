@@ -11,13 +11,13 @@
 #include "game/gameplay/apparatus.h"
 #include "game/gameplay/camera_system.h"
 #include "game/gameplay/hazards.h"
+#include "game/gameplay/kick_guide.h"
 #include "game/gameplay/level_bounds.h"
 #include "game/gameplay/level_finish.h"
 #include "game/gameplay/pillow.h"
+#include "game/gameplay/play_feedback.h"
 #include "game/gameplay/play_manager.h"
 #include "game/gameplay/player.h"
-#include "game/gameplay/kick_guide.h"
-#include "game/gameplay/play_feedback.h"
 #include "game/ui/guides.h"
 
 namespace Core {
@@ -40,11 +40,11 @@ RecordBuilder<T> ApparatusFields(RecordBuilder<T> builder) {
 void RegisterGameplayTypes(Registry& r) {
     using State = PlayManager::State;
     r.AddEnum<State>("Core.PlayManager.State", {{"WaitToStart", State::WaitToStart},
-                                                 {"Jumping", State::Jumping},
-                                                 {"Playing", State::Playing},
-                                                 {"Completed", State::Completed},
-                                                 {"Failed", State::Failed},
-                                                 {"Transition", State::Transition}});
+                                                {"Jumping", State::Jumping},
+                                                {"Playing", State::Playing},
+                                                {"Completed", State::Completed},
+                                                {"Failed", State::Failed},
+                                                {"Transition", State::Transition}});
     r.AddComponent<PlayManager>("Core.PlayManager")
         .Field("state", &PlayManager::state)
         .Field("player", &PlayManager::player)

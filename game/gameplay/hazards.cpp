@@ -7,10 +7,10 @@
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "game/framework/setup_problem.h"
 #include "game/gameplay/gameplay_names.h"
 #include "game/gameplay/play_manager.h"
 #include "game/gameplay/player.h"
-#include "game/framework/setup_problem.h"
 
 namespace Core {
 

@@ -7,10 +7,10 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/particles.h"
 #include "engine/render/renderer.h"
+#include "game/framework/setup_problem.h"
 #include "game/gameplay/gameplay_names.h"
 #include "game/gameplay/play_manager.h"
 #include "game/gameplay/player.h"
-#include "game/framework/setup_problem.h"
 
 namespace Core {
 
@@ -30,7 +30,8 @@ void BendCollider::UpdateSystem() {
 void Pillow::Start() {
     RequireField(*this, player, "player");
     for (size_t i = 0; i < bendColliders.size(); ++i)
-        if (!bendColliders[i]) ReportSetupProblem(*this, "bendColliders", "has an empty entry at index " + std::to_string(i));
+        if (!bendColliders[i])
+            ReportSetupProblem(*this, "bendColliders", "has an empty entry at index " + std::to_string(i));
 }
 
 void Pillow::OnCollisionStay(const engine::physics::Collision& collision) {

@@ -14,7 +14,7 @@
 namespace engine::render {
 class ParticleSystem;
 class SkinnedMeshRenderer;
-}
+}  // namespace engine::render
 
 namespace Core {
 

@@ -7,10 +7,10 @@
 #include "engine/core/time.h"
 #include "engine/render/renderer.h"
 #include "game/events/game_events.h"
-#include "game/gameplay/player.h"
-#include "game/states/game_states.h"
 #include "game/framework/setup_problem.h"
+#include "game/gameplay/player.h"
 #include "game/gameplay/tap.h"
+#include "game/states/game_states.h"
 
 namespace Core {
 

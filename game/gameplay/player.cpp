@@ -9,10 +9,10 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
+#include "game/framework/setup_problem.h"
 #include "game/gameplay/camera_system.h"
 #include "game/gameplay/gameplay_names.h"
 #include "game/gameplay/play_manager.h"
-#include "game/framework/setup_problem.h"
 #include "game/gameplay/tap.h"
 
 namespace Core {

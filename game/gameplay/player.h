@@ -26,8 +26,8 @@ public:
     engine::Ref<engine::physics::Rigidbody> hipsRigidBody;
     engine::Ref<engine::physics::Rigidbody> attachmentRigidBody;  // kept for content; unused
     float angularDrag = 0.1f;                                     // kept for content; unused
-    float horizontalVelocity = 5.0f;  // m/s along x during a kick
-    float verticalVelocity = 5.0f;    // m/s along y during a kick
+    float horizontalVelocity = 5.0f;                              // m/s along x during a kick
+    float verticalVelocity = 5.0f;                                // m/s along y during a kick
     // The factor of a kick that throws the figure off an apparatus; written by each apparatus.
     float obstacleJumpSpeed = 1.0f;
     float jumpRotationSpeed = 100.0f;  // rad/s, the air spin's goal

@@ -9,8 +9,9 @@ namespace Core {
 
 void RegisterInputTypes(engine::content::Registry& registry) {
     registry.AddEnum<InputMechanicType>("Core.InputMechanicType", {{"Swipe", InputMechanicType::Swipe}});
-    registry.AddEnum<RotationDirection>("Core.RotationDirection", {{"Clockwise", RotationDirection::Clockwise},
-                                                                   {"AntiClockwise", RotationDirection::AntiClockwise}});
+    registry.AddEnum<RotationDirection>(
+        "Core.RotationDirection",
+        {{"Clockwise", RotationDirection::Clockwise}, {"AntiClockwise", RotationDirection::AntiClockwise}});
     registry.AddComponent<InputManager>("Core.InputManager")
         .Field("tapPlaneDistance", &InputManager::tapPlaneDistance)
         .Field("enableUIClick", &InputManager::enableUIClick);

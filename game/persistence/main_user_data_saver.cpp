@@ -9,10 +9,10 @@
 #include "engine/core/log.h"
 #include "engine/platform/data_folder_lock.h"
 #include "engine/platform/persistent_path.h"
+#include "game/framework/development_settings.h"
 #include "game/persistence/save_data.h"
 #include "game/persistence/save_utility.h"
 #include "game/persistence/user_data_controller.h"
-#include "game/framework/development_settings.h"
 
 namespace Core {
 
@@ -59,8 +59,9 @@ void MainUserDataSaver::Check(std::string_view saveVersion) {
     if (existed && !stored) {
         // One broken byte there says nothing about the other records, which are checked as they are
         // read: keep them.
-        engine::log::Warning("The settings save file could not be read; the other save files are kept and a new "
-                             "settings record is written");
+        engine::log::Warning(
+            "The settings save file could not be read; the other save files are kept and a new "
+            "settings record is written");
         SaveMainFile(saveVersion);
         return;
     }

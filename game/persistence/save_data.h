@@ -18,8 +18,7 @@
 namespace Core {
 
 // The code library every record names. Files written under one text are read under the same.
-inline constexpr std::string_view kSaveLibraryName =
-    "pillowhop, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+inline constexpr std::string_view kSaveLibraryName = "pillowhop, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 // A stored record that is not the one expected: another class or library, a member missing,
 // extra, repeated or of another type. What it says names the member.

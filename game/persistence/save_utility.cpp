@@ -45,7 +45,8 @@ std::optional<std::string> Decode(const std::vector<uint8_t>& bytes, const std::
 
 // "<digits>" and nothing else.
 bool IsNumber(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
 bool EndsWith(std::string_view text, std::string_view end) {
@@ -99,8 +100,9 @@ std::optional<std::vector<std::pair<std::string, std::vector<uint8_t>>>> DecodeJ
         if (!name || !count || !IsNumber(*count) || count->size() > 9) return std::nullopt;
         const size_t size = std::stoul(std::string(*count));
         if (size > text.size() - at) return std::nullopt;
-        entries.emplace_back(std::string(*name), std::vector<uint8_t>(in.begin() + static_cast<std::ptrdiff_t>(at),
-                                                                      in.begin() + static_cast<std::ptrdiff_t>(at + size)));
+        entries.emplace_back(std::string(*name),
+                             std::vector<uint8_t>(in.begin() + static_cast<std::ptrdiff_t>(at),
+                                                  in.begin() + static_cast<std::ptrdiff_t>(at + size)));
         at += size;
     }
     return entries;
@@ -185,7 +187,8 @@ void SaveUtility::SaveFilesTogether(const std::vector<NamedRecord>& records) {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> entries;
     for (const auto& [fileName, state] : records) {
         GetFilePath(fileName);  // refuses a name that is not plain before anything is written
-        nrbf::ClassObject record{QualifiedClassName(typeid(*state)), std::string(kSaveLibraryName), state->WriteMembers()};
+        nrbf::ClassObject record{QualifiedClassName(typeid(*state)), std::string(kSaveLibraryName),
+                                 state->WriteMembers()};
         entries.emplace_back(fileName, nrbf::Write(record));
     }
     const fs::path journal = engine::platform::PersistentDataPath() / kJournalName;
@@ -199,7 +202,8 @@ void SaveUtility::RecoverInterruptedSaves() {
     std::error_code error;
     std::vector<fs::path> temporaries;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
-        if (IsTemporaryName(entry.path().filename().string()) && entry.is_regular_file(error)) temporaries.push_back(entry.path());
+        if (IsTemporaryName(entry.path().filename().string()) && entry.is_regular_file(error))
+            temporaries.push_back(entry.path());
     for (const fs::path& path : temporaries) fs::remove(path, error);
 
     const fs::path journal = folder / kJournalName;

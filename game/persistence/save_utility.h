@@ -28,16 +28,14 @@ public:
     // (the old file is then unchanged) and std::invalid_argument for a file name that is not a
     // plain name.
     template <class T>
-        requires std::is_base_of_v<SaveData, T>
-    static void SaveFile(std::string_view fileName, const T& state) {
-        SaveRecord(fileName, state);
-    }
+    requires std::is_base_of_v<SaveData, T>
+    static void SaveFile(std::string_view fileName, const T& state) { SaveRecord(fileName, state); }
 
     // The record in the file of `fileName`; none when there is no such file, or when the file
     // cannot be decoded as a T (moved aside first, with a warning). Throws std::system_error when
     // the file exists but cannot be read at all.
     template <class T>
-        requires std::is_base_of_v<SaveData, T> && std::is_default_constructible_v<T>
+    requires std::is_base_of_v<SaveData, T> && std::is_default_constructible_v<T>
     static std::optional<T> LoadFile(std::string_view fileName) {
         T record;
         if (!LoadRecord(fileName, QualifiedClassName(typeid(T)), record)) return std::nullopt;
@@ -80,14 +78,14 @@ public:
 
     // Saves under the name of the object's own class followed by `extraId`.
     template <class T>
-        requires std::is_base_of_v<Core::SaveData, T>
+    requires std::is_base_of_v<Core::SaveData, T>
     static void SaveData(const T& saveData, std::string_view extraId) {
         SaveUtility::SaveFile(QualifiedClassName(typeid(saveData)) + std::string(extraId), saveData);
     }
 
     // Both records as one change (see SaveUtility::SaveFilesTogether).
     template <class A, class B>
-        requires std::is_base_of_v<Core::SaveData, A> && std::is_base_of_v<Core::SaveData, B>
+    requires std::is_base_of_v<Core::SaveData, A> && std::is_base_of_v<Core::SaveData, B>
     static void SaveDataTogether(const A& first, const B& second, std::string_view extraId) {
         SaveUtility::SaveFilesTogether({{QualifiedClassName(typeid(first)) + std::string(extraId), &first},
                                         {QualifiedClassName(typeid(second)) + std::string(extraId), &second}});
@@ -95,7 +93,7 @@ public:
 
     // The stored T, or a new default T when there is none.
     template <class T>
-        requires std::is_base_of_v<Core::SaveData, T> && std::is_default_constructible_v<T>
+    requires std::is_base_of_v<Core::SaveData, T> && std::is_default_constructible_v<T>
     static T ReadData(std::string_view extraId) {
         std::optional<T> stored = ReadStoredData<T>(extraId);
         return stored ? std::move(*stored) : T();
@@ -104,7 +102,7 @@ public:
     // The stored T, or none when there is none: for callers that tell a missing record from a
     // default one.
     template <class T>
-        requires std::is_base_of_v<Core::SaveData, T> && std::is_default_constructible_v<T>
+    requires std::is_base_of_v<Core::SaveData, T> && std::is_default_constructible_v<T>
     static std::optional<T> ReadStoredData(std::string_view extraId) {
         return SaveUtility::LoadFile<T>(QualifiedClassName(typeid(T)) + std::string(extraId));
     }

@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "engine/core/log.h"
-#include "game/persistence/save_utility.h"
 #include "game/framework/singleton_mono.h"
+#include "game/persistence/save_utility.h"
 
 namespace Core {
 

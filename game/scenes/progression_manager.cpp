@@ -3,9 +3,9 @@
 #include <string>
 
 #include "game/events/game_events.h"
+#include "game/framework/scene_catalogue.h"
 #include "game/persistence/game_data_controller.h"
 #include "game/persistence/user_data_controller.h"
-#include "game/framework/scene_catalogue.h"
 
 namespace Core {
 

@@ -42,7 +42,8 @@ void SceneLoader::UseThisInsteadOfAwake() {
 std::vector<std::string>& SceneLoader::ListOf(SceneType sceneType) {
     auto list = _activeScenes.find(sceneType);
     if (list == _activeScenes.end())
-        throw std::invalid_argument(std::string("SceneLoader keeps no list of ") + SceneTypeName(sceneType) + " scenes");
+        throw std::invalid_argument(std::string("SceneLoader keeps no list of ") + SceneTypeName(sceneType) +
+                                    " scenes");
     return list->second;
 }
 

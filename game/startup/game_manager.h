@@ -10,8 +10,8 @@
 #include <string>
 
 #include "engine/core/handle.h"
-#include "game/framework/scene_catalogue.h"
 #include "game/framework/development_settings.h"
+#include "game/framework/scene_catalogue.h"
 #include "game/framework/singleton_mono.h"
 
 namespace engine::content {

@@ -63,10 +63,11 @@ void GameStartInitializerInEditor::Init() {
     // Nothing is loaded yet at this start. A controller made the usual way would bring up a
     // default scene that then stays the active one; made among the objects that outlive scene
     // loads, it serves the whole run and the first scene becomes the active scene as it should.
-    GameDataController& controller =
-        GameDataController::IsNull()
-            ? engine::Engine::Current().PersistentScene().CreateObject("GameDataController").AddComponent<GameDataController>()
-            : GameDataController::Instance();
+    GameDataController& controller = GameDataController::IsNull() ? engine::Engine::Current()
+                                                                        .PersistentScene()
+                                                                        .CreateObject("GameDataController")
+                                                                        .AddComponent<GameDataController>()
+                                                                  : GameDataController::Instance();
     _gameDataController = &controller;
     _mainDataContainer = controller.GetMainScenesData();
     _coreSceneDataRelations = controller.coreSceneDataRelations;
@@ -114,7 +115,8 @@ void GameStartInitializerInEditor::HandleIfCore() {
     // Loading the core through the loader lists it under Core, so the next level change unloads it
     // like any core; its CoreSceneLoader brings up the rest of the stack.
     const std::string core = _loadedScene.name;
-    AfterLoaderScene([core] { SceneLoader::Instance().LoadScene(core, SceneType::Core, SceneLoadingType::Override, false); });
+    AfterLoaderScene(
+        [core] { SceneLoader::Instance().LoadScene(core, SceneType::Core, SceneLoadingType::Override, false); });
 }
 
 void GameStartInitializerInEditor::HandleIfLevel() {
@@ -138,8 +140,8 @@ void GameStartInitializerInEditor::LoadLoaderScene(bool setActiveScene, LoadScen
     engine::Engine& engine = engine::Engine::Current();
     const std::vector<engine::Scene*> loaded = engine.LoadedScenes();
     engine::Ref<engine::Scene> remembered = loaded.empty() ? nullptr : loaded.front();
-    const std::vector<std::string>& build = engine.GetSceneSource() ? engine.GetSceneSource()->BuildScenes()
-                                                                    : std::vector<std::string>{};
+    const std::vector<std::string>& build =
+        engine.GetSceneSource() ? engine.GetSceneSource()->BuildScenes() : std::vector<std::string>{};
     if (build.empty()) throw std::runtime_error("the build has no first scene to start from");
     if (loadSceneMode == LoadSceneMode::Single)
         for (engine::Scene* scene : loaded) engine.RequestUnloadScene(scene->Name());

@@ -45,7 +45,7 @@ public:
 class BehaviourType {
 public:
     template <class T>
-        requires std::is_base_of_v<engine::Component, T> && std::is_default_constructible_v<T>
+    requires std::is_base_of_v<engine::Component, T> && std::is_default_constructible_v<T>
     static BehaviourType Of() {
         return BehaviourType(typeid(T), ShortTypeNameOf<T>(),
                              [] { return std::unique_ptr<engine::Component>(std::make_unique<T>()); });
@@ -58,7 +58,8 @@ public:
     friend bool operator==(const BehaviourType& a, const BehaviourType& b) { return *a._type == *b._type; }
 
 private:
-    BehaviourType(const std::type_info& type, std::string name, std::function<std::unique_ptr<engine::Component>()> make)
+    BehaviourType(const std::type_info& type, std::string name,
+                  std::function<std::unique_ptr<engine::Component>()> make)
         : _type(&type), _name(std::move(name)), _make(std::move(make)) {}
 
     const std::type_info* _type;
@@ -70,7 +71,8 @@ private:
 class BehaviourRef {
 public:
     BehaviourRef() = default;
-    BehaviourRef(engine::Component& component, IBehaviourProcess& process) : _component(&component), _process(&process) {}
+    BehaviourRef(engine::Component& component, IBehaviourProcess& process)
+        : _component(&component), _process(&process) {}
 
     IBehaviourProcess* Get() const { return _component ? _process : nullptr; }
     engine::Component* Component() const { return _component.Get(); }

@@ -14,12 +14,30 @@
 namespace Core {
 
 std::string_view FeedbackTypeName(FeedbackType type) {
-    static constexpr std::string_view kNames[] = {
-        "None",       "VeryGood",          "Good",         "Fine",           "WashingDishesSuccess",
-        "WashingDishesFail",  "CleaningWindowSuccess", "CleaningWindowFail", "CleaningFloorSuccess",
-        "CleaningFloorFail",  "Bad",               "Success",      "Warning",        "Fail",
-        "Accomplishment1",    "Accomplishment2",   "Accomplishment3", "Win",         "Lose",
-        "PlayerLowHealth",    "EnemyLowHealth",    "Fever",        "PlayerLoseHealth", "EnemyLoseHealth"};
+    static constexpr std::string_view kNames[] = {"None",
+                                                  "VeryGood",
+                                                  "Good",
+                                                  "Fine",
+                                                  "WashingDishesSuccess",
+                                                  "WashingDishesFail",
+                                                  "CleaningWindowSuccess",
+                                                  "CleaningWindowFail",
+                                                  "CleaningFloorSuccess",
+                                                  "CleaningFloorFail",
+                                                  "Bad",
+                                                  "Success",
+                                                  "Warning",
+                                                  "Fail",
+                                                  "Accomplishment1",
+                                                  "Accomplishment2",
+                                                  "Accomplishment3",
+                                                  "Win",
+                                                  "Lose",
+                                                  "PlayerLowHealth",
+                                                  "EnemyLowHealth",
+                                                  "Fever",
+                                                  "PlayerLoseHealth",
+                                                  "EnemyLoseHealth"};
     const auto index = static_cast<int32_t>(type);
     if (index < 0 || static_cast<size_t>(index) >= std::size(kNames)) return "";
     return kNames[index];
@@ -89,14 +107,14 @@ void FeedBackManager::ShowAndHideText(FeedbackType feedback, const std::string& 
 
 void FeedBackManager::SubscribeEvents() {
     FeedbackEvent::Subscribe(EventHandler::Of<void(FeedbackType, float)>(this, &FeedBackManager::ShowAndHideText));
-    FeedbackEvent::Subscribe(EventHandler::Of<void(FeedbackType, const std::string&, float)>(
-        this, &FeedBackManager::ShowAndHideText));
+    FeedbackEvent::Subscribe(
+        EventHandler::Of<void(FeedbackType, const std::string&, float)>(this, &FeedBackManager::ShowAndHideText));
 }
 
 void FeedBackManager::UnsubscribeEvents() {
     FeedbackEvent::Unsubscribe(EventHandler::Of<void(FeedbackType, float)>(this, &FeedBackManager::ShowAndHideText));
-    FeedbackEvent::Unsubscribe(EventHandler::Of<void(FeedbackType, const std::string&, float)>(
-        this, &FeedBackManager::ShowAndHideText));
+    FeedbackEvent::Unsubscribe(
+        EventHandler::Of<void(FeedbackType, const std::string&, float)>(this, &FeedBackManager::ShowAndHideText));
 }
 
 // ------------------------------------------------------------------ label

@@ -20,9 +20,7 @@ std::string FPSDisplay::FormatLine(float smoothedDeltaTime) {
     return fmt::format("{:.1f} ms ({:.0f} fps)", smoothedDeltaTime * 1000.0f, 1.0f / smoothedDeltaTime);
 }
 
-bool FPSDisplay::IsShown() {
-    return DevelopmentSettingsHolder::IsDevelopment();
-}
+bool FPSDisplay::IsShown() { return DevelopmentSettingsHolder::IsDevelopment(); }
 
 void FPSDisplay::Update() { deltaTime += (engine::Time::UnscaledDeltaTime() - deltaTime) * kSmoothing; }
 

@@ -15,8 +15,7 @@ const char* WidgetField(bool useLUMO) { return useLUMO ? "lumoText" : "orvoText"
 
 void GenericText::Awake() {
     const bool missing = useLUMO ? !lumoText : !orvoText;
-    if (missing)
-        ReportSetupProblem(*this, WidgetField(useLUMO), fmt::format("is not set (useLUMO is {})", useLUMO));
+    if (missing) ReportSetupProblem(*this, WidgetField(useLUMO), fmt::format("is not set (useLUMO is {})", useLUMO));
 }
 
 void GenericText::SetText(const std::string& context) {
@@ -29,7 +28,8 @@ void GenericText::SetText(const std::string& context) {
         widget->SetText(context);
         return;
     }
-    ReportSetupProblem(*this, WidgetField(useLUMO), fmt::format("is not set or destroyed; cannot write \"{}\"", context));
+    ReportSetupProblem(*this, WidgetField(useLUMO),
+                       fmt::format("is not set or destroyed; cannot write \"{}\"", context));
 }
 
 std::string GenericText::GetContext() const {

@@ -100,9 +100,10 @@ engine::Routine MaterialAnimator::IE_Pulse() {
     if (instance->HasColor(kColorProperty)) _startColor = instance->Color();
     if (emission) instance->EnableKeyword(engine::render::kEmissionKeyword);
 
-    auto half = [instance](engine::Object& target, engine::Vec4 color, engine::Vec4 emissionColor, float alpha, float duration) {
-        engine::tween::To([instance] { return instance->Color(); }, [instance](engine::Vec4 c) { instance->SetColor(c); },
-                          color, duration)
+    auto half = [instance](engine::Object& target, engine::Vec4 color, engine::Vec4 emissionColor, float alpha,
+                           float duration) {
+        engine::tween::To([instance] { return instance->Color(); },
+                          [instance](engine::Vec4 c) { instance->SetColor(c); }, color, duration)
             .SetTarget(target);
         engine::tween::To([instance] { return instance->GetColor(kEmissionColorProperty); },
                           [instance](engine::Vec4 c) { instance->SetColor(kEmissionColorProperty, c); }, emissionColor,

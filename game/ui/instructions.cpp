@@ -98,8 +98,9 @@ void GuideWithTypeUI::UseThisInsteadOfAwake() {
         animator = child;
         return;
     }
-    ReportSetupProblem(*this, "animator", "is not set and no Engine.Animator is on the object or its children; the "
-                                          "hand is not shown");
+    ReportSetupProblem(*this, "animator",
+                       "is not set and no Engine.Animator is on the object or its children; the "
+                       "hand is not shown");
 }
 
 void GuideWithTypeUI::SetInstructions(InstructionType type, UIAfterAction afterAction) {

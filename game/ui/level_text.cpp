@@ -4,8 +4,8 @@
 #include "engine/core/object.h"
 #include "engine/tween/tween.h"
 #include "game/events/game_events.h"
-#include "game/ui/generic_text.h"
 #include "game/framework/setup_problem.h"
+#include "game/ui/generic_text.h"
 
 namespace Core {
 

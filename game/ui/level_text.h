@@ -29,8 +29,8 @@ protected:
 // Scales its object up and back for as long as it is shown: a "tap to start" that breathes.
 class UIPulse : public engine::Component {
 public:
-    float scale = 1.08f;   // at the top of a beat, times the object's scale
-    float duration = 0.7f; // seconds one way
+    float scale = 1.08f;    // at the top of a beat, times the object's scale
+    float duration = 0.7f;  // seconds one way
 
 protected:
     void OnEnable() override;

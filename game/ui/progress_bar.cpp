@@ -45,8 +45,7 @@ void ProgressBarFillData::SetHandle(engine::Vec3 startPos, engine::Vec3 endPos) 
 void ProgressBar::SubscribeEvents() {
     UIElement::SubscribeEvents();
     ProgressBarFillEvent::Subscribe({this, &ProgressBar::OnProgressBarFillEvent});
-    for (ProgressBarFillData& fill : fillData)
-        fill.FillEvent.Add({this, &ProgressBar::OnProgressBarFill});
+    for (ProgressBarFillData& fill : fillData) fill.FillEvent.Add({this, &ProgressBar::OnProgressBarFill});
 }
 
 void ProgressBar::UnsubscribeEvents() {

@@ -78,7 +78,9 @@ void RegisterWidgets(Registry& registry) {
     registry.AddComponent<LevelText>("Core.LevelText")
         .Field("genericText", &LevelText::genericText)
         .Field("prefix", &LevelText::prefix);
-    registry.AddComponent<UIPulse>("Core.UIPulse").Field("scale", &UIPulse::scale).Field("duration", &UIPulse::duration);
+    registry.AddComponent<UIPulse>("Core.UIPulse")
+        .Field("scale", &UIPulse::scale)
+        .Field("duration", &UIPulse::duration);
     registry.AddComponent<UIFitScale>("Core.UIFitScale").Field("margin", &UIFitScale::margin);
     registry.AddComponent<FPSDisplay>("Core.FPSDisplay");
     registry.AddComponent<::FPSDisplay>("FPSDisplay")
@@ -146,21 +148,30 @@ void RegisterGuides(Registry& registry) {
 }
 
 void RegisterFeedback(Registry& registry) {
-    registry.AddEnum<FeedbackType>(
-        "Core.FeedbackType",
-        {{"None", FeedbackType::None}, {"VeryGood", FeedbackType::VeryGood}, {"Good", FeedbackType::Good},
-         {"Fine", FeedbackType::Fine}, {"WashingDishesSuccess", FeedbackType::WashingDishesSuccess},
-         {"WashingDishesFail", FeedbackType::WashingDishesFail},
-         {"CleaningWindowSuccess", FeedbackType::CleaningWindowSuccess},
-         {"CleaningWindowFail", FeedbackType::CleaningWindowFail},
-         {"CleaningFloorSuccess", FeedbackType::CleaningFloorSuccess},
-         {"CleaningFloorFail", FeedbackType::CleaningFloorFail}, {"Bad", FeedbackType::Bad},
-         {"Success", FeedbackType::Success}, {"Warning", FeedbackType::Warning}, {"Fail", FeedbackType::Fail},
-         {"Accomplishment1", FeedbackType::Accomplishment1}, {"Accomplishment2", FeedbackType::Accomplishment2},
-         {"Accomplishment3", FeedbackType::Accomplishment3}, {"Win", FeedbackType::Win}, {"Lose", FeedbackType::Lose},
-         {"PlayerLowHealth", FeedbackType::PlayerLowHealth}, {"EnemyLowHealth", FeedbackType::EnemyLowHealth},
-         {"Fever", FeedbackType::Fever}, {"PlayerLoseHealth", FeedbackType::PlayerLoseHealth},
-         {"EnemyLoseHealth", FeedbackType::EnemyLoseHealth}});
+    registry.AddEnum<FeedbackType>("Core.FeedbackType", {{"None", FeedbackType::None},
+                                                         {"VeryGood", FeedbackType::VeryGood},
+                                                         {"Good", FeedbackType::Good},
+                                                         {"Fine", FeedbackType::Fine},
+                                                         {"WashingDishesSuccess", FeedbackType::WashingDishesSuccess},
+                                                         {"WashingDishesFail", FeedbackType::WashingDishesFail},
+                                                         {"CleaningWindowSuccess", FeedbackType::CleaningWindowSuccess},
+                                                         {"CleaningWindowFail", FeedbackType::CleaningWindowFail},
+                                                         {"CleaningFloorSuccess", FeedbackType::CleaningFloorSuccess},
+                                                         {"CleaningFloorFail", FeedbackType::CleaningFloorFail},
+                                                         {"Bad", FeedbackType::Bad},
+                                                         {"Success", FeedbackType::Success},
+                                                         {"Warning", FeedbackType::Warning},
+                                                         {"Fail", FeedbackType::Fail},
+                                                         {"Accomplishment1", FeedbackType::Accomplishment1},
+                                                         {"Accomplishment2", FeedbackType::Accomplishment2},
+                                                         {"Accomplishment3", FeedbackType::Accomplishment3},
+                                                         {"Win", FeedbackType::Win},
+                                                         {"Lose", FeedbackType::Lose},
+                                                         {"PlayerLowHealth", FeedbackType::PlayerLowHealth},
+                                                         {"EnemyLowHealth", FeedbackType::EnemyLowHealth},
+                                                         {"Fever", FeedbackType::Fever},
+                                                         {"PlayerLoseHealth", FeedbackType::PlayerLoseHealth},
+                                                         {"EnemyLoseHealth", FeedbackType::EnemyLoseHealth}});
     registry.AddStruct<FeedbackData>("Core.FeedbackData")
         .Field("feedback", &FeedbackData::feedback)
         .Field("color", &FeedbackData::color);

@@ -19,8 +19,8 @@ void CollectWithTag(const engine::Object& parent, std::string_view tag, bool inc
 
 }  // namespace
 
-std::vector<engine::Object*> ChildrenHelper::GetChildrenWithTag(const engine::Component& parent,
-                                                                std::string_view tag, bool includeInactive) {
+std::vector<engine::Object*> ChildrenHelper::GetChildrenWithTag(const engine::Component& parent, std::string_view tag,
+                                                                bool includeInactive) {
     return GetChildrenWithTag(parent.Owner(), tag, includeInactive);
 }
 

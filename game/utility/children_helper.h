@@ -24,8 +24,7 @@ public:
 
     // The first direct child, in child order, whose tag is `tag`; nullptr when none matches.
     // Direct children are listed whatever their active state, so `includeInactive` changes nothing.
-    static engine::Object* GetChildWithTag(const engine::Component& parent, std::string_view tag,
-                                           bool includeInactive);
+    static engine::Object* GetChildWithTag(const engine::Component& parent, std::string_view tag, bool includeInactive);
 
     // Appends `added` to `main` in order and returns `main`; adding a list to itself doubles it.
     template <class T>

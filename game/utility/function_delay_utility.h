@@ -45,7 +45,7 @@ public:
     // `{this, &X::OnResult}` in third place with no argument list after it would read both ways:
     // add the list (`{}` when empty) or write EventHandler(...).
     template <class F>
-        requires std::is_function_v<F>
+    requires std::is_function_v<F>
     static void CallDelayed(EventHandler action, float delay, F* callBackFunc, ArgList args = {}) {
         CallDelayed(std::move(action), delay, EventHandler(callBackFunc), std::move(args));
     }
@@ -55,11 +55,11 @@ public:
     // Form 4: the same, for a function object without parameters (a lambda). Given values make
     // the count differ, so the call is then dropped like any mismatch.
     template <class F>
-        requires std::invocable<F&> && (!std::is_convertible_v<F, EventHandler>)
-    static void CallDelayed(const void* anyObject, F action, float delay, ArgList args = {}) {
-        CallDelayed(anyObject, EventHandler::Callable(nullptr, [function = std::move(action)]() mutable {
-                        return function();
-                    }),
+    requires std::invocable<F&> &&
+        (!std::is_convertible_v<F, EventHandler>)static void CallDelayed(const void* anyObject, F action, float delay,
+                                                                         ArgList args = {}) {
+        CallDelayed(anyObject,
+                    EventHandler::Callable(nullptr, [function = std::move(action)]() mutable { return function(); }),
                     delay, std::move(args));
     }
 };

@@ -44,8 +44,7 @@ public:
         static const std::vector<T> values = [] {
             std::vector<T> list(EnumValues<T>::values.begin(), EnumValues<T>::values.end());
             using U = std::make_unsigned_t<std::underlying_type_t<T>>;
-            std::stable_sort(list.begin(), list.end(),
-                             [](T a, T b) { return static_cast<U>(a) < static_cast<U>(b); });
+            std::stable_sort(list.begin(), list.end(), [](T a, T b) { return static_cast<U>(a) < static_cast<U>(b); });
             return list;
         }();
         return values;

@@ -30,9 +30,7 @@ void SpeedCalculatorVector3::Step(float dt) {
         case SpeedCalculatorType::Linear:
             _currentValue = engine::MoveTowards(_currentValue, targetValue, speed * dt);
             break;
-        default:
-            _currentValue = targetValue;
-            break;
+        default: _currentValue = targetValue; break;
     }
 }
 

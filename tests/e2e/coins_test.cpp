@@ -54,11 +54,11 @@ std::string LevelPlayed() {
 
 struct WinPayment {
     int coinsPlaced = 0;
-    int collected = -1;         // by the level's reward, at the win
+    int collected = -1;  // by the level's reward, at the win
     int savedAtWin = -1;
-    int counterAtWin = -1;      // the gameplay counter's target
-    std::string earnedShown;    // the win screen's collected amount once announced
-    std::string labelBeforeTap; // the bonus label the frame before the payment
+    int counterAtWin = -1;       // the gameplay counter's target
+    std::string earnedShown;     // the win screen's collected amount once announced
+    std::string labelBeforeTap;  // the bonus label the frame before the payment
     int savedAfterTap = -1;
     bool gemsFlying = false;
     bool noThanksShown = true;
@@ -96,7 +96,8 @@ WinPayment PlayTheTestLevel(const fs::path& data = {}) {
                     if (item->Owner().ActiveInHierarchy()) out.unlockPercent += item->percent->text;
             } else {
                 out.labelBeforeTap = bonus->multiplyLabel->text;
-                if (auto* end = run.Engine().FindComponent<Core::UiCoinEndLevelCounter>(); end && reward && reward->Announced())
+                if (auto* end = run.Engine().FindComponent<Core::UiCoinEndLevelCounter>();
+                    end && reward && reward->Announced())
                     out.earnedShown = end->numberOfCollectedCoins->text;
             }
         }
@@ -137,9 +138,10 @@ TEST(CoinsOfALevel, TheProgramSavesTheSameBalanceAndALaterRunStartsWithItOnTheCo
     const fs::path root = fs::temp_directory_path() / ("pillowhop-coins-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "data");
-    const std::string command = std::string(PH_PROGRAM) + " --headless --seconds 21 --seed " + std::to_string(e2e::kSeed) +
-                                " --scene TestLevel --script " + (ScriptedLevel::Content() / "scripts" / "TestLevel.taps").string() +
-                                " --data-dir " + (root / "data").string() + " > " + (root / "out.txt").string() + " 2>&1";
+    const std::string command = std::string(PH_PROGRAM) + " --headless --seconds 21 --seed " +
+                                std::to_string(e2e::kSeed) + " --scene TestLevel --script " +
+                                (ScriptedLevel::Content() / "scripts" / "TestLevel.taps").string() + " --data-dir " +
+                                (root / "data").string() + " > " + (root / "out.txt").string() + " 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::ifstream file(root / "out.txt");
     const std::string output((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -155,8 +157,8 @@ TEST(CoinsOfALevel, TheProgramSavesTheSameBalanceAndALaterRunStartsWithItOnTheCo
         ASSERT_NE(counter, nullptr);
         EXPECT_TRUE(counter->Owner().ActiveInHierarchy());
         EXPECT_EQ(counter->currentValue, expected.savedAfterTap);
-        EXPECT_EQ(counter->counter->GetContext(), Core::AbbreviationUtility::AbbreviateNumber(
-                                                      static_cast<float>(expected.savedAfterTap)));
+        EXPECT_EQ(counter->counter->GetContext(),
+                  Core::AbbreviationUtility::AbbreviateNumber(static_cast<float>(expected.savedAfterTap)));
     }
     fs::remove_all(root);
     engine::log::SetPrinting(true);

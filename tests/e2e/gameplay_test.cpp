@@ -14,10 +14,10 @@
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
 #include "game/events/game_events.h"
+#include "game/framework/setup_problem.h"
 #include "game/gameplay/hazards.h"
 #include "game/gameplay/play_manager.h"
 #include "game/gameplay/player.h"
-#include "game/framework/setup_problem.h"
 #include "scripted_level.h"
 #include "tuned_seed.h"
 
@@ -65,7 +65,8 @@ Outcome Play(uint64_t seed) {
             }
             if (current->isAttached && !out.caught) {
                 out.caught = true;
-                out.diary += fmt::format("{:.2f} caught {}\n", t, current->mainHingeJoint->connectedBody->Owner().Name());
+                out.diary +=
+                    fmt::format("{:.2f} caught {}\n", t, current->mainHingeJoint->connectedBody->Owner().Name());
             }
             if (out.caught && !out.thrownOn && !current->isAttached) {
                 out.thrownOn = true;
@@ -77,7 +78,8 @@ Outcome Play(uint64_t seed) {
             }
             previous = current;
             if (current->isAttached && current->mainHingeJoint && !out.helixCaught &&
-                current->mainHingeJoint->connectedBody && current->mainHingeJoint->connectedBody->Owner().Name() == "Spinner") {
+                current->mainHingeJoint->connectedBody &&
+                current->mainHingeJoint->connectedBody->Owner().Name() == "Spinner") {
                 out.helixCaught = true;
                 out.diary += fmt::format("{:.2f} caught the helix\n", t);
             }

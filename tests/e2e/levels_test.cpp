@@ -21,11 +21,11 @@
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
 #include "game/events/game_events.h"
+#include "game/framework/setup_problem.h"
 #include "game/gameplay/hazards.h"
 #include "game/gameplay/level_finish.h"
 #include "game/gameplay/play_manager.h"
 #include "game/gameplay/player.h"
-#include "game/framework/setup_problem.h"
 #include "game/states/game_states.h"
 #include "game/ui/progress_bar.h"
 #include "game/ui/ui_screen.h"
@@ -39,16 +39,16 @@ using e2e::ScriptedLevel;
 constexpr float kFrame = ScriptedLevel::kFrame;
 
 struct LevelRun {
-    std::string level;      // the scene the run starts from
+    std::string level;  // the scene the run starts from
     bool died = false;
     bool won = false;
     bool winFlow = false, loseFlow = false;  // the game flow's state half a second after the end
     bool winScreen = false, failScreen = false;
-    std::string leaving;    // the leaving events heard up to half a second after the end
+    std::string leaving;  // the leaving events heard up to half a second after the end
     int winLogLines = 0;
     float barShown = 0.0f;  // the furthest the gameplay screen's bar was drawn filled
     float progressAtEnd = -1.0f;
-    int figuresPlayed = 0;  // the first figure and every one a pillow handed over to
+    int figuresPlayed = 0;         // the first figure and every one a pillow handed over to
     std::set<std::string> caught;  // names of the apparatus bodies caught ("Ring", "Spinner")
     int ringsCaught = 0;           // catches of ring ropes, counted each time
     bool glassShattered = false;
@@ -87,7 +87,8 @@ LevelRun Play(const std::string& level, const std::string& script, uint64_t seed
                 out.winScreen = Shown(run.Engine(), Core::ScreenCode::LevelEndWin);
                 out.failScreen = Shown(run.Engine(), Core::ScreenCode::LevelEndFail);
                 out.leaving = run.Leaving();
-                if (auto* progress = run.Engine().FindComponent<Core::LevelProgress>()) out.progressAtEnd = progress->Ratio();
+                if (auto* progress = run.Engine().FindComponent<Core::LevelProgress>())
+                    out.progressAtEnd = progress->Ratio();
             }
             if (Core::PlayManager::IsNull()) continue;
             Core::PlayManager& manager = Core::PlayManager::Instance();
@@ -101,7 +102,8 @@ LevelRun Play(const std::string& level, const std::string& script, uint64_t seed
                 previous = current;
                 wasAttached = false;
             }
-            const bool attached = current->isAttached && current->mainHingeJoint && current->mainHingeJoint->connectedBody;
+            const bool attached =
+                current->isAttached && current->mainHingeJoint && current->mainHingeJoint->connectedBody;
             if (attached && !wasAttached) {
                 engine::Object& body = current->mainHingeJoint->connectedBody->Owner();
                 out.caught.insert(body.Name());
@@ -135,9 +137,10 @@ LevelRun Play(const std::string& level, const std::string& script, uint64_t seed
                                          current->Owner().Position().y);
             }
             if (std::getenv("PH_TRACE_LEVEL") && frame % 12 == 0)
-                out.diary += fmt::format("  {:.2f} {} ({:.2f}, {:.2f}) hand ({:.2f}, {:.2f})\n", t, current->Owner().Name(),
-                                         current->Owner().Position().x, current->Owner().Position().y,
-                                         current->attachemnetPoint->Position().x, current->attachemnetPoint->Position().y);
+                out.diary +=
+                    fmt::format("  {:.2f} {} ({:.2f}, {:.2f}) hand ({:.2f}, {:.2f})\n", t, current->Owner().Name(),
+                                current->Owner().Position().x, current->Owner().Position().y,
+                                current->attachemnetPoint->Position().x, current->attachemnetPoint->Position().y);
         }
         out.reloadsAfterDeath = deathFrame >= 0 ? run.Reloads() - reloadsAtDeath : -1;
     }
@@ -150,10 +153,10 @@ LevelRun Play(const std::string& level, const std::string& script, uint64_t seed
 struct LevelPlan {
     std::string level;
     std::string script;
-    bool wins;                     // reaches the finish, else dies on a hazard
-    int figures;                   // how many figures get played (pillows that hand over, plus one)
-    int ringsCaught;               // ring catches at least
-    bool helix;                    // the helix caught
+    bool wins;        // reaches the finish, else dies on a hazard
+    int figures;      // how many figures get played (pillows that hand over, plus one)
+    int ringsCaught;  // ring catches at least
+    bool helix;       // the helix caught
     bool glass;
     bool fist;
 };
@@ -193,14 +196,13 @@ TEST_P(LevelPlaysThrough, FromItsTapScriptToItsEndAndOneReload) {
     engine::log::SetPrinting(true);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Catalogue, LevelPlaysThrough,
-    ::testing::Values(LevelPlan{"TestLevel", "TestLevel.taps", true, 2, 1, true, true, true},
-                      LevelPlan{"TestLevel", "TestLevel.die.taps", false, 2, 1, true, true, true},
-                      LevelPlan{"Level2", "Level2.taps", true, 1, 2, false, false, false},
-                      LevelPlan{"Level2", "Level2.die.taps", false, 2, 2, false, false, false},
-                      LevelPlan{"Level3", "Level3.taps", true, 2, 1, true, true, false},
-                      LevelPlan{"Level3", "Level3.die.taps", false, 2, 1, true, true, false}),
-    [](const auto& info) { return info.param.level + (info.param.wins ? "Won" : "Lost"); });
+INSTANTIATE_TEST_SUITE_P(Catalogue, LevelPlaysThrough,
+                         ::testing::Values(LevelPlan{"TestLevel", "TestLevel.taps", true, 2, 1, true, true, true},
+                                           LevelPlan{"TestLevel", "TestLevel.die.taps", false, 2, 1, true, true, true},
+                                           LevelPlan{"Level2", "Level2.taps", true, 1, 2, false, false, false},
+                                           LevelPlan{"Level2", "Level2.die.taps", false, 2, 2, false, false, false},
+                                           LevelPlan{"Level3", "Level3.taps", true, 2, 1, true, true, false},
+                                           LevelPlan{"Level3", "Level3.die.taps", false, 2, 1, true, true, false}),
+                         [](const auto& info) { return info.param.level + (info.param.wins ? "Won" : "Lost"); });
 
 }  // namespace

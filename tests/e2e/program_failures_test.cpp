@@ -117,7 +117,7 @@ TEST_F(Program, EachStartUpFailureEndsWithItsCauseAndExitOne) {
         c.prepare();
         const ProgramRun run = Play();
         EXPECT_EQ(run.exitCode, 1) << run.output;
-        EXPECT_NE(run.output.find(std::string("pillowhop: ") ), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(std::string("pillowhop: ")), std::string::npos) << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("Headless run ended"), std::string::npos) << run.output;
     }
@@ -129,10 +129,12 @@ TEST_F(Program, ADataFolderThatCannotBeMadeIsNamedInOneMessage) {
     const ProgramRun run = Play();
     EXPECT_EQ(run.exitCode, 1) << run.output;
     size_t mentions = 0;
-    for (size_t at = run.output.find(data.string()); at != std::string::npos; at = run.output.find(data.string(), at + 1))
+    for (size_t at = run.output.find(data.string()); at != std::string::npos;
+         at = run.output.find(data.string(), at + 1))
         ++mentions;
     EXPECT_EQ(mentions, 1u) << run.output;
-    EXPECT_NE(run.output.find("the data folder " + data.string() + " is not a folder"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("the data folder " + data.string() + " is not a folder"), std::string::npos)
+        << run.output;
 }
 
 TEST_F(Program, AReadOnlyDataFolderIsAStartUpFailure) {
@@ -157,7 +159,8 @@ TEST_F(Program, TheUsersFilesSurviveAFirstRunAndAVersionChange) {
     WriteText(data / "notes.txt", "mine");
     fs::create_directories(data / "photos");
     WriteText(data / "photos" / "a.png", "png");
-    const std::vector<std::string> expected = {"Core.GameSettingsSaveData.save", "notes.txt", "photos", "pillowhop.lock"};
+    const std::vector<std::string> expected = {"Core.GameSettingsSaveData.save", "notes.txt", "photos",
+                                               "pillowhop.lock"};
 
     ProgramRun run = Play();
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -199,11 +202,15 @@ TEST_F(Program, ATruncatedSettingsFileCostsNoProgression) {
 
 TEST_F(Program, ValuesThatWouldOverflowAreRefusedWithOneLineAndExitTwo) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--headless", "--seconds", "1e308"},   {"--headless", "--seconds", "inf"},
-        {"--headless", "--seconds", "nan"},     {"--screenshot", "a.png", "--at", "inf"},
+        {"--headless", "--seconds", "1e308"},
+        {"--headless", "--seconds", "inf"},
+        {"--headless", "--seconds", "nan"},
+        {"--screenshot", "a.png", "--at", "inf"},
         {"--headless", "--frames", "18446744073709551617"},
-        {"--headless", "--frames", "1.5"},      {"--headless", "--seed", "-1"},
-        {"--headless", "--seed", "1e23"},       {"--headless", "--seed", "18446744073709551616"},
+        {"--headless", "--frames", "1.5"},
+        {"--headless", "--seed", "-1"},
+        {"--headless", "--seed", "1e23"},
+        {"--headless", "--seed", "18446744073709551616"},
     };
     for (const auto& args : cases) {
         const ProgramRun run = Run(args);

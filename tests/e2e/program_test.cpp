@@ -31,8 +31,8 @@ TEST(CommandLine, WrongOptionsAndValuesExitWithCodeTwoAndOneLine) {
         {"--headless", "--frames", "0"},
         {"--headless", "--seed", "abc"},
         {"--headless", "--seconds", "1", "--frames", "5"},
-        {"--seconds", "3"},         // needs --headless
-        {"--script", "a.taps"},     // plays a headless run or a screenshot, not the live window
+        {"--seconds", "3"},      // needs --headless
+        {"--script", "a.taps"},  // plays a headless run or a screenshot, not the live window
         {"--content", "/no/such/folder"},
     };
     for (const auto& args : cases) {

@@ -76,7 +76,8 @@ int Check(const std::filesystem::path& folder) {
     if (!(c >= k && k >= s && s >= c - 1)) return Fail("the records are not of consecutive rounds in writing order");
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        if (name.find(SaveUtility::kCorruptSuffix) != std::string::npos) return Fail(name + ": a file could not be read");
+        if (name.find(SaveUtility::kCorruptSuffix) != std::string::npos)
+            return Fail(name + ": a file could not be read");
         if (name.ends_with(".tmp")) return Fail(name + ": a temporary file outlived the start");
     }
     return 0;

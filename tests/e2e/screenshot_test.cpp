@@ -17,11 +17,11 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "game/gameplay/play_manager.h"
 #include "game/gameplay/player.h"
-#include "engine/physics/rigidbody.h"
 #include "tests/e2e/window_game.h"
 
 namespace fs = std::filesystem;
@@ -58,7 +58,8 @@ Picture Load(const fs::path& file) {
     int n = 0;
     stbi_uc* data = stbi_load(file.string().c_str(), &picture.width, &picture.height, &n, 3);
     if (!data) return picture;
-    for (int i = 0; i < picture.width * picture.height; ++i) picture.pixels.push_back({data[i * 3], data[i * 3 + 1], data[i * 3 + 2]});
+    for (int i = 0; i < picture.width * picture.height; ++i)
+        picture.pixels.push_back({data[i * 3], data[i * 3 + 1], data[i * 3 + 2]});
     stbi_image_free(data);
     return picture;
 }
@@ -145,7 +146,8 @@ protected:
         int matching = 0;
         for (int dy = -2; dy <= 2; ++dy)
             for (int dx = -2; dx <= 2; ++dx)
-                if (LooksLitFrom(picture.AtScreen(static_cast<int>(at.x) + dx, static_cast<int>(at.y) + dy), material)) ++matching;
+                if (LooksLitFrom(picture.AtScreen(static_cast<int>(at.x) + dx, static_cast<int>(at.y) + dy), material))
+                    ++matching;
         const Rgb centre = picture.AtScreen(static_cast<int>(at.x), static_cast<int>(at.y));
         EXPECT_GE(matching, 13) << "of the 25 pixels about the hips at (" << at.x << ", " << at.y << "), centre ("
                                 << centre[0] << ", " << centre[1] << ", " << centre[2] << ")";
@@ -205,7 +207,8 @@ TEST_F(TestLevelPicture, TheWinningRunEndsOnTheWinScreenWithConfettiOverTheFinis
     // red edge to the green centre, and the green bonus button below it.
     EXPECT_TRUE(Near(win.AtScreen(100, 640), {255, 248, 238}));
     EXPECT_TRUE(Near(win.AtScreen(45, 1030), {255, 62, 165}));
-    const std::pair<int, Rgb> zones[] = {{122, {242, 84, 91}}, {185, {255, 154, 60}}, {255, {255, 217, 61}}, {330, {52, 199, 123}}};
+    const std::pair<int, Rgb> zones[] = {
+        {122, {242, 84, 91}}, {185, {255, 154, 60}}, {255, {255, 217, 61}}, {330, {52, 199, 123}}};
     for (const auto& [x, colour] : zones) {
         const Rgb p = win.AtScreen(x, 718);
         EXPECT_TRUE(Near(p, colour)) << "zone at x " << x << ": " << p[0] << ", " << p[1] << ", " << p[2];

@@ -68,8 +68,12 @@ public:
     int Reloads() const { return _diary->reloads; }
     // Sends so far of the three events that leave the playing state, in "L P G" order marks.
     const std::string& Leaving() const { return _diary->leaving; }
-    bool AnyGlassBroken() const { return Any<Core::GlassWall>([](const Core::GlassWall& g) { return g.isBroken; }); }
-    bool AnyFistOpened() const { return Any<Core::FistBox>([](const Core::FistBox& f) { return f.isOpened; }); }
+    bool AnyGlassBroken() const {
+        return Any<Core::GlassWall>([](const Core::GlassWall& g) { return g.isBroken; });
+    }
+    bool AnyFistOpened() const {
+        return Any<Core::FistBox>([](const Core::FistBox& f) { return f.isOpened; });
+    }
 
 private:
     template <class T, class Test>

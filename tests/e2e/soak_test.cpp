@@ -111,8 +111,8 @@ TEST(Soak, RandomTapsOverManyLevelsNeverLeaveTheGameStuck) {
             }
             lastChange = now;
         }
-        EXPECT_EQ(changes, kLevelChanges) << "stuck in " << level << " for over " << kMaxSecondsPerLevel
-                                          << " s of game time at " << now << " s";
+        EXPECT_EQ(changes, kLevelChanges)
+            << "stuck in " << level << " for over " << kMaxSecondsPerLevel << " s of game time at " << now << " s";
         EXPECT_EQ(counter.count, changes) << "one reload asked for each level change";
         RecordProperty("longest_level_seconds", std::to_string(longest));
         Core::LoadCurrentProgressionEvent::Unsubscribe({&counter, &ReloadCounter::OnLoad});

@@ -130,7 +130,8 @@ TEST_F(TypicalRun, TapToPlayDieSeeTheFailScreenTapAgainAndTheNextLevelComesUpWit
     ASSERT_GT(RunUntil([&] { return !Core::PlayManager::IsNull() && Screens(); }, 1.0), 0.0);
     game->Frames(2, kFrame);
     frames += 2;
-    EXPECT_EQ(Loaded(), (std::vector<std::string>{"FirstScene", "GameplayCore", "Environment1", "GameUI", "TestLevel"}));
+    EXPECT_EQ(Loaded(),
+              (std::vector<std::string>{"FirstScene", "GameplayCore", "Environment1", "GameUI", "TestLevel"}));
     EXPECT_TRUE(FlowIn<Core::GameStartState>());
     EXPECT_EQ(Screens()->CurrentScreen(), Core::ScreenCode::Start);
     EXPECT_TRUE(ScreenShown(Core::ScreenCode::Start));
@@ -146,10 +147,12 @@ TEST_F(TypicalRun, TapToPlayDieSeeTheFailScreenTapAgainAndTheNextLevelComesUpWit
     EXPECT_EQ(Core::PlayManager::Instance().state, Core::PlayManager::State::Jumping);
 
     // The figure dies: the lose state, the fail screen, the progression advanced once and saved.
-    const double died = RunUntil([&] { return Core::PlayManager::Instance().state == Core::PlayManager::State::Failed; }, 15.0);
+    const double died =
+        RunUntil([&] { return Core::PlayManager::Instance().state == Core::PlayManager::State::Failed; }, 15.0);
     ASSERT_GT(died, 0.0) << "the figure never died";
     EXPECT_TRUE(FlowIn<Core::GameLoseState>());
-    EXPECT_EQ(diary->screens, (std::vector<Core::ScreenCode>{Core::ScreenCode::GamePlay, Core::ScreenCode::LevelEndFail}));
+    EXPECT_EQ(diary->screens,
+              (std::vector<Core::ScreenCode>{Core::ScreenCode::GamePlay, Core::ScreenCode::LevelEndFail}));
     EXPECT_EQ(Screens()->CurrentScreen(), Core::ScreenCode::LevelEndFail);
     EXPECT_TRUE(ScreenShown(Core::ScreenCode::LevelEndFail));
     EXPECT_FALSE(ScreenShown(Core::ScreenCode::GamePlay));

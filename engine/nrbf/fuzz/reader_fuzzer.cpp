@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         return 0;
     }
     for (const Member& m : root.members) {
-        if (const ClassObject* o = m.value.Object())
-            ReadStringIntDictionary(*o);
+        if (const ClassObject* o = m.value.Object()) ReadStringIntDictionary(*o);
     }
 
     std::vector<uint8_t> first;
@@ -31,7 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         return 0;
     }
     ClassObject again = Read(first);
-    if (Write(again) != first)
-        std::abort();
+    if (Write(again) != first) std::abort();
     return 0;
 }

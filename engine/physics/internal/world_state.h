@@ -35,15 +35,15 @@ struct BodyState;
 struct ColliderState {
     Collider* component = nullptr;
     uint32_t id = 0;
-    ShapeDesc desc;            // as built
-    BodyState* body = nullptr; // null: static
+    ShapeDesc desc;             // as built
+    BodyState* body = nullptr;  // null: static
     std::unique_ptr<btCollisionShape> shape;
     float volume = 0.0f;  // m³, for the mass split of a body
     // Static solids and all triggers have an object of their own; solids of a body are children of
     // its compound shape.
     std::unique_ptr<btCollisionObject> object;
     btTransform localInBody = btTransform::getIdentity();  // in the body's centre-of-mass frame
-    Vec3 syncedPosition{0.0f};  // static: the object's pose as last carried over
+    Vec3 syncedPosition{0.0f};                             // static: the object's pose as last carried over
     Quat syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
@@ -55,7 +55,7 @@ struct BodyState {
     std::unique_ptr<btRigidBody> body;
     std::vector<ColliderState*> solids;  // by compound child index
     std::vector<ColliderState*> triggers;
-    Vec3 centerOfMass{0.0f};              // from the object's origin, in its rotated frame (metres)
+    Vec3 centerOfMass{0.0f};  // from the object's origin, in its rotated frame (metres)
     btVector3 inertiaPerKg{0.1f, 0.1f, 0.1f};
     bool hasMoveTarget = false;
     Vec3 movePosition{0.0f};
@@ -95,7 +95,6 @@ inline ColliderState* ColliderOf(const btCollisionObject* object, int childIndex
     if (childIndex >= 0 && childIndex < static_cast<int>(body->solids.size())) return body->solids[childIndex];
     return body->solids.size() == 1 ? body->solids[0] : nullptr;
 }
-
 
 class WorldState {
 public:
@@ -173,9 +172,7 @@ private:
 
     struct Pair {
         uint32_t low = 0, high = 0;  // collider ids
-        friend bool operator<(const Pair& x, const Pair& y) {
-            return x.low != y.low ? x.low < y.low : x.high < y.high;
-        }
+        friend bool operator<(const Pair& x, const Pair& y) { return x.low != y.low ? x.low < y.low : x.high < y.high; }
         friend bool operator==(const Pair&, const Pair&) = default;
     };
     struct Touch {
@@ -208,10 +205,10 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> _world;  // a DynamicsWorld
 
     uint32_t _nextId = 1;
-    std::vector<std::unique_ptr<BodyState>> _bodies;       // in id order
+    std::vector<std::unique_ptr<BodyState>> _bodies;  // in id order
     std::vector<std::unique_ptr<ColliderState>> _colliders;
-    std::vector<std::unique_ptr<JointState>> _joints;       // in id order
-    std::vector<BodyState*> _writeOrder;                     // parents before children
+    std::vector<std::unique_ptr<JointState>> _joints;  // in id order
+    std::vector<BodyState*> _writeOrder;               // parents before children
     bool _writeOrderDirty = false;
     bool _aabbsStale = false;
 

@@ -113,16 +113,22 @@ TEST_F(AnimContentTest, BrokenAnimationContentNamesThePlace) {
         std::string jsonPath;
         std::string problem;
     };
-    const std::string animator = R"({"objects": [{"name": "Fist", "components": [{"type": "Engine.Animator", "fields": )";
+    const std::string animator =
+        R"({"objects": [{"name": "Fist", "components": [{"type": "Engine.Animator", "fields": )";
     const std::string fields = "/objects/0/components/0/fields";
     const std::vector<Case> cases = {
-        {"unknown property", animator + R"({"states": [{"name": "Open", "clip": {"curves": [{"property": "PositionX"}]}}]}}]}]})",
+        {"unknown property",
+         animator + R"({"states": [{"name": "Open", "clip": {"curves": [{"property": "PositionX"}]}}]}}]}]})",
          fields + "/states/0/clip/curves/0/property", "unknown Engine.AnimatedProperty value 'PositionX'"},
-        {"misspelt key field", animator + R"({"states": [{"name": "Open", "clip": {"curves": [{"curve": {"keys": [{"time": 0, "outTangnet": 1}]}}]}}]}}]}]})",
+        {"misspelt key field",
+         animator +
+             R"({"states": [{"name": "Open", "clip": {"curves": [{"curve": {"keys": [{"time": 0, "outTangnet": 1}]}}]}}]}}]}]})",
          fields + "/states/0/clip/curves/0/curve/keys/0/outTangnet", "unknown field 'outTangnet'"},
-        {"curve that is not an object", animator + R"({"states": [{"name": "Open", "clip": {"curves": [{"curve": [0, 1]}]}}]}}]}]})",
+        {"curve that is not an object",
+         animator + R"({"states": [{"name": "Open", "clip": {"curves": [{"curve": [0, 1]}]}}]}}]}]})",
          fields + "/states/0/clip/curves/0/curve", "expected"},
-        {"transition mode", animator + R"({"transitions": [{"to": "Open", "conditions": [{"parameter": "a", "mode": "Bigger"}]}]}}]}]})",
+        {"transition mode",
+         animator + R"({"transitions": [{"to": "Open", "conditions": [{"parameter": "a", "mode": "Bigger"}]}]}}]}]})",
          fields + "/transitions/0/conditions/0/mode", "unknown Engine.ConditionMode value 'Bigger'"},
     };
     for (const Case& c : cases) {

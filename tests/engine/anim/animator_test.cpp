@@ -116,10 +116,11 @@ TEST_F(AnimatorTest, PlayJumpsAtOnceAndAnUnknownStateChangesNothing) {
 TEST_F(AnimatorTest, ClipDrivesPositionRotationScaleOfItsObjectAndChildren) {
     Object& lid = box.CreateChild("Lid");
     animator.AddState("Idle");
-    animator.AddState("Open", Clip(1.0f, false,
-                                   {Channel(AnimatedProperty::LocalPositionY, AnimationCurve::Linear(0, 0, 1, 2)),
-                                    Channel(AnimatedProperty::LocalRotationZ, AnimationCurve::Linear(0, 0, 1, 90), "Lid"),
-                                    Channel(AnimatedProperty::LocalScaleX, AnimationCurve::Linear(0, 1, 1, 3), "Lid")}));
+    animator.AddState("Open",
+                      Clip(1.0f, false,
+                           {Channel(AnimatedProperty::LocalPositionY, AnimationCurve::Linear(0, 0, 1, 2)),
+                            Channel(AnimatedProperty::LocalRotationZ, AnimationCurve::Linear(0, 0, 1, 90), "Lid"),
+                            Channel(AnimatedProperty::LocalScaleX, AnimationCurve::Linear(0, 1, 1, 3), "Lid")}));
     animator.AddTransition("Idle", "Open", "Open");
     box.SetLocalPosition({5.0f, 0.0f, 1.0f});
     engine.Frame(kFrame);
@@ -142,7 +143,8 @@ TEST_F(AnimatorTest, ClipDrivesPositionRotationScaleOfItsObjectAndChildren) {
 }
 
 TEST_F(AnimatorTest, LoopingClipWrapsAndScaledTimeHoldsIt) {
-    animator.AddState("Bob", Clip(1.0f, true, {Channel(AnimatedProperty::LocalPositionX, AnimationCurve::Linear(0, 0, 1, 1))}));
+    animator.AddState(
+        "Bob", Clip(1.0f, true, {Channel(AnimatedProperty::LocalPositionX, AnimationCurve::Linear(0, 0, 1, 1))}));
     engine.Frames(90, kFrame);  // Start enters Bob; 90 updates play it 1.5 s
     EXPECT_NEAR(box.LocalPosition().x, 0.5f, 1e-3f);
 
@@ -207,11 +209,13 @@ TEST_F(AnimatorTest, AnyStateTransitionSkipsTheStateItLeadsTo) {
 TEST_F(AnimatorTest, SetUpProblemsAreLoggedOnceWithTheObjectAndState) {
     AnimationCurve unsorted;
     unsorted.keys = {{0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}, {0.5f, 2.0f, 0.0f, 0.0f}};
-    animator.AddState("Open", Clip(1.0f, true,
-                                   {Channel(AnimatedProperty::LocalPositionX, unsorted),
-                                    Channel(AnimatedProperty::LocalPositionY, AnimationCurve::Linear(0, 0, 1, 1), "Lidd")}));
+    animator.AddState("Open",
+                      Clip(1.0f, true,
+                           {Channel(AnimatedProperty::LocalPositionX, unsorted),
+                            Channel(AnimatedProperty::LocalPositionY, AnimationCurve::Linear(0, 0, 1, 1), "Lidd")}));
     animator.AddState("Open");
-    animator.AddState("Shut", Clip(0.0f, false, {Channel(AnimatedProperty::LocalScaleX, AnimationCurve::Linear(0, 1, 1, 2))}));
+    animator.AddState("Shut",
+                      Clip(0.0f, false, {Channel(AnimatedProperty::LocalScaleX, AnimationCurve::Linear(0, 1, 1, 2))}));
     animator.AddTransition("Opened", "Open", "Go");
     animator.AddTransition("", "Closed", "Go");
     animator.SetTrigger("Opne");

@@ -67,8 +67,8 @@ TEST(AnimationCurve, LinearEaseInOutAndConstantConstructors) {
 }
 
 TEST(AnimationCurve, TwoKeysAtOneTimeMakeAStep) {
-    const AnimationCurve step({{0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 5.0f, 0.0f, 0.0f},
-                               {2.0f, 5.0f, 0.0f, 0.0f}});
+    const AnimationCurve step(
+        {{0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 5.0f, 0.0f, 0.0f}, {2.0f, 5.0f, 0.0f, 0.0f}});
     ExpectSamples(step, {{0.99f, 0.0f}, {1.0f, 5.0f}, {1.5f, 5.0f}});
 }
 

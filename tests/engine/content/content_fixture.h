@@ -146,9 +146,9 @@ public:
     TempContent() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         static int counter = 0;
-        root = std::filesystem::temp_directory_path() /
-               ("ph_content_" + std::string(info ? info->name() : "test") + "_" + std::to_string(::getpid()) + "_" +
-                std::to_string(++counter));
+        root =
+            std::filesystem::temp_directory_path() / ("ph_content_" + std::string(info ? info->name() : "test") + "_" +
+                                                      std::to_string(::getpid()) + "_" + std::to_string(++counter));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
     }

@@ -113,7 +113,8 @@ TEST_F(FieldBoundsTest, ValuesPastTheirBoundAreErrorsNamingFilePathAndBound) {
                                   "/objects/0/components/0/fields" + c.jsonPath, c.problem);
     }
     // At the bounds themselves content loads.
-    EXPECT_NO_THROW(Build(Emitting(R"("particles": 1000, "rate": 500, "weights": [1, 2, 3], "grids": [{"cells": 64}])")));
+    EXPECT_NO_THROW(
+        Build(Emitting(R"("particles": 1000, "rate": 500, "weights": [1, 2, 3], "grids": [{"cells": 64}])")));
     EXPECT_NO_THROW(Build(Emitting(R"("particles": 0, "spread": [3.4e38, -3.4e38], "grids": [{"cells": 1}])")));
 }
 

@@ -60,7 +60,8 @@ TEST_F(ResourcesTest, MissingBrokenOrRefusedAssetsAreAbsentWithAnErrorNamingFile
     const std::vector<Case> cases = {
         {"Missing", {"resources/Missing.json", "file not found"}},
         {"Broken", {"resources/Broken.json", "/fields/saveVersion", "expected string, found number 3"}},
-        {"Untyped", {"resources/Untyped.json", "/type", "unknown asset type 'Test.Nope' (known: Test.Misplaced, Test.Settings)"}},
+        {"Untyped",
+         {"resources/Untyped.json", "/type", "unknown asset type 'Test.Nope' (known: Test.Misplaced, Test.Settings)"}},
         {"LoopA", {"resources/LoopB.json", "/fields/fallback", "resource 'LoopA' refers back to itself"}},
         {"Holder", {"resources/Holder.json", "/fields/owner", "a data asset cannot refer to scene objects"}},
         {"Linked", {"resources/Linked.json", "outside the content folder"}},

@@ -74,10 +74,18 @@ TEST(Routine, EachWaitKindResumesWhenDue) {
         {"next frame runs at start, then once per frame", [](Runner& r) { return r.NextFrames(2); }, 4, {0, 1, 2}},
         {"seconds of scaled time, on a frame boundary", [](Runner& r) { return r.WaitSeconds(0.25f); }, 5, {3}},
         {"zero seconds still waits for the next frame", [](Runner& r) { return r.WaitSeconds(0.0f); }, 3, {1}},
-        {"fixed step: after each physics step (5 steps per 0.1 s frame)", [](Runner& r) { return r.WaitFixed(); },
-         2, {1, 1}},
+        {"fixed step: after each physics step (5 steps per 0.1 s frame)",
+         [](Runner& r) { return r.WaitFixed(); },
+         2,
+         {1, 1}},
         {"end of frame: the same frame's end", [](Runner& r) { return r.WaitEnd(); }, 2, {1}},
-        {"until a condition holds", [](Runner& r) { flag = false; return r.WaitFlag(&flag); }, 4, {3}},
+        {"until a condition holds",
+         [](Runner& r) {
+             flag = false;
+             return r.WaitFlag(&flag);
+         },
+         4,
+         {3}},
     };
     for (const Case& c : cases) {
         Engine fresh;  // frame numbers from 0 for each case

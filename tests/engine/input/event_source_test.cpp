@@ -67,17 +67,22 @@ void RunSteps(engine::Engine& engine, EventInputSource& events, const std::vecto
 
 TEST_F(EventInputTest, OneFingerGoesThroughEveryPhaseAndIsDroppedAfterEnded) {
     const Vec2 a{100, 200}, b{130, 260};
-    RunSteps(engine, *events, {
-        {"down", [&](auto& e) { e.PushFingerDown(4, a); }, {{4, TouchPhase::Began, a}}},
-        {"no event: resting", nullptr, {{4, TouchPhase::Stationary, a}}},
-        {"motion", [&](auto& e) { e.PushFingerMove(4, b); }, {{4, TouchPhase::Moved, b}}},
-        {"no event after motion", nullptr, {{4, TouchPhase::Stationary, b}}},
-        {"motion there and back within a frame",
-         [&](auto& e) { e.PushFingerMove(4, a); e.PushFingerMove(4, b); }, {{4, TouchPhase::Stationary, b}}},
-        {"up", [&](auto& e) { e.PushFingerUp(4, a); }, {{4, TouchPhase::Ended, a}}},
-        {"gone after one Ended frame", nullptr, {}},
-        {"motion of a lifted finger is ignored", [&](auto& e) { e.PushFingerMove(4, b); }, {}},
-    });
+    RunSteps(engine, *events,
+             {
+                 {"down", [&](auto& e) { e.PushFingerDown(4, a); }, {{4, TouchPhase::Began, a}}},
+                 {"no event: resting", nullptr, {{4, TouchPhase::Stationary, a}}},
+                 {"motion", [&](auto& e) { e.PushFingerMove(4, b); }, {{4, TouchPhase::Moved, b}}},
+                 {"no event after motion", nullptr, {{4, TouchPhase::Stationary, b}}},
+                 {"motion there and back within a frame",
+                  [&](auto& e) {
+                      e.PushFingerMove(4, a);
+                      e.PushFingerMove(4, b);
+                  },
+                  {{4, TouchPhase::Stationary, b}}},
+                 {"up", [&](auto& e) { e.PushFingerUp(4, a); }, {{4, TouchPhase::Ended, a}}},
+                 {"gone after one Ended frame", nullptr, {}},
+                 {"motion of a lifted finger is ignored", [&](auto& e) { e.PushFingerMove(4, b); }, {}},
+             });
 }
 
 TEST_F(EventInputTest, MovedTouchCarriesItsDelta) {
@@ -94,30 +99,46 @@ TEST_F(EventInputTest, MovedTouchCarriesItsDelta) {
 
 TEST_F(EventInputTest, PressAndLiftBetweenTwoFramesShowsBeganThenEnded) {
     const Vec2 a{50, 60}, b{70, 80}, c{5, 5};
-    RunSteps(engine, *events, {
-        {"down, move and up in one batch: the up waits",
-         [&](auto& e) { e.PushFingerDown(0, a); e.PushFingerMove(0, b); e.PushFingerUp(0, b); },
-         {{0, TouchPhase::Began, b}}},
-        {"the held-back up", nullptr, {{0, TouchPhase::Ended, b}}},
-        {"gone", nullptr, {}},
-        {"a held finger lifted and pressed again in one batch",
-         [&](auto& e) { e.PushFingerDown(0, a); }, {{0, TouchPhase::Began, a}}},
-        {"lift and press again", [&](auto& e) { e.PushFingerUp(0, a); e.PushFingerDown(0, c); },
-         {{0, TouchPhase::Ended, a}}},
-        {"the new press starts the next frame", nullptr, {{0, TouchPhase::Began, c}}},
-    });
+    RunSteps(engine, *events,
+             {
+                 {"down, move and up in one batch: the up waits",
+                  [&](auto& e) {
+                      e.PushFingerDown(0, a);
+                      e.PushFingerMove(0, b);
+                      e.PushFingerUp(0, b);
+                  },
+                  {{0, TouchPhase::Began, b}}},
+                 {"the held-back up", nullptr, {{0, TouchPhase::Ended, b}}},
+                 {"gone", nullptr, {}},
+                 {"a held finger lifted and pressed again in one batch",
+                  [&](auto& e) { e.PushFingerDown(0, a); },
+                  {{0, TouchPhase::Began, a}}},
+                 {"lift and press again",
+                  [&](auto& e) {
+                      e.PushFingerUp(0, a);
+                      e.PushFingerDown(0, c);
+                  },
+                  {{0, TouchPhase::Ended, a}}},
+                 {"the new press starts the next frame", nullptr, {{0, TouchPhase::Began, c}}},
+             });
 }
 
 TEST_F(EventInputTest, FingersAreIndependentAndListedInTheOrderTheyWentDown) {
     const Vec2 a{1, 1}, b{2, 2};
-    RunSteps(engine, *events, {
-        {"a quick tap of one finger does not hold back another",
-         [&](auto& e) { e.PushFingerDown(9, a); e.PushFingerDown(2, b); e.PushFingerUp(9, a); e.PushFingerMove(2, a); },
-         {{9, TouchPhase::Began, a}, {2, TouchPhase::Began, a}}},
-        {"", [&](auto& e) { e.PushFingerMove(2, b); }, {{9, TouchPhase::Ended, a}, {2, TouchPhase::Moved, b}}},
-        {"cancel", [&](auto& e) { e.PushFingerCancel(2); }, {{2, TouchPhase::Canceled, b}}},
-        {"canceled is reported once", nullptr, {}},
-    });
+    RunSteps(engine, *events,
+             {
+                 {"a quick tap of one finger does not hold back another",
+                  [&](auto& e) {
+                      e.PushFingerDown(9, a);
+                      e.PushFingerDown(2, b);
+                      e.PushFingerUp(9, a);
+                      e.PushFingerMove(2, a);
+                  },
+                  {{9, TouchPhase::Began, a}, {2, TouchPhase::Began, a}}},
+                 {"", [&](auto& e) { e.PushFingerMove(2, b); }, {{9, TouchPhase::Ended, a}, {2, TouchPhase::Moved, b}}},
+                 {"cancel", [&](auto& e) { e.PushFingerCancel(2); }, {{2, TouchPhase::Canceled, b}}},
+                 {"canceled is reported once", nullptr, {}},
+             });
 }
 
 TEST_F(EventInputTest, LeftMouseButtonDownHeldUp) {

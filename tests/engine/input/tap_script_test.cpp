@@ -68,7 +68,8 @@ TEST(TapScript, BrokenLinesNameTheLineAndTheProblem) {
         {"1 tap -5 10", "<script>:1: x -5 is off the screen (negative)"},
         {"1 tap 50% 120%", "<script>:1: y 120% is off the screen (over 100%)"},
         {"0.5 tap 1 2 3", "<script>:1: unexpected '3' at the end of the line (expected: <time> tap <x> <y>)"},
-        {"1 key W 0.5 now", "<script>:1: unexpected 'now' at the end of the line (expected: <time> key <name> [<duration>])"},
+        {"1 key W 0.5 now",
+         "<script>:1: unexpected 'now' at the end of the line (expected: <time> key <name> [<duration>])"},
         {"1 hold 1 2 -0.5", "<script>:1: duration -0.5 is negative"},
         {"1 hold 1 2 long", "<script>:1: duration 'long' is not a number"},
         {"1 key Foo", "<script>:1: unknown key 'Foo' (keys are A-Z, 0-9, Space, Return, Escape, Tab, ...)"},
@@ -105,7 +106,8 @@ TEST(TapScript, LoadsAFileAndReportsAMissingOne) {
         LoadTapScript(file);
         FAIL() << "expected an error";
     } catch (const ScriptError& e) {
-        EXPECT_EQ(std::string(e.what()), file.generic_string() + ":2: unknown verb 'tapp' (expected tap, hold, drag or key)");
+        EXPECT_EQ(std::string(e.what()),
+                  file.generic_string() + ":2: unknown verb 'tapp' (expected tap, hold, drag or key)");
     }
     std::ofstream(file) << "0.25 tap 1 2\n";
     EXPECT_EQ(LoadTapScript(file).actions.size(), 1u);

@@ -15,14 +15,11 @@ StringIntEntries Keys(int count) {
     return entries;
 }
 
-int32_t HashSizeOf(const ClassObject& dictionary) {
-    return *dictionary.Find("HashSize")->value.As<int32_t>();
-}
+int32_t HashSizeOf(const ClassObject& dictionary) { return *dictionary.Find("HashSize")->value.As<int32_t>(); }
 
 Member& MemberOf(ClassObject& object, std::string_view name) {
     for (Member& m : object.members) {
-        if (m.name == name)
-            return m;
+        if (m.name == name) return m;
     }
     throw std::logic_error("no member " + std::string(name));
 }
@@ -107,18 +104,13 @@ TEST(NrbfStringIntDictionary, AcceptsWhatOtherRuntimesWrite) {
          Keys(2)},
         {"another comparer class",
          [](ClassObject& d) {
-             MemberOf(d, "Comparer").value =
-                 ClassObject{"System.Collections.Generic.InternalStringComparer", {}, {}};
+             MemberOf(d, "Comparer").value = ClassObject{"System.Collections.Generic.InternalStringComparer", {}, {}};
          },
          Keys(2)},
         {"null comparer", [](ClassObject& d) { MemberOf(d, "Comparer").value = Value(); }, Keys(2)},
-        {"HashSize 0 ignores the pairs",
-         [](ClassObject& d) { MemberOf(d, "HashSize").value = int32_t{0}; },
-         {}},
+        {"HashSize 0 ignores the pairs", [](ClassObject& d) { MemberOf(d, "HashSize").value = int32_t{0}; }, {}},
         {"an emptied dictionary keeps its buckets",
-         [](ClassObject& d) {
-             std::get<ArrayPtr>(MemberOf(d, "KeyValuePairs").value.data)->elements.clear();
-         },
+         [](ClassObject& d) { std::get<ArrayPtr>(MemberOf(d, "KeyValuePairs").value.data)->elements.clear(); },
          {}},
     };
     for (const Case& c : cases) {

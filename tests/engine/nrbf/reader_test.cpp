@@ -23,16 +23,12 @@ Bytes GameClass(std::string_view name, std::initializer_list<std::string_view> m
     return out;
 }
 
-Bytes Start() {
-    return Cat({Header(), GameLibrary()});
-}
+Bytes Start() { return Cat({Header(), GameLibrary()}); }
 
 const Bytes kCoinStream =
     Cat({Start(), GameClass("Core.CoinSaveData", {"coinAmount"}), Hex("00 08 02000000"), Hex("FA000000 0B")});
 
-ClassObject ReadBytes(const Bytes& bytes) {
-    return Read(bytes);
-}
+ClassObject ReadBytes(const Bytes& bytes) { return Read(bytes); }
 
 }  // namespace
 
@@ -56,9 +52,9 @@ TEST(NrbfReader, ResolvesForwardReferencesToText) {
 }
 
 TEST(NrbfReader, KeepsACycleAsABackReferenceAndWritesItAgain) {
-    Bytes bytes = Cat({Start(), GameClass("T", {"next"}), Hex("04"), Short("Node"), Hex("02000000 02000000"),
-                       Hex("09 03000000"), GameClass("Node", {"back"}, 3), Hex("04"), Short("T"),
-                       Hex("02000000 02000000 09 01000000"), Hex("0B")});
+    Bytes bytes =
+        Cat({Start(), GameClass("T", {"next"}), Hex("04"), Short("Node"), Hex("02000000 02000000"), Hex("09 03000000"),
+             GameClass("Node", {"back"}, 3), Hex("04"), Short("T"), Hex("02000000 02000000 09 01000000"), Hex("0B")});
     ClassObject root = ReadBytes(bytes);
     const ClassObject* node = root.members[0].value.Object();
     ASSERT_NE(node, nullptr);
@@ -71,9 +67,8 @@ TEST(NrbfReader, KeepsACycleAsABackReferenceAndWritesItAgain) {
 // An inline struct that is also referenced: the walk reaches it by the reference first, so the
 // struct's own parent is the one that must let go (else the shared pointers would hold a cycle).
 TEST(NrbfReader, CycleThroughAnInlineObjectIsBroken) {
-    Bytes bytes =
-        Cat({Start(), GameClass("T", {"m"}), Hex("02 02000000 09 05000000"), GameClass("P", {"child"}, 3),
-             Hex("02 02000000"), GameClass("X", {"back"}, 5), Hex("02 02000000 09 03000000"), Hex("0B")});
+    Bytes bytes = Cat({Start(), GameClass("T", {"m"}), Hex("02 02000000 09 05000000"), GameClass("P", {"child"}, 3),
+                       Hex("02 02000000"), GameClass("X", {"back"}, 5), Hex("02 02000000 09 03000000"), Hex("0B")});
     ClassObject root = ReadBytes(bytes);
     const ClassObject* x = root.members[0].value.Object();
     ASSERT_NE(x, nullptr);
@@ -86,16 +81,15 @@ TEST(NrbfReader, CycleThroughAnInlineObjectIsBroken) {
 }
 
 TEST(NrbfReader, SharedObjectsStayShared) {
-    auto leaf =
-        std::make_shared<ClassObject>(ClassObject{"Leaf", std::string(kGameLibrary), {{"v", int32_t{7}}}});
+    auto leaf = std::make_shared<ClassObject>(ClassObject{"Leaf", std::string(kGameLibrary), {{"v", int32_t{7}}}});
     ClassObject root = Read(Write(ClassObject{"T", std::string(kGameLibrary), {{"a", leaf}, {"b", leaf}}}));
     ASSERT_NE(root.members[0].value.Object(), nullptr);
     EXPECT_EQ(root.members[0].value.Object(), root.members[1].value.Object());
 }
 
 TEST(NrbfReader, ReadsClassRecordsWithoutMemberTypes) {
-    Bytes bytes = Cat({Start(), Hex("03 01000000"), Short("Core.CoinSaveData"), Hex("01000000"),
-                       Short("coinAmount"), Hex("02000000 08 08 FA000000 0B")});
+    Bytes bytes = Cat({Start(), Hex("03 01000000"), Short("Core.CoinSaveData"), Hex("01000000"), Short("coinAmount"),
+                       Hex("02000000 08 08 FA000000 0B")});
     ClassObject root = ReadBytes(bytes);
     EXPECT_FALSE(root.members[0].type.has_value());
     ASSERT_NE(root.members[0].value.As<int32_t>(), nullptr);
@@ -105,10 +99,10 @@ TEST(NrbfReader, ReadsClassRecordsWithoutMemberTypes) {
 // The runtime gives structs written inline negative ids that may repeat, and later structs of the
 // same class point at the first one's metadata.
 TEST(NrbfReader, AcceptsRepeatedNegativeIdsOfInlineStructs) {
-    Bytes bytes = Cat({Start(), GameClass("T", {"a"}), Hex("03"), Short("S[]"), Hex("02000000 09 03000000"),
-                       Hex("07 03000000 00 01000000 02000000 03"), Short("S"), Hex("04 FBFFFFFF"), Short("S"),
-                       Hex("01000000"), Short("v"), Hex("00 08 01000000"),
-                       Hex("01 FBFFFFFF FBFFFFFF 02000000"), Hex("0B")});
+    Bytes bytes =
+        Cat({Start(), GameClass("T", {"a"}), Hex("03"), Short("S[]"), Hex("02000000 09 03000000"),
+             Hex("07 03000000 00 01000000 02000000 03"), Short("S"), Hex("04 FBFFFFFF"), Short("S"), Hex("01000000"),
+             Short("v"), Hex("00 08 01000000"), Hex("01 FBFFFFFF FBFFFFFF 02000000"), Hex("0B")});
     ClassObject root = ReadBytes(bytes);
     const ArrayObject* array = root.members[0].value.Array();
     ASSERT_NE(array, nullptr);
@@ -123,9 +117,9 @@ TEST(NrbfReader, AcceptsRepeatedNegativeIdsOfInlineStructs) {
 }
 
 TEST(NrbfReader, AcceptsALibraryRecordJustBeforeAnInlineObject) {
-    Bytes bytes = Cat({Start(), GameClass("T", {"o"}), Hex("02 02000000"), Hex("0C 03000000"), Short("Other"),
-                       Hex("05 FCFFFFFF"), Short("P"), Hex("01000000"), Short("v"),
-                       Hex("00 08 03000000 07000000"), Hex("0B")});
+    Bytes bytes =
+        Cat({Start(), GameClass("T", {"o"}), Hex("02 02000000"), Hex("0C 03000000"), Short("Other"), Hex("05 FCFFFFFF"),
+             Short("P"), Hex("01000000"), Short("v"), Hex("00 08 03000000 07000000"), Hex("0B")});
     ClassObject root = ReadBytes(bytes);
     const ClassObject* p = root.members[0].value.Object();
     ASSERT_NE(p, nullptr);
@@ -168,12 +162,12 @@ Bytes ReferenceChain(int length) {
     Bytes out = Cat({Start(), GameClass("T", {"c"}), Hex("02 02000000 09 03000000")});
     for (int i = 0; i < length; ++i) {
         int32_t id = 3 + i;
-        out = Cat({out, Hex("04"), Bytes{static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8), 0, 0},
-                   Short("N"), Hex("01000000"), Short("c"), Hex("02")});
+        out = Cat({out, Hex("04"), Bytes{static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8), 0, 0}, Short("N"),
+                   Hex("01000000"), Short("c"), Hex("02")});
         int32_t next = id + 1;
-        out = i + 1 < length ? Cat({out, Hex("09"),
-                                    Bytes{static_cast<uint8_t>(next), static_cast<uint8_t>(next >> 8), 0, 0}})
-                             : Cat({out, Hex("0A")});
+        out = i + 1 < length
+                  ? Cat({out, Hex("09"), Bytes{static_cast<uint8_t>(next), static_cast<uint8_t>(next >> 8), 0, 0}})
+                  : Cat({out, Hex("0A")});
     }
     return Cat({out, Hex("0B")});
 }
@@ -201,64 +195,49 @@ std::vector<Broken> BrokenStreams() {
         {"unknown record type", Cat({Header(), Hex("2A")}), "0x2a", h},
         {"reference at top level", Cat({Header(), Hex("09 01000000 0B")}), "not allowed at top level", h},
         {"method call record", Cat({Header(), Hex("15 00")}), "0x15", h},
-        {"text length past the end", Cat({Header(), Hex("06 01000000 FFFFFF7F")}), "runs past the end",
-         h + 5},
-        {"text length above 2^31-1", Cat({Header(), Hex("06 01000000 FFFFFFFF0F")}), "larger than 2^31-1",
-         h + 5},
-        {"text length of six groups", Cat({Header(), Hex("06 01000000 FFFFFFFFFF01")}), "larger than 2^31-1",
-         h + 5},
+        {"text length past the end", Cat({Header(), Hex("06 01000000 FFFFFF7F")}), "runs past the end", h + 5},
+        {"text length above 2^31-1", Cat({Header(), Hex("06 01000000 FFFFFFFF0F")}), "larger than 2^31-1", h + 5},
+        {"text length of six groups", Cat({Header(), Hex("06 01000000 FFFFFFFFFF01")}), "larger than 2^31-1", h + 5},
         {"member count past the end", Cat({s, Hex("05 01000000"), Short("T"), Hex("FFFFFF7F")}),
          "more than the stream holds"},
-        {"negative member count", Cat({s, Hex("05 01000000"), Short("T"), Hex("FFFFFFFF")}),
-         "negative member count"},
+        {"negative member count", Cat({s, Hex("05 01000000"), Short("T"), Hex("FFFFFFFF")}), "negative member count"},
         {"unknown binary type", Cat({s, GameClass("T", {"m"}), Hex("08")}), "binary type 0x08"},
-        {"primitive type String in member types", Cat({s, GameClass("T", {"m"}), Hex("00 12")}),
-         "primitive type 0x12"},
-        {"primitive array past the end", Cat({Header(), Hex("0F 01000000 E8030000 08 00")}),
-         "runs past the end", h},
+        {"primitive type String in member types", Cat({s, GameClass("T", {"m"}), Hex("00 12")}), "primitive type 0x12"},
+        {"primitive array past the end", Cat({Header(), Hex("0F 01000000 E8030000 08 00")}), "runs past the end", h},
         {"array longer than the element limit", Cat({Header(), Hex("10 01000000 FFFFFF7F 0E FFFFFF7F 0B")}),
          "members and elements", h},
         {"null run longer than the array", Cat({Header(), Hex("10 01000000 02000000 0D 03 0B")}),
          "longer than the array", h + 9},
         {"run of zero nulls", Cat({Header(), Hex("10 01000000 02000000 0D 00 0B")}), "zero nulls", h + 9},
-        {"null run outside an array", Cat({s, GameClass("T", {"m"}), Hex("02 02000000 0D 02 0B")}),
-         "outside an array"},
-        {"rank 2 array", Cat({Header(), Hex("07 01000000 02 02000000 01000000 01000000 00 08")}), "rank 2",
-         h + 6},
+        {"null run outside an array", Cat({s, GameClass("T", {"m"}), Hex("02 02000000 0D 02 0B")}), "outside an array"},
+        {"rank 2 array", Cat({Header(), Hex("07 01000000 02 02000000 01000000 01000000 00 08")}), "rank 2", h + 6},
         {"reference to a missing id", Cat({s, GameClass("T", {"m"}), Hex("01 02000000 09 07000000 0B")}),
          "does not contain"},
-        {"object id twice", Cat({Header(), Hex("06 01000000 01 61 06 01000000 01 62 0B")}), "appears twice",
-         h + 7},
-        {"class metadata not defined", Cat({Header(), Hex("01 01000000 05000000 0B")}), "metadata id 5",
-         h + 5},
+        {"object id twice", Cat({Header(), Hex("06 01000000 01 61 06 01000000 01 62 0B")}), "appears twice", h + 7},
+        {"class metadata not defined", Cat({Header(), Hex("01 01000000 05000000 0B")}), "metadata id 5", h + 5},
         {"library not defined", Cat({Header(), Hex("05 01000000"), Short("T"), Hex("00000000 07000000 0B")}),
          "library id 7", h + 11},
         {"library twice", Cat({s, GameLibrary(), Hex("0B")}), "library id 2 appears twice", s.size()},
-        {"no message end", Bytes(kCoinStream.begin(), kCoinStream.end() - 1), "stream ends",
-         kCoinStream.size() - 1},
-        {"data after the message end", Cat({kCoinStream, Hex("00")}), "after the message end",
-         kCoinStream.size()},
+        {"no message end", Bytes(kCoinStream.begin(), kCoinStream.end() - 1), "stream ends", kCoinStream.size() - 1},
+        {"data after the message end", Cat({kCoinStream, Hex("00")}), "after the message end", kCoinStream.size()},
         {"root id not in the stream",
          Cat({Hex("00 09000000 FFFFFFFF 01000000 00000000"), GameLibrary(),
               Bytes(kCoinStream.begin() + s.size(), kCoinStream.end())}),
          "root object id 9 is not in the stream", 1},
         {"root is text", Cat({Header(), Hex("06 01000000 01 61 0B")}), "not a class object", 1},
         {"text referenced from a class slot",
-         Cat({s, GameClass("T", {"m"}), Hex("03"), Short("X"),
-              Hex("02000000 09 03000000 06 03000000 01 61 0B")}),
+         Cat({s, GameClass("T", {"m"}), Hex("03"), Short("X"), Hex("02000000 09 03000000 06 03000000 01 61 0B")}),
          "another kind of value"},
         {"object referenced from a string slot",
-         Cat({s, GameClass("T", {"m"}), Hex("01 02000000 09 03000000"), GameClass("X", {}, 3),
-              Hex("02000000 0B")}),
+         Cat({s, GameClass("T", {"m"}), Hex("01 02000000 09 03000000"), GameClass("X", {}, 3), Hex("02000000 0B")}),
          "another kind of value"},
-        {"boxed primitive in a string slot",
-         Cat({s, GameClass("T", {"m"}), Hex("01 02000000 08 08 01000000 0B")}), "boxed primitive"},
+        {"boxed primitive in a string slot", Cat({s, GameClass("T", {"m"}), Hex("01 02000000 08 08 01000000 0B")}),
+         "boxed primitive"},
         {"class record in a string slot",
          Cat({s, GameClass("T", {"m"}), Hex("01 02000000"), GameClass("X", {}, 3), Hex("02000000 0B")}),
          "where a string"},
         {"char that is not UTF-8", Cat({s, GameClass("T", {"m"}), Hex("00 03 02000000 FF 0B")}), "char"},
-        {"char that is a surrogate", Cat({s, GameClass("T", {"m"}), Hex("00 03 02000000 ED A0 80 0B")}),
-         "char"},
+        {"char that is a surrogate", Cat({s, GameClass("T", {"m"}), Hex("00 03 02000000 ED A0 80 0B")}), "char"},
         {"inline objects nested too deep", NestedInline(kMaxDepth + 10), "nested deeper"},
         {"references chained too deep", ReferenceChain(kMaxDepth + 10), "nested deeper"},
         {"references copying too much text", ManyReferencesToBigText(), "bytes of text"},

@@ -29,8 +29,7 @@ ClassObject RoundTrip(const ClassObject& record) {
 
 std::optional<StringIntEntries> Progressions(const ClassObject& record) {
     const Member* m = record.Find("coreProgressions");
-    if (!m || !m->value.Object())
-        return std::nullopt;
+    if (!m || !m->value.Object()) return std::nullopt;
     return ReadStringIntDictionary(*m->value.Object());
 }
 
@@ -39,8 +38,7 @@ std::optional<StringIntEntries> Progressions(const ClassObject& record) {
 TEST(NrbfSaveRecords, IntRecordsRoundTrip) {
     for (const char* name : {"Core.CoinSaveData", "Core.MainProgressionSaveData"}) {
         const char* field = std::string_view(name) == "Core.CoinSaveData" ? "coinAmount" : "mainProgression";
-        for (int32_t v :
-             {0, 250, -1, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()}) {
+        for (int32_t v : {0, 250, -1, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()}) {
             ClassObject back = RoundTrip(Record(name, {field, v}));
             ASSERT_NE(back.Find(field), nullptr);
             ASSERT_NE(back.Find(field)->value.As<int32_t>(), nullptr);
@@ -54,8 +52,7 @@ TEST(NrbfSaveRecords, SettingsVersionRoundTripsWithTextAndNull) {
     ASSERT_NE(withText.Find("version")->value.As<std::string>(), nullptr);
     EXPECT_EQ(*withText.Find("version")->value.As<std::string>(), "0.3.1-é");
 
-    ClassObject absent =
-        RoundTrip(Record("Core.GameSettingsSaveData", {"version", Value(), TypeSpec::String()}));
+    ClassObject absent = RoundTrip(Record("Core.GameSettingsSaveData", {"version", Value(), TypeSpec::String()}));
     EXPECT_TRUE(absent.Find("version")->value.IsNull());
     EXPECT_EQ(absent.Find("version")->type, TypeSpec::String());
 }
@@ -64,8 +61,8 @@ TEST(NrbfSaveRecords, ProgressionsRoundTripEmptyAndFull) {
     StringIntEntries many;
     for (int i = 0; i < 40; ++i) many.emplace_back("Core_" + std::to_string(i), i * 3);
     for (const StringIntEntries& entries : {StringIntEntries{}, StringIntEntries{{"coreA", 2}}, many}) {
-        ClassObject back = RoundTrip(
-            Record("Core.CoreProgressionsSaveData", {"coreProgressions", MakeStringIntDictionary(entries)}));
+        ClassObject back =
+            RoundTrip(Record("Core.CoreProgressionsSaveData", {"coreProgressions", MakeStringIntDictionary(entries)}));
         EXPECT_EQ(Progressions(back), entries) << entries.size() << " entries";
     }
 }

@@ -22,14 +22,12 @@ inline Bytes Hex(std::string_view hex) {
     Bytes out;
     int high = -1;
     for (char c : hex) {
-        if (c == ' ')
-            continue;
+        if (c == ' ') continue;
         int v = c >= '0' && c <= '9'   ? c - '0'
                 : c >= 'a' && c <= 'f' ? c - 'a' + 10
                 : c >= 'A' && c <= 'F' ? c - 'A' + 10
                                        : -1;
-        if (v < 0)
-            throw std::invalid_argument("bad hex digit");
+        if (v < 0) throw std::invalid_argument("bad hex digit");
         if (high < 0) {
             high = v;
         } else {
@@ -37,20 +35,16 @@ inline Bytes Hex(std::string_view hex) {
             high = -1;
         }
     }
-    if (high >= 0)
-        throw std::invalid_argument("odd number of hex digits");
+    if (high >= 0) throw std::invalid_argument("odd number of hex digits");
     return out;
 }
 
 // The bytes of the text alone.
-inline Bytes Raw(std::string_view text) {
-    return Bytes(text.begin(), text.end());
-}
+inline Bytes Raw(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 // A short length-prefixed text: one length byte, so only below 128 bytes.
 inline Bytes Short(std::string_view text) {
-    if (text.size() >= 128)
-        throw std::invalid_argument("Short() takes texts below 128 bytes");
+    if (text.size() >= 128) throw std::invalid_argument("Short() takes texts below 128 bytes");
     Bytes out{static_cast<uint8_t>(text.size())};
     out.insert(out.end(), text.begin(), text.end());
     return out;
@@ -63,13 +57,9 @@ inline Bytes Cat(std::initializer_list<Bytes> parts) {
 }
 
 // Header with root id 1 and header id -1, as the runtime writes it.
-inline Bytes Header() {
-    return Hex("00 01000000 FFFFFFFF 01000000 00000000");
-}
+inline Bytes Header() { return Hex("00 01000000 FFFFFFFF 01000000 00000000"); }
 // The game library as id 2.
-inline Bytes GameLibrary() {
-    return Cat({Hex("0C 02000000"), Short(kGameLibrary)});
-}
+inline Bytes GameLibrary() { return Cat({Hex("0C 02000000"), Short(kGameLibrary)}); }
 
 // A Core.CoreProgressionsSaveData holding {"coreA": 2, "coreB": 5}, written out from the record
 // layout of the format and the shape the runtime gives a Dictionary<string,int> built by two adds.

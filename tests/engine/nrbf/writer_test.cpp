@@ -20,21 +20,19 @@ ClassObject GameObject(std::string name, std::vector<Member> members) {
 
 // The stream of a game class with one member: everything before the member's type byte is fixed.
 Bytes OneMemberPrefix(std::string_view className, std::string_view member) {
-    return Cat(
-        {Header(), GameLibrary(), Hex("05 01000000"), Short(className), Hex("01000000"), Short(member)});
+    return Cat({Header(), GameLibrary(), Hex("05 01000000"), Short(className), Hex("01000000"), Short(member)});
 }
 
 }  // namespace
 
 TEST(NrbfWriter, ClassWithOneInt32Member) {
     Bytes bytes = Write(GameObject("Core.CoinSaveData", {{"coinAmount", int32_t{250}}}));
-    EXPECT_EQ(bytes,
-              Cat({Hex("00 01000000 FFFFFFFF 01000000 00000000"), Hex("0C 02000000"), Short(kGameLibrary),
-                   Hex("05 01000000"), Short("Core.CoinSaveData"), Hex("01000000"), Short("coinAmount"),
-                   Hex("00 08"),     // Primitive, Int32
-                   Hex("02000000"),  // library id
-                   Hex("FA000000"),  // 250
-                   Hex("0B")}));
+    EXPECT_EQ(bytes, Cat({Hex("00 01000000 FFFFFFFF 01000000 00000000"), Hex("0C 02000000"), Short(kGameLibrary),
+                          Hex("05 01000000"), Short("Core.CoinSaveData"), Hex("01000000"), Short("coinAmount"),
+                          Hex("00 08"),     // Primitive, Int32
+                          Hex("02000000"),  // library id
+                          Hex("FA000000"),  // 250
+                          Hex("0B")}));
 }
 
 TEST(NrbfWriter, StringMemberIsAnInlineStringRecord) {
@@ -47,8 +45,7 @@ TEST(NrbfWriter, StringMemberIsAnInlineStringRecord) {
 
 TEST(NrbfWriter, NullStringMemberKeepsItsDeclaredType) {
     Bytes bytes = Write(GameObject("Core.GameSettingsSaveData", {{"version", Value(), TypeSpec::String()}}));
-    EXPECT_EQ(bytes,
-              Cat({OneMemberPrefix("Core.GameSettingsSaveData", "version"), Hex("01 02000000 0A 0B")}));
+    EXPECT_EQ(bytes, Cat({OneMemberPrefix("Core.GameSettingsSaveData", "version"), Hex("01 02000000 0A 0B")}));
 }
 
 // The runtime's form of Dictionary<string,int> with two entries added to a new dictionary.
@@ -123,8 +120,7 @@ TEST(NrbfWriter, PrimitiveMemberEncodings) {
         {uint64_t{1}, "00 10", "01 00 00 00 00 00 00 00"},
     };
     for (const Case& c : cases) {
-        Bytes expected =
-            Cat({OneMemberPrefix("T", "m"), Hex(c.typeInfo), Hex("02000000"), Hex(c.bytes), Hex("0B")});
+        Bytes expected = Cat({OneMemberPrefix("T", "m"), Hex(c.typeInfo), Hex("02000000"), Hex(c.bytes), Hex("0B")});
         EXPECT_EQ(Write(GameObject("T", {{"m", c.value}})), expected) << "type " << c.typeInfo;
     }
 }
@@ -138,8 +134,8 @@ TEST(NrbfWriter, TextLengthsUseSevenBitGroups) {
     for (const Case& c : cases) {
         std::string text(c.length, 'x');
         Bytes bytes = Write(GameObject("T", {{"m", text}}));
-        Bytes expected = Cat(
-            {OneMemberPrefix("T", "m"), Hex("01 02000000 06 03000000"), Hex(c.prefix), Raw(text), Hex("0B")});
+        Bytes expected =
+            Cat({OneMemberPrefix("T", "m"), Hex("01 02000000 06 03000000"), Hex(c.prefix), Raw(text), Hex("0B")});
         EXPECT_EQ(bytes, expected) << "length " << c.length;
     }
 }
@@ -185,11 +181,10 @@ TEST(NrbfWriter, PrimitiveAndStringArrays) {
     ArrayObject numbers{TypeSpec::Primitive(PrimitiveType::Int32), {int32_t{1}, int32_t{-1}}};
     ArrayObject texts{TypeSpec::String(), {"a", Value()}};
     Bytes bytes = Write(GameObject("T", {{"n", numbers}, {"s", texts}}));
-    Bytes expected =
-        Cat({Header(), GameLibrary(), Hex("05 01000000"), Short("T"), Hex("02000000"), Short("n"), Short("s"),
-             Hex("07 06 08"), Hex("02000000"),  // PrimitiveArray of Int32, StringArray
-             Hex("09 03000000 09 04000000"), Hex("0F 03000000 02000000 08 01000000 FFFFFFFF"),
-             Hex("11 04000000 02000000 06 05000000"), Short("a"), Hex("0A"), Hex("0B")});
+    Bytes expected = Cat({Header(), GameLibrary(), Hex("05 01000000"), Short("T"), Hex("02000000"), Short("n"),
+                          Short("s"), Hex("07 06 08"), Hex("02000000"),  // PrimitiveArray of Int32, StringArray
+                          Hex("09 03000000 09 04000000"), Hex("0F 03000000 02000000 08 01000000 FFFFFFFF"),
+                          Hex("11 04000000 02000000 06 05000000"), Short("a"), Hex("0A"), Hex("0B")});
     EXPECT_EQ(bytes, expected);
 }
 
@@ -221,11 +216,9 @@ TEST(NrbfWriter, SharedObjectIsWrittenOnceAndReferenced) {
 }
 
 TEST(NrbfWriter, WithoutMemberTypesValuesAreBoxed) {
-    Bytes bytes =
-        Write(GameObject("Core.CoinSaveData", {{"coinAmount", int32_t{250}}}), {.memberTypes = false});
-    EXPECT_EQ(bytes,
-              Cat({Header(), GameLibrary(), Hex("03 01000000"), Short("Core.CoinSaveData"), Hex("01000000"),
-                   Short("coinAmount"), Hex("02000000"), Hex("08 08 FA000000"), Hex("0B")}));
+    Bytes bytes = Write(GameObject("Core.CoinSaveData", {{"coinAmount", int32_t{250}}}), {.memberTypes = false});
+    EXPECT_EQ(bytes, Cat({Header(), GameLibrary(), Hex("03 01000000"), Short("Core.CoinSaveData"), Hex("01000000"),
+                          Short("coinAmount"), Hex("02000000"), Hex("08 08 FA000000"), Hex("0B")}));
 }
 
 TEST(NrbfWriter, RefusesGraphsItCannotExpress) {
@@ -235,8 +228,7 @@ TEST(NrbfWriter, RefusesGraphsItCannotExpress) {
     };
     const Case cases[] = {
         {"text declared int32", GameObject("T", {{"m", "x", TypeSpec::Primitive(PrimitiveType::Int32)}})},
-        {"int64 declared int32",
-         GameObject("T", {{"m", int64_t{1}, TypeSpec::Primitive(PrimitiveType::Int32)}})},
+        {"int64 declared int32", GameObject("T", {{"m", int64_t{1}, TypeSpec::Primitive(PrimitiveType::Int32)}})},
         {"null declared int32", GameObject("T", {{"m", Value(), TypeSpec::Primitive(PrimitiveType::Int32)}})},
         {"int declared string", GameObject("T", {{"m", int32_t{1}, TypeSpec::String()}})},
         {"text declared class", GameObject("T", {{"m", "x", TypeSpec::SystemClass("X")}})},

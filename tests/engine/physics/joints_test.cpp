@@ -52,8 +52,8 @@ TEST_F(JointTest, AutoConfiguredConnectedAnchorKeepsTheCurrentPoseThenEasesToThe
     EXPECT_LT(glm::length(joint.connectedAnchor - Vec3(1, 0, 0)), 1e-5f);  // in the ring's space
     for (int i = 0; i < 60; ++i) {
         joint.SetAutoConfigureConnectedAnchor(false);
-        joint.SetConnectedAnchor(engine::MoveTowards(joint.connectedAnchor, Vec3(0.0f),
-                                                     glm::length(joint.connectedAnchor) * 0.3f));
+        joint.SetConnectedAnchor(
+            engine::MoveTowards(joint.connectedAnchor, Vec3(0.0f), glm::length(joint.connectedAnchor) * 0.3f));
         Step(1);
     }
     EXPECT_LT(Reach(), 0.05f);

@@ -60,7 +60,8 @@ TEST_F(MainLoopTest, ClosingOrEscapeEndsTheLoop) {
     EXPECT_TRUE(engine::input::Input::GetKeyDown(engine::input::Key::Escape)) << "the game still sees the key";
 
     loop.reset();
-    loop = std::make_unique<engine::platform::MainLoop>(engine, *window, engine::platform::MainLoopConfig{.quitOnEscape = false});
+    loop = std::make_unique<engine::platform::MainLoop>(engine, *window,
+                                                        engine::platform::MainLoopConfig{.quitOnEscape = false});
     Push(escape);
     EXPECT_TRUE(loop->RunFrame(1.0f / 60.0f));
     SDL_Event quit{};

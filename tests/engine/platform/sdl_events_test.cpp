@@ -115,13 +115,16 @@ TEST_F(SdlEvents, TouchesGetSmallFingerIdsAndBottomLeftPixels) {
 
 TEST_F(SdlEvents, KeysMapByScancodeAndRepeatsAreIgnored) {
     const std::pair<SDL_Scancode, Key> cases[] = {
-        {SDL_SCANCODE_A, Key::A},          {SDL_SCANCODE_W, Key::W},        {SDL_SCANCODE_Z, Key::Z},
-        {SDL_SCANCODE_0, Key::Digit0},     {SDL_SCANCODE_1, Key::Digit1},   {SDL_SCANCODE_9, Key::Digit9},
-        {SDL_SCANCODE_F1, Key::F1},        {SDL_SCANCODE_F12, Key::F12},    {SDL_SCANCODE_ESCAPE, Key::Escape},
-        {SDL_SCANCODE_AC_BACK, Key::Escape}, {SDL_SCANCODE_SPACE, Key::Space}, {SDL_SCANCODE_RIGHT, Key::RightArrow},
+        {SDL_SCANCODE_A, Key::A},           {SDL_SCANCODE_W, Key::W},
+        {SDL_SCANCODE_Z, Key::Z},           {SDL_SCANCODE_0, Key::Digit0},
+        {SDL_SCANCODE_1, Key::Digit1},      {SDL_SCANCODE_9, Key::Digit9},
+        {SDL_SCANCODE_F1, Key::F1},         {SDL_SCANCODE_F12, Key::F12},
+        {SDL_SCANCODE_ESCAPE, Key::Escape}, {SDL_SCANCODE_AC_BACK, Key::Escape},
+        {SDL_SCANCODE_SPACE, Key::Space},   {SDL_SCANCODE_RIGHT, Key::RightArrow},
         {SDL_SCANCODE_RALT, Key::RightAlt},
     };
-    for (const auto& [code, key] : cases) EXPECT_EQ(engine::platform::KeyFromScancode(code), key) << SDL_GetScancodeName(code);
+    for (const auto& [code, key] : cases)
+        EXPECT_EQ(engine::platform::KeyFromScancode(code), key) << SDL_GetScancodeName(code);
     EXPECT_EQ(engine::platform::KeyFromScancode(SDL_SCANCODE_CAPSLOCK), std::nullopt);
 
     Feed(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_W));

@@ -99,7 +99,9 @@ TEST_F(ScreenshotRun, WritesThePictureAtTheGivenTimeAndExitsZero) {
     int w = 0, h = 0, n = 0;
     stbi_uc* pixels = stbi_load(options.screenshot.c_str(), &w, &h, &n, 4);
     ASSERT_NE(pixels, nullptr) << options.screenshot;
-    auto at = [&](int x, int y) { return std::array<int, 3>{pixels[(y * w + x) * 4], pixels[(y * w + x) * 4 + 1], pixels[(y * w + x) * 4 + 2]}; };
+    auto at = [&](int x, int y) {
+        return std::array<int, 3>{pixels[(y * w + x) * 4], pixels[(y * w + x) * 4 + 1], pixels[(y * w + x) * 4 + 2]};
+    };
     EXPECT_EQ(w, 160);
     EXPECT_EQ(h, 120);
     EXPECT_EQ(at(w / 2, h / 2), (std::array<int, 3>{0, 255, 0})) << "the cube in the middle";

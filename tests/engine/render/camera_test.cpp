@@ -61,7 +61,8 @@ TEST_F(CameraTest, RayThroughTheCentreRunsAlongForwardFromTheNearPlane) {
     Camera& camera = AddCamera({1, 2, 3}, {20, 40, 0});
     const engine::render::Ray ray = camera.ScreenPointToRay({540, 960});
     ExpectNear(ray.direction, camera.Owner().Forward(), 1e-5f, "direction");
-    ExpectNear(ray.origin, camera.Owner().Position() + camera.Owner().Forward() * camera.nearClipPlane, 1e-5f, "origin");
+    ExpectNear(ray.origin, camera.Owner().Position() + camera.Owner().Forward() * camera.nearClipPlane, 1e-5f,
+               "origin");
 
     // An off-centre ray passes through the world point of that pixel at any depth.
     const engine::render::Ray corner = camera.ScreenPointToRay({0, 1920});

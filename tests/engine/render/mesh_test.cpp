@@ -36,11 +36,8 @@ TEST(BlendMesh, WeightsAddTheirShareOfEachShape) {
         Vec3 vertex0, vertex2;
     };
     const Case cases[] = {
-        {{}, {0, 0, 0}, {1, 0, 0}},
-        {{0, 0}, {0, 0, 0}, {1, 0, 0}},
-        {{50}, {0, 0, 0}, {1, 1, 0}},
-        {{100, 0}, {0, 0, 0}, {1, 2, 0}},
-        {{25, 100}, {1, 0, 0}, {2, 0.5f, 0}},
+        {{}, {0, 0, 0}, {1, 0, 0}},       {{0, 0}, {0, 0, 0}, {1, 0, 0}},       {{50}, {0, 0, 0}, {1, 1, 0}},
+        {{100, 0}, {0, 0, 0}, {1, 2, 0}}, {{25, 100}, {1, 0, 0}, {2, 0.5f, 0}},
     };
     for (const Case& c : cases) {
         MeshData out;
@@ -74,9 +71,17 @@ TEST(Mesh, InconsistentDataIsRefusedWithTheReason) {
     const Case cases[] = {
         {"partial triangle", [](MeshData& m) { m.indices.push_back(0); }, "whole number of triangles"},
         {"index past the end", [](MeshData& m) { m.indices[2] = 3; }, "index 3 is past the 3 vertices"},
-        {"normals", [](MeshData& m) { m.normals = {{0, 0, 1}}; }, "1 normals for 3 vertices"},
+        {"normals",
+         [](MeshData& m) {
+             m.normals = {{0, 0, 1}};
+         },
+         "1 normals for 3 vertices"},
         {"shape size", [](MeshData& m) { m.blendShapes[0].deltaPositions.pop_back(); }, "'lift' has 2 position deltas"},
-        {"shape normals", [](MeshData& m) { m.blendShapes[1].deltaNormals = {{0, 0, 0}}; }, "'shift' has 1 normal deltas"},
+        {"shape normals",
+         [](MeshData& m) {
+             m.blendShapes[1].deltaNormals = {{0, 0, 0}};
+         },
+         "'shift' has 1 normal deltas"},
     };
     for (const Case& c : cases) {
         MeshData data = Triangle();
@@ -114,7 +119,8 @@ TEST(Mesh, PrimitivesAreClosedOutwardFacingAndSized) {
         const MeshData& d = mesh->Data();
         ASSERT_FALSE(d.indices.empty()) << name;
         for (size_t t = 0; t < d.indices.size(); t += 3) {
-            const Vec3 a = d.positions[d.indices[t]], b = d.positions[d.indices[t + 1]], cc = d.positions[d.indices[t + 2]];
+            const Vec3 a = d.positions[d.indices[t]], b = d.positions[d.indices[t + 1]],
+                       cc = d.positions[d.indices[t + 2]];
             const Vec3 face = glm::cross(b - a, cc - a);
             ASSERT_GT(glm::length(face), 0.0f) << name << " triangle " << t / 3 << " is degenerate";
             const Vec3 centroid = (a + b + cc) / 3.0f;

@@ -65,7 +65,8 @@ TEST_F(RenderSystemTest, FrameSortsOpaqueFrontToBackAndBlendedBackToFront) {
 TEST_F(RenderSystemTest, TheLightIsTheFirstEnabledOneElseTheSettingsDefault) {
     AddCamera({0, 0, -10});
     const FrameView& unlit = render->BuildFrame();
-    EXPECT_NEAR(glm::length(unlit.lightDirection - glm::normalize(RenderSettings::Current().defaultLightDirection)), 0, 1e-6f);
+    EXPECT_NEAR(glm::length(unlit.lightDirection - glm::normalize(RenderSettings::Current().defaultLightDirection)), 0,
+                1e-6f);
 
     engine::Object& sun = engine.CreateObject("Sun");
     sun.SetEulerAngles({90, 0, 0});  // forward turned to point down
@@ -116,9 +117,12 @@ TEST(RenderSettings, FogFactorByMode) {
         float distance, factor;
     };
     const Case cases[] = {
-        {FogMode::Linear, 5, 0},           {FogMode::Linear, 20, 0.5f},
-        {FogMode::Linear, 40, 1},          {FogMode::Exponential, 10, 1 - std::exp(-1.0f)},
-        {FogMode::Exponential, 0, 0},      {FogMode::ExponentialSquared, 10, 1 - std::exp(-1.0f)},
+        {FogMode::Linear, 5, 0},
+        {FogMode::Linear, 20, 0.5f},
+        {FogMode::Linear, 40, 1},
+        {FogMode::Exponential, 10, 1 - std::exp(-1.0f)},
+        {FogMode::Exponential, 0, 0},
+        {FogMode::ExponentialSquared, 10, 1 - std::exp(-1.0f)},
         {FogMode::ExponentialSquared, 5, 1 - std::exp(-0.25f)},
     };
     for (const Case& c : cases) {
@@ -152,7 +156,8 @@ TEST(RenderTypes, ASceneOfRenderComponentsLoadsFromContent) {
     std::filesystem::create_directories(root);
     {
         engine::content::Resources resources(root, registry);
-        engine::content::ContentSource source(root, registry, resources, engine::content::ContentSource::BuildList::Optional);
+        engine::content::ContentSource source(root, registry, resources,
+                                              engine::content::ContentSource::BuildList::Optional);
         source.AddSceneText("Look", R"({"objects": [
           {"name": "Camera", "tag": "MainCamera", "position": [0, 1, -8], "components": [
             {"type": "Engine.Camera", "fields": {"fieldOfView": 50, "clearMode": "SolidColor", "backgroundColor": "#102030"}}]},

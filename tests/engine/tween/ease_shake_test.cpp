@@ -18,10 +18,10 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 const std::vector<Ease> kAllEases = {
-    Ease::Linear,    Ease::InQuad,    Ease::OutQuad,    Ease::InOutQuad,  Ease::InCubic,   Ease::OutCubic,
-    Ease::InOutCubic, Ease::InSine,   Ease::OutSine,    Ease::InOutSine,  Ease::InBack,    Ease::OutBack,
-    Ease::InOutBack, Ease::InBounce,  Ease::OutBounce,  Ease::InOutBounce, Ease::InElastic, Ease::OutElastic,
-    Ease::InOutElastic,
+    Ease::Linear,      Ease::InQuad,     Ease::OutQuad,    Ease::InOutQuad,    Ease::InCubic,
+    Ease::OutCubic,    Ease::InOutCubic, Ease::InSine,     Ease::OutSine,      Ease::InOutSine,
+    Ease::InBack,      Ease::OutBack,    Ease::InOutBack,  Ease::InBounce,     Ease::OutBounce,
+    Ease::InOutBounce, Ease::InElastic,  Ease::OutElastic, Ease::InOutElastic,
 };
 
 struct ShakeRun {
@@ -63,13 +63,27 @@ TEST(Ease, KnownValuesAlongTheWay) {
         float expected;
     };
     const std::vector<Case> cases = {
-        {Ease::Linear, 0.25f, 0.25f},        {Ease::InQuad, 0.5f, 0.25f},          {Ease::OutQuad, 0.25f, 0.4375f},
-        {Ease::InOutQuad, 0.25f, 0.125f},    {Ease::InOutQuad, 0.75f, 0.875f},     {Ease::InCubic, 0.5f, 0.125f},
-        {Ease::OutCubic, 0.25f, 0.578125f},  {Ease::InOutCubic, 0.25f, 0.0625f},   {Ease::InOutCubic, 0.5f, 0.5f},
-        {Ease::InSine, 0.5f, 0.2928932f},    {Ease::OutSine, 0.5f, 0.7071068f},    {Ease::InOutSine, 0.25f, 0.1464466f},
-        {Ease::InBack, 0.5f, -0.0876975f},   {Ease::OutBack, 0.5f, 1.0876975f},    {Ease::InOutBack, 0.5f, 0.5f},
-        {Ease::OutBounce, 0.5f, 0.765625f},  {Ease::InBounce, 0.5f, 0.234375f},    {Ease::InOutBounce, 0.25f, 0.1171875f},
-        {Ease::OutElastic, 0.5f, 1.015625f}, {Ease::InElastic, 0.5f, -0.015625f},  {Ease::InOutElastic, 0.25f, -0.0078125f},
+        {Ease::Linear, 0.25f, 0.25f},
+        {Ease::InQuad, 0.5f, 0.25f},
+        {Ease::OutQuad, 0.25f, 0.4375f},
+        {Ease::InOutQuad, 0.25f, 0.125f},
+        {Ease::InOutQuad, 0.75f, 0.875f},
+        {Ease::InCubic, 0.5f, 0.125f},
+        {Ease::OutCubic, 0.25f, 0.578125f},
+        {Ease::InOutCubic, 0.25f, 0.0625f},
+        {Ease::InOutCubic, 0.5f, 0.5f},
+        {Ease::InSine, 0.5f, 0.2928932f},
+        {Ease::OutSine, 0.5f, 0.7071068f},
+        {Ease::InOutSine, 0.25f, 0.1464466f},
+        {Ease::InBack, 0.5f, -0.0876975f},
+        {Ease::OutBack, 0.5f, 1.0876975f},
+        {Ease::InOutBack, 0.5f, 0.5f},
+        {Ease::OutBounce, 0.5f, 0.765625f},
+        {Ease::InBounce, 0.5f, 0.234375f},
+        {Ease::InOutBounce, 0.25f, 0.1171875f},
+        {Ease::OutElastic, 0.5f, 1.015625f},
+        {Ease::InElastic, 0.5f, -0.015625f},
+        {Ease::InOutElastic, 0.25f, -0.0078125f},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(tween::Evaluate(c.ease, c.t), c.expected, 1e-5f)

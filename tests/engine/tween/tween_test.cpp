@@ -74,10 +74,13 @@ TEST_F(TweenTest, EveryKindReachesItsEndExactlyInTheFrameItsDurationIsUsedUp) {
          1.0f, 3.0f},
         {"float", [&](Object&) { return tween::To([&] { return fill; }, [&](float v) { fill = v; }, 1.0f, 1.0f); },
          [&](Object&) { return fill; }, 0.0f, 1.0f},
-        {"size", [&](Object&) { return tween::To([&] { return size; }, [&](Vec2 v) { size = v; }, Vec2(40.0f, 20.0f), 1.0f); },
+        {"size",
+         [&](Object&) { return tween::To([&] { return size; }, [&](Vec2 v) { size = v; }, Vec2(40.0f, 20.0f), 1.0f); },
          [&](Object&) { return size.x; }, 10.0f, 40.0f},
         {"colour alpha",
-         [&](Object&) { return tween::To([&] { return colour; }, [&](Vec4 v) { colour = v; }, Vec4(1.0f, 1.0f, 1.0f, 0.0f), 1.0f); },
+         [&](Object&) {
+             return tween::To([&] { return colour; }, [&](Vec4 v) { colour = v; }, Vec4(1.0f, 1.0f, 1.0f, 0.0f), 1.0f);
+         },
          [&](Object&) { return colour.w; }, 1.0f, 0.0f},
     };
     Object& parent = engine.CreateObject("Parent");
@@ -177,7 +180,8 @@ TEST_F(TweenTest, KillStopsWhereItIsAndKillWithCompleteJumpsToTheEnd) {
     Object& c = engine.CreateObject("C");
     Tween killed = tween::MoveLocal(a, Vec3(6.0f, 0.0f, 0.0f), 1.0f).SetEase(Ease::Linear).OnComplete(countCompletion);
     Tween completed = tween::MoveLocal(b, Vec3(6.0f, 0.0f, 0.0f), 1.0f).OnComplete(countCompletion);
-    Tween waiting = tween::MoveLocal(c, Vec3(2.0f, 0.0f, 0.0f), 1.0f).SetDelay(5.0f).SetRelative().OnComplete(countCompletion);
+    Tween waiting =
+        tween::MoveLocal(c, Vec3(2.0f, 0.0f, 0.0f), 1.0f).SetDelay(5.0f).SetRelative().OnComplete(countCompletion);
     c.SetLocalPosition({1.0f, 0.0f, 0.0f});
     Run(30);
 
@@ -246,7 +250,8 @@ TEST_F(TweenTest, TimeScaleZeroHoldsScaledTweensButNotUnscaledOnes) {
     tween::MoveLocal(scaled, Vec3(1.0f, 0.0f, 0.0f), 1.0f);
     Tween real = tween::MoveLocal(unscaled, Vec3(1.0f, 0.0f, 0.0f), 1.0f).SetIgnoreTimeScale();
     bool called = false;
-    tween::DelayedCall(0.5f, [&] { called = true; }, true);
+    tween::DelayedCall(
+        0.5f, [&] { called = true; }, true);
 
     engine::Time::SetTimeScale(0.0f);
     Run(60);

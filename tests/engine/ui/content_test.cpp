@@ -12,8 +12,8 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_types.h"
-#include "ui_fixture.h"
 #include "tests/engine/content/expect_content_error.h"
+#include "ui_fixture.h"
 
 using engine::Object;
 using engine::content::ContentSource;
@@ -63,8 +63,7 @@ constexpr const char* kMenu = R"({"objects": [
 ]})";
 
 struct UiContentTest : ui_test::UiTest {
-    std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("ph_ui_content_" + std::to_string(getpid()));
+    std::filesystem::path root = std::filesystem::temp_directory_path() / ("ph_ui_content_" + std::to_string(getpid()));
     engine::content::Registry registry;
     std::unique_ptr<engine::content::Resources> resources;
     std::unique_ptr<ContentSource> source;
@@ -74,8 +73,7 @@ struct UiContentTest : ui_test::UiTest {
         engine::ui::RegisterUiTypes(registry);
         registry.AddComponent<Counter>("Test.Counter").Method("Count", &Counter::Count);
         resources = std::make_unique<engine::content::Resources>(root, registry);
-        source =
-            std::make_unique<ContentSource>(root, registry, *resources, ContentSource::BuildList::Optional);
+        source = std::make_unique<ContentSource>(root, registry, *resources, ContentSource::BuildList::Optional);
         engine.SetSceneSource(source.get());
     }
     ~UiContentTest() override {
@@ -92,13 +90,11 @@ struct UiContentTest : ui_test::UiTest {
             const std::string name = path.substr(slash + 1, next - slash - 1);
             Object* found = nullptr;
             for (size_t i = 0; i < object->ChildCount(); ++i)
-                if (object->Child(i).Name() == name)
-                    found = &object->Child(i);
+                if (object->Child(i).Name() == name) found = &object->Child(i);
             object = found;
             slash = next;
         }
-        if (!object)
-            throw std::runtime_error("no object " + path);
+        if (!object) throw std::runtime_error("no object " + path);
         return *object;
     }
 };
@@ -149,8 +145,7 @@ TEST_F(UiContentTest, MalformedWidgetsNameTheFileTheFieldAndTheProblem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        source->AddSceneText("Broken",
-                             R"({"objects": [{"name": "Bar", "components": [)" + c.component + "]}]}");
+        source->AddSceneText("Broken", R"({"objects": [{"name": "Bar", "components": [)" + c.component + "]}]}");
         engine::Scene scene("Broken", 0);
         tests::ExpectContentError([&] { source->BuildScene("Broken", scene); }, "Broken.json (text)", c.jsonPath,
                                   c.problem);

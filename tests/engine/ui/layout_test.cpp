@@ -23,39 +23,15 @@ struct LayoutTest : ui_test::UiTest {};
 
 TEST_F(LayoutTest, AnchorsPivotAndPositionPlaceTheRectangleOnTheScreen) {
     const std::vector<AnchorCase> cases = {
-        {"centred default",
-         {0.5f, 0.5f},
-         {0.5f, 0.5f},
-         {0.5f, 0.5f},
-         {0, 0},
-         {100, 100},
-         {{490, 910}, {590, 1010}}},
+        {"centred default", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}, {{490, 910}, {590, 1010}}},
         {"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}, {{10, 20}, {110, 70}}},
         {"top-right corner", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {200, 100}, {{870, 1810}, {1070, 1910}}},
-        {"pivot at the top-left",
-         {0.5f, 0.5f},
-         {0.5f, 0.5f},
-         {0, 1},
-         {0, 0},
-         {100, 100},
-         {{540, 860}, {640, 960}}},
+        {"pivot at the top-left", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {0, 0}, {100, 100}, {{540, 860}, {640, 960}}},
         {"full stretch", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {{0, 0}, {1080, 1920}}},
-        {"stretch with a 20 px inset",
-         {0, 0},
-         {1, 1},
-         {0.5f, 0.5f},
-         {0, 0},
-         {-40, -40},
-         {{20, 20}, {1060, 1900}}},
+        {"stretch with a 20 px inset", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40}, {{20, 20}, {1060, 1900}}},
         {"stretch, shifted", {0, 0}, {1, 1}, {0, 0}, {30, 0}, {0, 0}, {{30, 0}, {1110, 1920}}},
         {"bottom bar", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 150}, {{0, 0}, {1080, 150}}},
-        {"middle half",
-         {0.25f, 0.5f},
-         {0.75f, 0.5f},
-         {0.5f, 0.5f},
-         {0, 0},
-         {0, 100},
-         {{270, 910}, {810, 1010}}},
+        {"middle half", {0.25f, 0.5f}, {0.75f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 100}, {{270, 910}, {810, 1010}}},
     };
     auto& canvas = MakeCanvas();
     for (const AnchorCase& c : cases) {
@@ -131,8 +107,7 @@ TEST_F(LayoutTest, AnchoredElementsFollowTheScreenWhenItIsResized) {
     engine.SetScreenSize({720, 1280});  // the canvas scale follows: 720 / 1080
     Frame();
     const float s = 720.0f / 1080.0f;
-    ExpectRectNear(badge.ScreenRect(), {{720 - 120 * s, 1280 - 120 * s}, {720 - 20 * s, 1280 - 20 * s}},
-                   1e-2f);
+    ExpectRectNear(badge.ScreenRect(), {{720 - 120 * s, 1280 - 120 * s}, {720 - 20 * s, 1280 - 20 * s}}, 1e-2f);
     EXPECT_EQ(badge.anchoredPosition, Vec2(-20, -20));
 }
 

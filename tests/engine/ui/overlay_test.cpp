@@ -20,8 +20,7 @@ public:
 
 protected:
     void Update() override {
-        if (!text.empty())
-            Overlay::Label({0, 1920}, text, 38, {0, 0, 0.5f, 1});
+        if (!text.empty()) Overlay::Label({0, 1920}, text, 38, {0, 0, 0.5f, 1});
     }
     void LateUpdate() override { seenInLateUpdate = Overlay::FrameLabels().size(); }
 };
@@ -61,7 +60,7 @@ TEST_F(OverlayTest, WithoutImGuiLabelsAreDrawnIntoTheListAtTheirTopLeftCorner) {
 TEST_F(OverlayTest, InsideAnImGuiFrameLabelsGoToItsForegroundList) {
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;  // leave no settings file in the working folder
+    io.IniFilename = nullptr;           // leave no settings file in the working folder
     io.DisplaySize = ImVec2(540, 960);  // half the input screen
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;

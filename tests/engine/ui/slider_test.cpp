@@ -17,8 +17,7 @@ void ExpectWidth(Image& image, float width) {
 
 struct SliderTest : ui_test::UiTest {
     engine::ui::Canvas& canvas = MakeCanvas();
-    Slider& slider =
-        MakeRect(canvas.Owner(), "Slider", {0.5f, 0.5f}, {0, 0}, {400, 40}).Owner().AddComponent<Slider>();
+    Slider& slider = MakeRect(canvas.Owner(), "Slider", {0.5f, 0.5f}, {0, 0}, {400, 40}).Owner().AddComponent<Slider>();
 };
 
 TEST_F(SliderTest, ValuesAreClampedToTheRangeAndNormalised) {

@@ -41,8 +41,7 @@ std::vector<std::u32string> Lines(const TextLayout& layout) {
     std::vector<std::u32string> lines;
     for (const auto& line : layout.lines) {
         std::u32string s;
-        for (uint32_t i = line.firstGlyph; i < line.firstGlyph + line.glyphCount; ++i)
-            s += layout.glyphs[i].codepoint;
+        for (uint32_t i = line.firstGlyph; i < line.firstGlyph + line.glyphCount; ++i) s += layout.glyphs[i].codepoint;
         lines.push_back(s);
     }
     return lines;
@@ -60,8 +59,8 @@ TEST(TextLayout, MeasuredWidthGrowsWithTheTextAndScalesWithTheSize) {
     EXPECT_NEAR(MeasureText(font, "Width", Style(20)).y, font.Ascent(20) - font.Descent(20), 1e-4f);
     EXPECT_EQ(MeasureText(font, "", Style(20)), Vec2(0.0f));
     // A second line adds one line height.
-    EXPECT_NEAR(MeasureText(font, "a\nb", Style(20)).y - MeasureText(font, "a", Style(20)).y,
-                font.LineHeight(20), 1e-4f);
+    EXPECT_NEAR(MeasureText(font, "a\nb", Style(20)).y - MeasureText(font, "a", Style(20)).y, font.LineHeight(20),
+                1e-4f);
 }
 
 TEST(TextLayout, WrapBreaksAtBlanksAndEveryLineFits) {
@@ -76,13 +75,12 @@ TEST(TextLayout, WrapBreaksAtBlanksAndEveryLineFits) {
     EXPECT_NEAR(layout.lines[0].baseline - layout.lines[1].baseline, font.LineHeight(30), 1e-3f);
 
     // A word wider than the rectangle breaks between characters; nothing is lost.
-    LayoutText(font, "abcdefghij", Style(30),
-               Rect{{0, 0}, {MeasureText(font, "abcd", Style(30)).x + 0.5f, 500}}, layout);
+    LayoutText(font, "abcdefghij", Style(30), Rect{{0, 0}, {MeasureText(font, "abcd", Style(30)).x + 0.5f, 500}},
+               layout);
     EXPECT_EQ(Lines(layout), (std::vector<std::u32string>{U"abcd", U"efgh", U"ij"}));
 
     // Without wrap only '\n' breaks.
-    LayoutText(font, "one two\nthree", Style(30, TextAnchor::UpperLeft, false), Rect{{0, 0}, {10, 10}},
-               layout);
+    LayoutText(font, "one two\nthree", Style(30, TextAnchor::UpperLeft, false), Rect{{0, 0}, {10, 10}}, layout);
     EXPECT_EQ(Lines(layout), (std::vector<std::u32string>{U"one two", U"three"}));
 }
 
@@ -196,8 +194,7 @@ TEST_F(TextWidgetTest, AnOutlineDrawsEachGlyphEightMoreTimesBehind) {
 // The default font is read from PILLOWHOP_FONT when set; restores the environment afterwards.
 struct FontPathTest : ::testing::Test {
     FontPathTest() {
-        if (const char* old = std::getenv(engine::ui::kFontPathVariable))
-            saved = old;
+        if (const char* old = std::getenv(engine::ui::kFontPathVariable)) saved = old;
         engine::log::SetPrinting(false);
     }
     ~FontPathTest() override {

@@ -53,8 +53,8 @@ struct UiTest : ::testing::Test {
     }
 
     // A rectangle with joined anchors at `anchor` (pivot there too).
-    static engine::ui::RectTransform& MakeRect(Object& parent, const std::string& name, Vec2 anchor,
-                                               Vec2 position, Vec2 size) {
+    static engine::ui::RectTransform& MakeRect(Object& parent, const std::string& name, Vec2 anchor, Vec2 position,
+                                               Vec2 size) {
         auto& rect = parent.CreateChild(name).AddComponent<engine::ui::RectTransform>();
         rect.SetAnchored(anchor, position, size);
         return rect;
@@ -95,16 +95,14 @@ inline engine::ui::Rect VertexBounds(const engine::render::DrawList2D& list) {
 inline float TriangleArea(const engine::render::DrawList2D& list) {
     float area = 0.0f;
     for (size_t i = 0; i + 2 < list.indices.size(); i += 3) {
-        const Vec2 a = list.vertices[list.indices[i]].position,
-                   b = list.vertices[list.indices[i + 1]].position,
+        const Vec2 a = list.vertices[list.indices[i]].position, b = list.vertices[list.indices[i + 1]].position,
                    c = list.vertices[list.indices[i + 2]].position;
         area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
     }
     return area;
 }
 
-inline void ExpectRectNear(const engine::ui::Rect& actual, const engine::ui::Rect& expected,
-                           float tolerance = 1e-3f) {
+inline void ExpectRectNear(const engine::ui::Rect& actual, const engine::ui::Rect& expected, float tolerance = 1e-3f) {
     EXPECT_NEAR(actual.min.x, expected.min.x, tolerance);
     EXPECT_NEAR(actual.min.y, expected.min.y, tolerance);
     EXPECT_NEAR(actual.max.x, expected.max.x, tolerance);

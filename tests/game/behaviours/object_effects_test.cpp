@@ -135,7 +135,8 @@ TEST_F(EffectsTest, RotatorTurnsByItsSpeedAboutTheAxisOfItsMode) {
     tilted.AddComponent<Core::RotatorObject>();
     Frame(60);
     const Vec3 up = tilted.Up();
-    const engine::Quat expected = engine::Euler(Vec3(90.0f, 0.0f, 0.0f)) * glm::angleAxis(glm::radians(5.0f), Vec3(0, 1, 0));
+    const engine::Quat expected =
+        engine::Euler(Vec3(90.0f, 0.0f, 0.0f)) * glm::angleAxis(glm::radians(5.0f), Vec3(0, 1, 0));
     EXPECT_NEAR(std::abs(glm::dot(tilted.Rotation(), expected)), 1.0f, 1e-4f);
     EXPECT_NEAR(glm::dot(up, engine::Euler(Vec3(90.0f, 0.0f, 0.0f)) * Vec3(0, 1, 0)), 1.0f, 1e-4f);
 

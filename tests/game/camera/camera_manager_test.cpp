@@ -18,9 +18,9 @@
 #include "engine/vcam/virtual_camera.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_manager.h"
-#include "game/registration.h"
 #include "game/camera/noise_resource_helper.h"
 #include "game/events/game_events.h"
+#include "game/registration.h"
 
 namespace {
 
@@ -33,10 +33,11 @@ std::string CameraObject(const std::string& code, int priority, Vec3 position, f
                          const std::string& extra = "") {
     return R"({"name": ")" + code + R"(Cam", "position": [)" + std::to_string(position.x) + "," +
            std::to_string(position.y) + "," + std::to_string(position.z) + R"(], "components": [
-        {"type": "Engine.VirtualCamera", "fields": {"priority": )" + std::to_string(priority) + R"(}},
-        {"type": "Core.CameraController", "fields": {"cameraCode": ")" + code + R"(", "priority": )" +
-           std::to_string(priority) + R"(, "_defaultFrequency": )" + std::to_string(defaultFrequency) + "}}" + extra +
-           "]}";
+        {"type": "Engine.VirtualCamera", "fields": {"priority": )" +
+           std::to_string(priority) + R"(}},
+        {"type": "Core.CameraController", "fields": {"cameraCode": ")" +
+           code + R"(", "priority": )" + std::to_string(priority) + R"(, "_defaultFrequency": )" +
+           std::to_string(defaultFrequency) + "}}" + extra + "]}";
 }
 
 // The real camera with its brain, blending linearly over 1 s by default.
@@ -157,7 +158,8 @@ TEST_F(CameraManagerTest, ShakeRaisesTheCurrentCamerasNoiseGainForItsDurationThe
 }
 
 TEST_F(CameraManagerTest, AnExistingNoiseStageKeepsItsSettingsUntilTheFirstShakeEnds) {
-    const std::string stage = R"(, {"type": "Engine.CameraNoise", "fields": {"amplitudeGain": 0.7, "frequencyGain": 2}})";
+    const std::string stage =
+        R"(, {"type": "Engine.CameraNoise", "fields": {"amplitudeGain": 0.7, "frequencyGain": 2}})";
     Load({kRealCamera, CameraObject("Main", 12, {0, 0, 0}, 0.2f, stage)});
     engine::vcam::CameraNoise* noise = Controller(CameraCode::Main).Noise();
     ASSERT_NE(noise, nullptr);
@@ -178,8 +180,10 @@ TEST_F(CameraManagerTest, AMissingNoiseAssetFailsWithItsTextAndNamesTheCamera) {
     Load({kRealCamera, CameraObject("Main", 12, {0, 0, 0})}, empty);
     std::filesystem::remove_all(empty);
 
-    EXPECT_EQ(capture.Count("Cant find noise asset of ıd SixDNoise in CameraSystem"), 1) << ::testing::PrintToString(capture.Texts());
-    EXPECT_EQ(capture.Count("'CameraSystem/6DNoise'"), 2) << "the resource system names the file, the controller the path";
+    EXPECT_EQ(capture.Count("Cant find noise asset of ıd SixDNoise in CameraSystem"), 1)
+        << ::testing::PrintToString(capture.Texts());
+    EXPECT_EQ(capture.Count("'CameraSystem/6DNoise'"), 2)
+        << "the resource system names the file, the controller the path";
     EXPECT_EQ(capture.Count("for the camera 'MainCam'"), 1);
     EXPECT_EQ(Controller(CameraCode::Main).Noise(), nullptr) << "no half-made noise stage";
     EXPECT_EQ(Controller(CameraCode::Main).VirtualCamera()->Noise(), nullptr);

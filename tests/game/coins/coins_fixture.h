@@ -36,10 +36,10 @@ inline constexpr Vec2 kScreen{1080.0f, 1920.0f};
 using Journal = std::vector<std::string>;
 
 struct CoinsTest : ::testing::Test {
-    const fs::path folder = fs::temp_directory_path() /
-                            ("pillowhop-coins-" +
-                             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                             std::to_string(::getpid()));
+    const fs::path folder =
+        fs::temp_directory_path() /
+        ("pillowhop-coins-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+         std::to_string(::getpid()));
     engine::Engine engine;
     engine::Scene* scene = nullptr;
     engine::log::Capture capture;

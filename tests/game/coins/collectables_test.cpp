@@ -1,9 +1,9 @@
 // Collectables pulled in by a collector's trigger; a coin announces its arrival.
 
+#include "game/behaviours/collectables.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "game/behaviours/collectables.h"
 #include "tests/game/coins/coins_fixture.h"
 
 namespace coins_testing {

@@ -31,10 +31,20 @@ TEST(AbbreviationUtility, WritesTheWorkedValues) {
         float number;
         const char* text;
     } cases[] = {
-        {500, "500"},          {1000, "1k"},          {1010, "1k"},           {1020, "1.02k"},
-        {1500, "1.50k"},       {999999, "999.99k"},   {1234567, "1M 234.56k"}, {1000500, "1M 0.50k"},
-        {2000000, "2M "},      {1000000000, "1B "},   {999, "999"},           {-5000, "-5000"},
-        {4350, "4.35k"},       {0, "0"},
+        {500, "500"},
+        {1000, "1k"},
+        {1010, "1k"},
+        {1020, "1.02k"},
+        {1500, "1.50k"},
+        {999999, "999.99k"},
+        {1234567, "1M 234.56k"},
+        {1000500, "1M 0.50k"},
+        {2000000, "2M "},
+        {1000000000, "1B "},
+        {999, "999"},
+        {-5000, "-5000"},
+        {4350, "4.35k"},
+        {0, "0"},
     };
     for (const auto& c : cases) EXPECT_EQ(AbbreviationUtility::AbbreviateNumber(c.number), c.text) << c.number;
 }
@@ -125,9 +135,8 @@ TEST_F(CounterTest, EveryListeningCoinCounterPaysAndTheEndCounterOnlyShows) {
     Core::GenericText& label = MakeLabel(canvas, "End");
     auto& end = label.Owner().AddComponent<UiCoinEndLevelCounter>();
     end.counter = &label;
-    end.numberOfCollectedCoins = &MakeRect(canvas, "Collected", Vec2(0.5f), Vec2(0.0f), Vec2(100.0f))
-                                      .Owner()
-                                      .AddComponent<engine::ui::Text>();
+    end.numberOfCollectedCoins =
+        &MakeRect(canvas, "Collected", Vec2(0.5f), Vec2(0.0f), Vec2(100.0f)).Owner().AddComponent<engine::ui::Text>();
     Frame();
     Core::UpdateCoinEvent::Send(5);
     EXPECT_EQ(wallet.TotalCoins(), 10);  // 5 from each plain counter

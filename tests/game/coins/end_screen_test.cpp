@@ -1,8 +1,8 @@
 // The end screen: the bonus multiplier, the no-thanks button and the unlock progress.
 
+#include "engine/core/time.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "engine/core/time.h"
 #include "game/coins/bonus_multiplier.h"
 #include "game/coins/coin_manager.h"
 #include "game/coins/coin_ui.h"
@@ -22,9 +22,8 @@ struct BonusTest : CoinsTest {
     BonusScaleButton& MakeButton() {
         auto& button = engine.CreateObject("Bonus").AddComponent<BonusScaleButton>();
         button.indector = &indicator;
-        button.multiplyLabel = &MakeRect(canvas, "Label", Vec2(0.5f), Vec2(0.0f), Vec2(100.0f))
-                                    .Owner()
-                                    .AddComponent<engine::ui::Text>();
+        button.multiplyLabel =
+            &MakeRect(canvas, "Label", Vec2(0.5f), Vec2(0.0f), Vec2(100.0f)).Owner().AddComponent<engine::ui::Text>();
         button.green = 100;
         button.yellow = 200;
         button.orange = 300;
@@ -40,8 +39,7 @@ TEST_F(BonusTest, TheZonesAreStrictFromFiveAtTheCentreToTwoAtTheEdges) {
     const struct {
         float x;
         float multiplier;
-    } cases[] = {{0, 5},  {99.9f, 5}, {100, 4}, {-100, 4}, {199, 4}, {200, 3},
-                 {-299, 3}, {300, 2}, {-300, 2}, {450, 2}};
+    } cases[] = {{0, 5}, {99.9f, 5}, {100, 4}, {-100, 4}, {199, 4}, {200, 3}, {-299, 3}, {300, 2}, {-300, 2}, {450, 2}};
     for (const auto& c : cases) {
         PlaceIndicator(c.x);
         EXPECT_EQ(button.CheckHowMuchWeNeedToMultiply(), c.multiplier) << c.x;
@@ -137,7 +135,7 @@ TEST_F(BonusTest, NoThanksStaysHiddenSixSecondsEachTimeTheScreenShowsAndPaysOnce
     decline.SendLoadNextLevelEvent();
     Seconds(3.1f);
     EXPECT_EQ(journal, (Journal{"AddToCounter 1", "Load"}));
-    EXPECT_FALSE(noThanks.ActiveSelf());  // the reward is taken
+    EXPECT_FALSE(noThanks.ActiveSelf());                         // the reward is taken
     EXPECT_EQ(capture.Count("field 'Animator' is missing"), 1);  // no animator here: nothing to play
 }
 
@@ -160,8 +158,8 @@ TEST(unlockScreenLevelsData, PercentagesRoundUpInExactArithmetic) {
     const struct {
         int32_t from, howMany, index, current, step;
     } cases[] = {
-        {0, 5, 1, 20, 20}, {0, 5, 3, 60, 20},  {0, 5, 4, 80, 20}, {0, 3, 2, 67, 34},
-        {0, 3, 1, 34, 34}, {10, 4, 9, 0, 25},  {10, 4, 15, 100, 25}, {0, 7, 3, 43, 15},
+        {0, 5, 1, 20, 20}, {0, 5, 3, 60, 20}, {0, 5, 4, 80, 20},    {0, 3, 2, 67, 34},
+        {0, 3, 1, 34, 34}, {10, 4, 9, 0, 25}, {10, 4, 15, 100, 25}, {0, 7, 3, 43, 15},
     };
     for (const auto& c : cases) {
         Core::unlockScreenLevelsData stretch;
@@ -187,12 +185,12 @@ struct UnlockTest : CoinsTest {
         Object& object = MakeRect(canvas, name, Vec2(0.5f), Vec2(0.0f), Vec2(100.0f)).Owner();
         auto& unlock = object.AddComponent<Core::UnlockScreenUiObject>();
         unlock.percent = &object.AddComponent<engine::ui::Text>();
-        unlock.fullImage = &MakeRect(object, "Fill", Vec2(0.5f), Vec2(0.0f), Vec2(100.0f))
-                                .Owner()
-                                .AddComponent<engine::ui::Image>();
+        unlock.fullImage =
+            &MakeRect(object, "Fill", Vec2(0.5f), Vec2(0.0f), Vec2(100.0f)).Owner().AddComponent<engine::ui::Image>();
         return unlock;
     }
-    Core::UnlockScreenUiControl& MakeControl(std::vector<std::tuple<Core::UnlockScreenUiObject*, int32_t, int32_t>> stretches) {
+    Core::UnlockScreenUiControl& MakeControl(
+        std::vector<std::tuple<Core::UnlockScreenUiObject*, int32_t, int32_t>> stretches) {
         auto& control = canvas.AddComponent<Core::UnlockScreenUiControl>();
         for (auto [object, from, howMany] : stretches) control.indexLevelData.push_back({object, from, howMany});
         control.activateEffectObject = {&celebration};

@@ -93,89 +93,141 @@ TEST_F(GameEvents, EverySendFormReachesAHandlerOfItsParameterList) {
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"AddCoinEvent", [&] {
-             AddCoinEvent::Subscribe(EventHandler::Callable(id, [&](int32_t n, bool s) { note(std::to_string(n) + (s ? "s" : "")); }));
+        {"AddCoinEvent",
+         [&] {
+             AddCoinEvent::Subscribe(
+                 EventHandler::Callable(id, [&](int32_t n, bool s) { note(std::to_string(n) + (s ? "s" : "")); }));
              AddCoinEvent::Send(5, true);
-         }, "5s"},
-        {"AddCoinToTheCounterEvent", [&] {
-             AddCoinToTheCounterEvent::Subscribe(EventHandler::Callable(id, [&](int32_t n) { note(std::to_string(n)); }));
+         },
+         "5s"},
+        {"AddCoinToTheCounterEvent",
+         [&] {
+             AddCoinToTheCounterEvent::Subscribe(
+                 EventHandler::Callable(id, [&](int32_t n) { note(std::to_string(n)); }));
              AddCoinToTheCounterEvent::Send(3);
-         }, "3"},
-        {"CameraShakeEvent", [&] {
-             CameraShakeEvent::Subscribe(EventHandler::Callable(id, [&](float s, float d) { note(std::to_string(s + d)); }));
+         },
+         "3"},
+        {"CameraShakeEvent",
+         [&] {
+             CameraShakeEvent::Subscribe(
+                 EventHandler::Callable(id, [&](float s, float d) { note(std::to_string(s + d)); }));
              CameraShakeEvent::Send(1.0f, 0.5f);
-         }, "1.500000"},
-        {"CoinCollectEvent", [&] {
-             CoinCollectEvent::Subscribe(EventHandler::Callable(id, [&](engine::Vec3 p) { note(std::to_string(p.y)); }));
+         },
+         "1.500000"},
+        {"CoinCollectEvent",
+         [&] {
+             CoinCollectEvent::Subscribe(
+                 EventHandler::Callable(id, [&](engine::Vec3 p) { note(std::to_string(p.y)); }));
              CoinCollectEvent::Send(engine::Vec3(0, 2, 0));
-         }, "2.000000"},
-        {"FeedbackEvent", [&] {
-             FeedbackEvent::Subscribe(EventHandler::Callable(id, [&](FeedbackType t, float) { note(std::to_string(int(t))); }));
+         },
+         "2.000000"},
+        {"FeedbackEvent",
+         [&] {
+             FeedbackEvent::Subscribe(
+                 EventHandler::Callable(id, [&](FeedbackType t, float) { note(std::to_string(int(t))); }));
              FeedbackEvent::Send(FeedbackType::Fever, 1.0f);
-         }, "21"},
-        {"GamePlayingEndedEvent", [&] {
+         },
+         "21"},
+        {"GamePlayingEndedEvent",
+         [&] {
              GamePlayingEndedEvent::Subscribe(TypedEventHandler<>::Callable(id, [&] { note("ended"); }));
              GamePlayingEndedEvent::Send();
-         }, "ended"},
-        {"GameStartedEvent", [&] {
+         },
+         "ended"},
+        {"GameStartedEvent",
+         [&] {
              GameStartedEvent::Subscribe(EventHandler::Callable(id, [&] { note("started"); }));
              GameStartedEvent::Send();
-         }, "started"},
-        {"GameStartedPlayingEvent", [&] {
+         },
+         "started"},
+        {"GameStartedPlayingEvent",
+         [&] {
              GameStartedPlayingEvent::Subscribe(TypedEventHandler<>::Callable(id, [&] { note("playing"); }));
              GameStartedPlayingEvent::Send();
-         }, "playing"},
-        {"GenericEvent", [&] {
+         },
+         "playing"},
+        {"GenericEvent",
+         [&] {
              GenericEvent::Subscribe(EventHandler::Callable(id, [&](const std::string& name, const ArgList& args) {
                  note(name + " " + std::to_string(args.Size()) + " " + std::to_string(args[1].Get<float>()));
              }));
              GenericEvent::Send("boost", {1, 2.0f});
-         }, "boost 2 2.000000"},
-        {"InitializeLoadingScreenEvent", [&] {
+         },
+         "boost 2 2.000000"},
+        {"InitializeLoadingScreenEvent",
+         [&] {
              InitializeLoadingScreenEvent::Subscribe(TypedEventHandler<>::Callable(id, [&] { note("init"); }));
              InitializeLoadingScreenEvent::Send();
-         }, "init"},
-        {"LevelStartedEvent", [&] {
+         },
+         "init"},
+        {"LevelStartedEvent",
+         [&] {
              LevelStartedEvent::Subscribe(TypedEventHandler<>::Callable(id, [&] { note("level"); }));
              LevelStartedEvent::Send();
-         }, "level"},
-        {"ProgressBarFillEvent", [&] {
+         },
+         "level"},
+        {"ProgressBarFillEvent",
+         [&] {
              ProgressBarFillEvent::Subscribe(TypedEventHandler<std::string, float, int32_t>::Callable(
-                 id, [&](std::string_view e, float r, int32_t i) { note(std::string(e) + std::to_string(r) + std::to_string(i)); }));
+                 id, [&](std::string_view e, float r, int32_t i) {
+                     note(std::string(e) + std::to_string(r) + std::to_string(i));
+                 }));
              ProgressBarFillEvent::Send("bar", 0.25f, 2);
-         }, "bar0.2500002"},
-        {"ProgressLoadingScreenEvent", [&] {
-             ProgressLoadingScreenEvent::Subscribe(TypedEventHandler<float>::Callable(id, [&](float r) { note(std::to_string(r)); }));
+         },
+         "bar0.2500002"},
+        {"ProgressLoadingScreenEvent",
+         [&] {
+             ProgressLoadingScreenEvent::Subscribe(
+                 TypedEventHandler<float>::Callable(id, [&](float r) { note(std::to_string(r)); }));
              ProgressLoadingScreenEvent::Send(0.75f);
-         }, "0.750000"},
-        {"ProgressionEvent", [&] {
+         },
+         "0.750000"},
+        {"ProgressionEvent",
+         [&] {
              ProgressionEvent::Subscribe(EventHandler::Callable(id, [&] { note("progress"); }));
              ProgressionEvent::Send();
-         }, "progress"},
-        {"RankingEvent", [&] {
-             RankingEvent::Subscribe(TypedEventHandler<PlayerType, float>::Callable(id, [&](PlayerType p, float) { note(std::to_string(int(p))); }));
+         },
+         "progress"},
+        {"RankingEvent",
+         [&] {
+             RankingEvent::Subscribe(TypedEventHandler<PlayerType, float>::Callable(
+                 id, [&](PlayerType p, float) { note(std::to_string(int(p))); }));
              RankingEvent::Send(PlayerType::AI, 0.1f);
-         }, "1"},
-        {"ReduceCoinEvent", [&] {
-             ReduceCoinEvent::Subscribe(EventHandler::Callable(id, [&](int32_t n, bool s) { note(std::to_string(-n) + (s ? "s" : "")); }));
+         },
+         "1"},
+        {"ReduceCoinEvent",
+         [&] {
+             ReduceCoinEvent::Subscribe(
+                 EventHandler::Callable(id, [&](int32_t n, bool s) { note(std::to_string(-n) + (s ? "s" : "")); }));
              ReduceCoinEvent::Send(4, false);
-         }, "-4"},
-        {"SaveCoinEvent", [&] {
+         },
+         "-4"},
+        {"SaveCoinEvent",
+         [&] {
              SaveCoinEvent::Subscribe(EventHandler::Callable(id, [&] { note("save"); }));
              SaveCoinEvent::Send();
-         }, "save"},
-        {"SetActiveUIElementEvent", [&] {
-             SetActiveUIElementEvent::Subscribe(EventHandler::Callable(id, [&](const std::string& e, bool on) { note(e + (on ? "+" : "-")); }));
+         },
+         "save"},
+        {"SetActiveUIElementEvent",
+         [&] {
+             SetActiveUIElementEvent::Subscribe(
+                 EventHandler::Callable(id, [&](const std::string& e, bool on) { note(e + (on ? "+" : "-")); }));
              SetActiveUIElementEvent::Send("hand", true);
-         }, "hand+"},
-        {"UpdateCoinCountersEvent", [&] {
+         },
+         "hand+"},
+        {"UpdateCoinCountersEvent",
+         [&] {
              UpdateCoinCountersEvent::Subscribe(TypedEventHandler<>::Callable(id, [&] { note("counters"); }));
              UpdateCoinCountersEvent::Send();
-         }, "counters"},
-        {"UpdateCoinEvent", [&] {
-             UpdateCoinEvent::Subscribe(TypedEventHandler<int32_t>::Callable(id, [&](int32_t n) { note(std::to_string(n)); }));
+         },
+         "counters"},
+        {"UpdateCoinEvent",
+         [&] {
+             UpdateCoinEvent::Subscribe(
+                 TypedEventHandler<int32_t>::Callable(id, [&](int32_t n) { note(std::to_string(n)); }));
              UpdateCoinEvent::Send(10);
-         }, "10"},
+         },
+         "10"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.event);

@@ -116,11 +116,12 @@ TEST_F(MediatorTest, NestedSendsRunInFullBeforeTheOuterSendGoesOn) {
     Receiver& b = AddReceiver("b");
     Mediator& bus = Mediator::Instance();
     int depth = 0;
-    bus.Subscribe(EventHandler::Callable(&depth, [&](int32_t n) {
-                      journal.push_back("outer " + std::to_string(n));
-                      if (n > 0) bus.SendEvent(kKey, {n - 1});
-                      bus.SendEvent(inner, {});
-                  }),
+    bus.Subscribe(EventHandler::Callable(&depth,
+                                         [&](int32_t n) {
+                                             journal.push_back("outer " + std::to_string(n));
+                                             if (n > 0) bus.SendEvent(kKey, {n - 1});
+                                             bus.SendEvent(inner, {});
+                                         }),
                   kKey);
     bus.Subscribe({&a, &Receiver::Int}, kKey);
     bus.Subscribe({&b, &Receiver::NoArgs}, inner);

@@ -18,7 +18,9 @@ TEST(DevelopmentSettingsHolder, AidsShowInDevelopmentWithoutSettingsOrWhenADevel
     };
     for (const Case c : {Case{&development, false, true}, Case{&release, false, false}, Case{&release, true, true},
                          Case{nullptr, false, true}}) {
-        SCOPED_TRACE(testing::Message() << (c.settings == &release ? "release" : c.settings ? "development" : "none")
+        SCOPED_TRACE(testing::Message() << (c.settings == &release ? "release"
+                                            : c.settings           ? "development"
+                                                                   : "none")
                                         << (c.forced ? ", forced" : ""));
         DevelopmentSettingsHolder::Set(c.settings);
         DevelopmentSettingsHolder::ForceDevelopmentMode(c.forced);

@@ -29,8 +29,8 @@ using engine::Object;
 using engine::Vec2;
 using engine::Vec3;
 namespace physics = engine::physics;
-using Core::PlayManager;
 using Core::Player;
+using Core::PlayManager;
 using State = Core::PlayManager::State;
 
 constexpr float kStep = 0.02f;  // frames of one physics step each

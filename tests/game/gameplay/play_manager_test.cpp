@@ -90,8 +90,8 @@ TEST_F(GameplayTest, TapsInTheEndStatesAskForTheReloadOnceUnlessTheWinLeavesItTo
         bool tapLoadsWhenCompleted;
         int reloads;
     };
-    for (const Case& k : {Case{State::Failed, true, 1}, Case{State::Completed, true, 1},
-                          Case{State::Failed, false, 1}, Case{State::Completed, false, 0}}) {
+    for (const Case& k : {Case{State::Failed, true, 1}, Case{State::Completed, true, 1}, Case{State::Failed, false, 1},
+                          Case{State::Completed, false, 0}}) {
         SCOPED_TRACE(::testing::Message() << static_cast<int>(k.end) << " " << k.tapLoadsWhenCompleted);
         auto& counter = engine.CreateObject("Counter").AddComponent<ReloadCounter>();
         Core::LoadCurrentProgressionEvent::Subscribe({&counter, &ReloadCounter::OnLoad});

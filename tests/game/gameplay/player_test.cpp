@@ -18,7 +18,7 @@ TEST_F(GameplayTest, ASecondTapRestartsTheHalfSecondOfHipVelocity) {
     Figure f = PlayingFigure();
     Tap();
     EXPECT_EQ(f.hips->Velocity(), Vec3(5, 5, 0));
-    Step(9);  // 0.2 s after the first tap
+    Step(9);                              // 0.2 s after the first tap
     f.player->horizontalVelocity = 2.0f;  // tells the second kick from the first
     Tap();
     int held = 1;

@@ -32,9 +32,7 @@ inline constexpr Vec2 kScreen{1080.0f, 1920.0f};
 inline constexpr Vec2 kCentre{540.0f, 960.0f};
 
 // Metres on a plane `distance` in front of a 60-degree camera per pixel of this screen.
-inline float MetresPerPixel(float distance) {
-    return 2.0f * distance * std::tan(glm::radians(30.0f)) / kScreen.y;
-}
+inline float MetresPerPixel(float distance) { return 2.0f * distance * std::tan(glm::radians(30.0f)) / kScreen.y; }
 
 struct InputTest : ::testing::Test {
     InputTest() {
@@ -58,11 +56,11 @@ struct InputTest : ::testing::Test {
         Core::InputManager* m = &target;
         target.OnTap.Add(Core::EventHandler::Callable(&journal, [this] { journal.push_back("tap"); }));
         target.OnHold.Add(Core::EventHandler::Callable(&events, [this, m] {
-            journal.push_back("hold " + Show(m->TouchTouchDeltaMovement()) + " total " + Show(m->TotalTouchTouchMovement()));
+            journal.push_back("hold " + Show(m->TouchTouchDeltaMovement()) + " total " +
+                              Show(m->TotalTouchTouchMovement()));
         }));
-        target.OnUp.Add(Core::EventHandler::Callable(&ui, [this, m] {
-            journal.push_back("up total " + Show(m->TotalTouchTouchMovement()));
-        }));
+        target.OnUp.Add(Core::EventHandler::Callable(
+            &ui, [this, m] { journal.push_back("up total " + Show(m->TotalTouchTouchMovement())); }));
     }
 
     // Millimetres, with -0 shown as 0.

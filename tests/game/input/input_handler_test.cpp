@@ -6,11 +6,11 @@
 
 namespace {
 
+using engine::Vec2;
+using engine::Vec3;
 using input_test::InputTest;
 using input_test::kCentre;
 using input_test::MetresPerPixel;
-using engine::Vec2;
-using engine::Vec3;
 
 class CountingHandler : public Core::InputHandler {
 public:

@@ -9,12 +9,12 @@
 
 namespace {
 
+using engine::Vec2;
+using engine::Vec3;
 using input_test::InputTest;
 using input_test::Journal;
 using input_test::kCentre;
 using input_test::MetresPerPixel;
-using engine::Vec2;
-using engine::Vec3;
 
 std::string Mm(float metres) { return std::to_string(static_cast<int>(std::lround(metres * 1000.0f))); }
 
@@ -34,9 +34,9 @@ TEST_F(InputTest, DragIsMeasuredInMetresOnThePlaneInFrontOfTheCameraInItsOwnAxes
         Vec3 euler;
         float distance;
     };
-    for (const Case& c : {Case{"at the origin", {0, 0, 0}, {0, 0, 0}, 3.0f},
-                          Case{"moved and turned", {10, 5, -2}, {20, 90, 0}, 3.0f},
-                          Case{"a farther plane", {0, 0, 0}, {0, 0, 0}, 6.0f}}) {
+    for (const Case& c :
+         {Case{"at the origin", {0, 0, 0}, {0, 0, 0}, 3.0f}, Case{"moved and turned", {10, 5, -2}, {20, 90, 0}, 3.0f},
+          Case{"a farther plane", {0, 0, 0}, {0, 0, 0}, 6.0f}}) {
         SCOPED_TRACE(c.name);
         camera->Owner().SetPosition(c.position);
         camera->Owner().SetEulerAngles(c.euler);
@@ -100,8 +100,7 @@ TEST_F(UiPress, APressBeganOverTheUIIsSwallowedWholeUnlessUIClicksAreEnabled) {
         bool enableUIClick;
         Journal press, drag, release;
     };
-    for (const Case& c : {Case{false, {}, {}, {}},
-                          Case{true, {"tap", "hold 0,0 total 0,0"}, {"hold"}, {"up"}}}) {
+    for (const Case& c : {Case{false, {}, {}, {}}, Case{true, {"tap", "hold 0,0 total 0,0"}, {"hold"}, {"up"}}}) {
         SCOPED_TRACE(c.enableUIClick);
         manager->enableUIClick = c.enableUIClick;
         events->PushMouseButtonDown(0, {200, 200});

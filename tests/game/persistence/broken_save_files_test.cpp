@@ -35,9 +35,9 @@ Bytes ValidCoins() { return Encode(Record("Core.CoinSaveData", {{"coinAmount", i
 Bytes ValidMain() { return Encode(Record("Core.MainProgressionSaveData", {{"mainProgression", int32_t{3}}})); }
 Bytes ValidSettings() { return Encode(Record("Core.GameSettingsSaveData", {{"version", "1.0"}})); }
 Bytes ValidProgressions() {
-    return Encode(Record("Core.CoreProgressionsSaveData",
-                         {{"coreProgressions", nrbf::MakeStringIntDictionary(
-                                                   nrbf::StringIntEntries{{"CoreA", 2}, {"CoreB", 5}})}}));
+    return Encode(Record(
+        "Core.CoreProgressionsSaveData",
+        {{"coreProgressions", nrbf::MakeStringIntDictionary(nrbf::StringIntEntries{{"CoreA", 2}, {"CoreB", 5}})}}));
 }
 
 // Replaces the first occurrence of `from` in `bytes`.
@@ -80,23 +80,39 @@ const std::vector<BrokenCase>& Cases() {
         {"a valid record followed by junk", "Core.CoinSaveData", [] { return Cat(ValidCoins(), Text("junk")); }},
         {"another record's class", "Core.CoinSaveData", ValidMain},
         {"the right class of another library", "Core.CoinSaveData",
-         [] { return Encode(Record("Core.CoinSaveData", {{"coinAmount", int32_t{1}}}, "Other, Version=1.0.0.0")); }},
+         [] {
+             return Encode(Record("Core.CoinSaveData", {{"coinAmount", int32_t{1}}}, "Other, Version=1.0.0.0"));
+         }},
         {"coins as text", "Core.CoinSaveData",
-         [] { return Encode(Record("Core.CoinSaveData", {{"coinAmount", "250"}})); }},
+         [] {
+             return Encode(Record("Core.CoinSaveData", {{"coinAmount", "250"}}));
+         }},
         {"coins as a 64-bit integer", "Core.CoinSaveData",
-         [] { return Encode(Record("Core.CoinSaveData", {{"coinAmount", int64_t{250}}})); }},
+         [] {
+             return Encode(Record("Core.CoinSaveData", {{"coinAmount", int64_t{250}}}));
+         }},
         {"main progression as a float", "Core.MainProgressionSaveData",
-         [] { return Encode(Record("Core.MainProgressionSaveData", {{"mainProgression", 1.5f}})); }},
+         [] {
+             return Encode(Record("Core.MainProgressionSaveData", {{"mainProgression", 1.5f}}));
+         }},
         {"version as an integer", "Core.GameSettingsSaveData",
-         [] { return Encode(Record("Core.GameSettingsSaveData", {{"version", int32_t{1}}})); }},
+         [] {
+             return Encode(Record("Core.GameSettingsSaveData", {{"version", int32_t{1}}}));
+         }},
         {"progressions as an integer", "Core.CoreProgressionsSaveData",
-         [] { return Encode(Record("Core.CoreProgressionsSaveData", {{"coreProgressions", int32_t{2}}})); }},
+         [] {
+             return Encode(Record("Core.CoreProgressionsSaveData", {{"coreProgressions", int32_t{2}}}));
+         }},
         {"progressions with a repeated key", "Core.CoreProgressionsSaveData", RepeatedKeyProgressions},
         {"a missing member", "Core.CoinSaveData", [] { return Encode(Record("Core.CoinSaveData", {})); }},
         {"an unknown member beside the known one", "Core.CoinSaveData",
-         [] { return Encode(Record("Core.CoinSaveData", {{"coinAmount", int32_t{5}}, {"bonus", int32_t{1}}})); }},
+         [] {
+             return Encode(Record("Core.CoinSaveData", {{"coinAmount", int32_t{5}}, {"bonus", int32_t{1}}}));
+         }},
         {"a huge text length", "Core.GameSettingsSaveData",
-         [] { return Replace(ValidSettings(), Cat({3}, Text("1.0")), Cat({0xFF, 0xFF, 0xFF, 0xFF, 0x07}, Text("1.0"))); }},
+         [] {
+             return Replace(ValidSettings(), Cat({3}, Text("1.0")), Cat({0xFF, 0xFF, 0xFF, 0xFF, 0x07}, Text("1.0")));
+         }},
         {"a huge class name length", "Core.CoinSaveData",
          [] {
              return Replace(ValidCoins(), Cat({17}, Text("Core.CoinSaveData")),
@@ -152,9 +168,9 @@ TEST_F(BrokenSaveFiles, AFileCutAtAnyByteOfAnyRecordReadsAsNew) {
                                                                 {"Core.CoreProgressionsSaveData", ValidProgressions()}};
     for (const auto& [record, bytes] : records)
         for (size_t length = 0; length < bytes.size(); ++length)
-            ExpectReadAsNew(record, Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)),
-                            record + " cut to " + std::to_string(length) + " of " + std::to_string(bytes.size()) +
-                                " bytes");
+            ExpectReadAsNew(
+                record, Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)),
+                record + " cut to " + std::to_string(length) + " of " + std::to_string(bytes.size()) + " bytes");
 }
 
 TEST_F(BrokenSaveFiles, TheUncutFilesOfThatTableAreRead) {
@@ -170,7 +186,8 @@ TEST_F(BrokenSaveFiles, ASecondBrokenFileDoesNotReplaceTheFirstCopy) {
     UserDataController::ReadData<CoinSaveData>("");
     WriteBytes(File("Core.CoinSaveData"), Text("second"));
     UserDataController::ReadData<CoinSaveData>("");
-    EXPECT_EQ(Names(folder), (std::vector<std::string>{"Core.CoinSaveData.save.corrupt", "Core.CoinSaveData.save.corrupt.2"}));
+    EXPECT_EQ(Names(folder),
+              (std::vector<std::string>{"Core.CoinSaveData.save.corrupt", "Core.CoinSaveData.save.corrupt.2"}));
     EXPECT_EQ(ReadBytes(folder / "Core.CoinSaveData.save.corrupt"), Text("first"));
     EXPECT_EQ(ReadBytes(folder / "Core.CoinSaveData.save.corrupt.2"), Text("second"));
 }

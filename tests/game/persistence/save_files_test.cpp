@@ -37,11 +37,12 @@ TEST_F(SaveFiles, EachRecordRoundTripsThroughAFileNamedAfterItsClass) {
     UserDataController::SaveData(main, "");
     UserDataController::SaveData(settings, "");
 
-    EXPECT_EQ(Names(folder), (std::vector<std::string>{"Core.CoinSaveData.save", "Core.CoreProgressionsSaveData.save",
-                                                       "Core.GameSettingsSaveData.save",
-                                                       "Core.MainProgressionSaveData.save"}));
+    EXPECT_EQ(Names(folder),
+              (std::vector<std::string>{"Core.CoinSaveData.save", "Core.CoreProgressionsSaveData.save",
+                                        "Core.GameSettingsSaveData.save", "Core.MainProgressionSaveData.save"}));
     EXPECT_EQ(UserDataController::ReadData<CoinSaveData>("").coinAmount, 250);
-    EXPECT_EQ(UserDataController::ReadData<CoreProgressionsSaveData>("").coreProgressions, progressions.coreProgressions);
+    EXPECT_EQ(UserDataController::ReadData<CoreProgressionsSaveData>("").coreProgressions,
+              progressions.coreProgressions);
     EXPECT_EQ(UserDataController::ReadData<MainProgressionSaveData>("").mainProgression, 7);
     EXPECT_EQ(UserDataController::ReadData<GameSettingsSaveData>("").version, "1.0");
 
@@ -191,7 +192,8 @@ TEST_F(SaveFiles, TwoRecordsSavedTogetherAreBothOldOrBothNewAfterACrashAtAnyStep
         engine::platform::SetBeforeRenameHook({});
 
         Core::SaveUtility::RecoverInterruptedSaves();
-        const int32_t core = UserDataController::ReadData<Core::CoreProgressionsSaveData>("").coreProgressions.at("CoreA");
+        const int32_t core =
+            UserDataController::ReadData<Core::CoreProgressionsSaveData>("").coreProgressions.at("CoreA");
         const int32_t counter = UserDataController::ReadData<Core::MainProgressionSaveData>("").mainProgression;
         EXPECT_EQ(core, counter);
         EXPECT_EQ(counter, crashAt == 0 ? 1 : 2) << "once the journal is written, the change is made";

@@ -35,9 +35,10 @@ TEST_F(DataControllers, EachRequestMakesANewContainerAroundTheSameLists) {
 
 TEST_F(DataControllers, ARelationWithoutCoreDataGivesNoContainer) {
     WriteCatalogue(OneCore());
-    WriteResource("SceneManagementData/CoreDatas/CoreSceneDataRelations",
-                  {{"type", "Core.CoreSceneDataRelations"},
-                   {"fields", {{"coreDatas", Json::array({{{"coreScene", Ref("CoreA")}, {"coreScenesData", nullptr}}})}}}});
+    WriteResource(
+        "SceneManagementData/CoreDatas/CoreSceneDataRelations",
+        {{"type", "Core.CoreSceneDataRelations"},
+         {"fields", {{"coreDatas", Json::array({{{"coreScene", Ref("CoreA")}, {"coreScenesData", nullptr}}})}}}});
     engine.CreateScene("Main");
     EXPECT_FALSE(GameDataController::Instance().GetCoreSceneData("CoreA").has_value());
 }

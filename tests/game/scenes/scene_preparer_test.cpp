@@ -1,9 +1,9 @@
 // Executors run at their chosen moment; scene preparation removes what a preparer names.
 
+#include "game/scenes/scene_preparer.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "game/behaviours/executor.h"
-#include "game/scenes/scene_preparer.h"
 #include "tests/game/scenes/stack_fixture.h"
 
 namespace {
@@ -145,13 +145,13 @@ TEST_F(ScenePreparation, TheFixedCleanUpPerSceneType) {
 }
 
 TEST_F(ScenePreparation, APreparerInContentCleansItsSceneWhenItIsSetUp) {
-    AddScene("Prepared", Json::array({
-                             {{"name", "EditorCamera"}, {"components", {{{"type", "Engine.Camera"}}}}},
-                             {{"name", "Preparer"},
-                              {"components",
-                               {{{"type", "Core.ScenePreparer"},
-                                 {"fields", {{"executeTime", "Awake"}, {"cleanCamera", true}}}}}}},
-                         }));
+    AddScene("Prepared",
+             Json::array({
+                 {{"name", "EditorCamera"}, {"components", {{{"type", "Engine.Camera"}}}}},
+                 {{"name", "Preparer"},
+                  {"components",
+                   {{{"type", "Core.ScenePreparer"}, {"fields", {{"executeTime", "Awake"}, {"cleanCamera", true}}}}}}},
+             }));
     engine.RequestLoadScene("Prepared");
     Step(2);
     engine::Scene* prepared = engine.GetSceneByName("Prepared");

@@ -22,12 +22,12 @@
 #include "engine/render/render_types.h"
 #include "game/behaviours/behaviours_types.h"
 #include "game/events/event_types.h"
+#include "game/framework/framework_types.h"
 #include "game/persistence/persistence_types.h"
 #include "game/scenes/scene_loader.h"
 #include "game/scenes/scene_preparer.h"
 #include "game/scenes/scenes_types.h"
 #include "game/startup/game_manager.h"
-#include "game/framework/framework_types.h"
 #include "game/utility/utility_types.h"
 
 namespace stack_testing {
@@ -124,13 +124,12 @@ protected:
         Json additional = Json::array();
         for (const auto& [id, core] : catalogue.additional)
             additional.push_back({{"coreId", id}, {"sceneSerializationData", Ref(core)}});
-        WriteResource("SceneManagementData/MainScenesData",
-                      {{"type", "Core.MainScenesData"},
-                       {"fields",
-                        {{"environmentScenes", Refs(catalogue.environments)},
-                         {"uiScenes", Refs(catalogue.uis)},
-                         {"progressionDatas", progression},
-                         {"additionalCoresList", additional}}}});
+        WriteResource("SceneManagementData/MainScenesData", {{"type", "Core.MainScenesData"},
+                                                             {"fields",
+                                                              {{"environmentScenes", Refs(catalogue.environments)},
+                                                               {"uiScenes", Refs(catalogue.uis)},
+                                                               {"progressionDatas", progression},
+                                                               {"additionalCoresList", additional}}}});
         Json relations = Json::array();
         for (const CoreEntry& core : catalogue.cores) {
             const std::string dataPath = "SceneManagementData/CoreDatas/" + core.name + "Data";
@@ -152,15 +151,17 @@ protected:
     }
     // The first scene as the game has it: the bus, then the start-up component.
     void AddFirstScene(bool openLoadingScreen = false) {
-        AddScene("First", Json::array({
-                              {{"name", "Mediator"}, {"components", {{{"type", "Core.Mediator"}}}}},
-                              {{"name", "GameManager"},
-                               {"components",
-                                {{{"type", "Core.GameManager"}, {"fields", {{"openLoadingScreen", openLoadingScreen}}}}}}},
-                          }));
+        AddScene("First",
+                 Json::array({
+                     {{"name", "Mediator"}, {"components", {{{"type", "Core.Mediator"}}}}},
+                     {{"name", "GameManager"},
+                      {"components",
+                       {{{"type", "Core.GameManager"}, {"fields", {{"openLoadingScreen", openLoadingScreen}}}}}}},
+                 }));
     }
     void AddCoreScene(const std::string& name) {
-        AddScene(name, Json::array({{{"name", "CoreSceneLoader"}, {"components", {{{"type", "Core.CoreSceneLoader"}}}}}}));
+        AddScene(name,
+                 Json::array({{{"name", "CoreSceneLoader"}, {"components", {{{"type", "Core.CoreSceneLoader"}}}}}}));
     }
     // A scene with one object named after it.
     void AddPlainScene(const std::string& name) { AddScene(name, Json::array({{{"name", name}}})); }

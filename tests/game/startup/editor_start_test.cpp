@@ -4,8 +4,8 @@
 #include "game/events/game_events.h"
 #include "game/persistence/save_data.h"
 #include "game/persistence/user_data_controller.h"
-#include "game/startup/game_start_initializer_in_editor.h"
 #include "game/scenes/progression_manager.h"
+#include "game/startup/game_start_initializer_in_editor.h"
 #include "tests/game/scenes/stack_fixture.h"
 
 namespace {

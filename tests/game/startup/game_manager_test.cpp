@@ -1,12 +1,12 @@
 // The start-up component: settings, version check, loader and catalogue, the first core, and the
 // restart on LoadCurrentProgressionEvent.
 
+#include "game/startup/game_manager.h"
 #include "game/events/game_events.h"
 #include "game/events/mediator.h"
 #include "game/persistence/save_data.h"
 #include "game/persistence/user_data_controller.h"
 #include "game/scenes/progression_manager.h"
-#include "game/startup/game_manager.h"
 #include "tests/game/scenes/stack_fixture.h"
 
 namespace {

@@ -84,7 +84,8 @@ TEST_F(GameUiSceneTest, TheFirstTapIsLeftToTheGameAndTheFlowSwitchesScreens) {
     Core::SetScreenEvent::Send(ScreenCode::GamePlay);
     EXPECT_FALSE(Shown("Canvas/StartScreen"));
     EXPECT_TRUE(Shown("Canvas/GamePlayScreen"));
-    EXPECT_EQ(Find("Canvas/GamePlayScreen/LevelBadge/LevelLabel").GetComponent<engine::ui::RichText>()->text, "LEVEL 1");
+    EXPECT_EQ(Find("Canvas/GamePlayScreen/LevelBadge/LevelLabel").GetComponent<engine::ui::RichText>()->text,
+              "LEVEL 1");
     Core::SetScreenEvent::Send(ScreenCode::LevelEndFail);
     EXPECT_FALSE(Shown("Canvas/GamePlayScreen"));
     EXPECT_TRUE(Shown("Canvas/FailScreen"));

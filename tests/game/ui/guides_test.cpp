@@ -45,8 +45,8 @@ struct GuideTest : GameUiTest {
         Object& handObject = root.CreateChild("Hand");
         hand = &handObject.AddComponent<engine::anim::Animator>();
         hand->AddState("Rest");
-        for (const char* state : {"HandUp", "HandInfinityIdle", "HandLefttoRight", "HandRighttoLeft", "HandTap",
-                                  "HandTapandHold"}) {
+        for (const char* state :
+             {"HandUp", "HandInfinityIdle", "HandLefttoRight", "HandRighttoLeft", "HandTap", "HandTapandHold"}) {
             engine::anim::AnimationClip clip;
             clip.length = 0.5f;
             clip.loop = true;
@@ -83,12 +83,12 @@ TEST_F(GuideTest, EachTypePlaysItsNamedStateAndFindsTheAnimatorAmongItsChildren)
         TypeOfGuide type;
         const char* state;
     };
-    for (const Case& c : {Case{TypeOfGuide::HandDown, "HandUp"}, Case{TypeOfGuide::HandInfinity, "HandInfinityIdle"},
-                          Case{TypeOfGuide::HandLeftToRight, "HandLefttoRight"},
-                          Case{TypeOfGuide::HandRightToLeft, "HandRighttoLeft"}, Case{TypeOfGuide::HandTap, "HandTap"},
-                          Case{TypeOfGuide::HandTapAndHold, "HandTap"},
-                          Case{TypeOfGuide::HandTapAndHoldMold, "HandTapandHold"},
-                          Case{TypeOfGuide::HandInfinityDown, "HandInfinityIdle"}}) {
+    for (const Case& c :
+         {Case{TypeOfGuide::HandDown, "HandUp"}, Case{TypeOfGuide::HandInfinity, "HandInfinityIdle"},
+          Case{TypeOfGuide::HandLeftToRight, "HandLefttoRight"}, Case{TypeOfGuide::HandRightToLeft, "HandRighttoLeft"},
+          Case{TypeOfGuide::HandTap, "HandTap"}, Case{TypeOfGuide::HandTapAndHold, "HandTap"},
+          Case{TypeOfGuide::HandTapAndHoldMold, "HandTapandHold"},
+          Case{TypeOfGuide::HandInfinityDown, "HandInfinityIdle"}}) {
         guide->SetGuide(c.type);
         EXPECT_EQ(hand->CurrentStateName(), c.state) << static_cast<int>(c.type);
     }

@@ -5,8 +5,8 @@
 #include "engine/content/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "game/ui/level_buttons.h"
 #include "game/registration.h"
+#include "game/ui/level_buttons.h"
 #include "tests/game/ui/ui_fixture.h"
 
 namespace ui_testing {
@@ -44,7 +44,9 @@ TEST_F(ButtonTest, APressThatBeginsOverTheButtonClicksItAndRetrySendsTheLoadOnce
 
 TEST_F(ButtonTest, TheClickReachesAButtonWhoseLabelChildTookThePress) {
     auto& button = MakeButton<Core::NextLevelButton>();
-    MakeRect(button.Owner(), "Label", Vec2(0.5f), Vec2(0.0f), Vec2(200.0f, 80.0f)).Owner().AddComponent<engine::ui::Image>();
+    MakeRect(button.Owner(), "Label", Vec2(0.5f), Vec2(0.0f), Vec2(200.0f, 80.0f))
+        .Owner()
+        .AddComponent<engine::ui::Image>();
     Frame();
     Tap(kCentre);
     EXPECT_EQ(journal, (Journal{"LoadCurrentProgression"}));

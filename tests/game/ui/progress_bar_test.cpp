@@ -16,9 +16,8 @@ using Core::SpeedCalculatorType;
 // A bar "Level" with one fill drawn by an image, and a record of its fill events.
 struct BarTest : GameUiTest {
     Object& canvas = MakeCanvas();
-    engine::ui::Image& fillImage = MakeRect(canvas, "Fill", Vec2(0.5f), Vec2(0.0f), Vec2(600.0f, 40.0f))
-                                       .Owner()
-                                       .AddComponent<engine::ui::Image>();
+    engine::ui::Image& fillImage =
+        MakeRect(canvas, "Fill", Vec2(0.5f), Vec2(0.0f), Vec2(600.0f, 40.0f)).Owner().AddComponent<engine::ui::Image>();
     Object& barObject = MakeRect(canvas, "Bar", Vec2(0.5f), Vec2(0.0f), Vec2(600.0f, 40.0f)).Owner();
     Core::ProgressBar* bar = nullptr;
     std::vector<int32_t> reached;

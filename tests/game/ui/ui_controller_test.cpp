@@ -24,9 +24,7 @@ struct ControllerTest : GameUiTest {
     Core::UIScreen& stray = MakeScreen(canvas, "Stray", ScreenCode::Start, true);
     Core::UIController& controller = engine.CreateObject("UIController").AddComponent<Core::UIController>();
 
-    ControllerTest() {
-        controller.referenceElements = {&start, &startOverlay, &gamePlay, &fail, &generic};
-    }
+    ControllerTest() { controller.referenceElements = {&start, &startOverlay, &gamePlay, &fail, &generic}; }
 
     static bool Shown(const Core::UIScreen& screen) { return screen.Owner().ActiveSelf(); }
     std::vector<bool> Visibility() const {

@@ -171,13 +171,12 @@ TEST(MathUtility, IsEqualIsStrictlyWithinTheTolerance) {
         bool expected;
     };
     const Case cases[] = {
-        {1.0f, 1.5f, 0.5f, false},  // the difference equals the tolerance
-        {1.0f, 1.25f, 0.5f, true},
-        {1.25f, 1.0f, 0.5f, true},  // order does not matter
-        {-1.0f, 1.0f, 2.5f, true},
-        {2.0f, 2.0f, 0.0f, false},  // nothing is strictly less than a zero tolerance
+        {1.0f, 1.5f, 0.5f, false},                              // the difference equals the tolerance
+        {1.0f, 1.25f, 0.5f, true},  {1.25f, 1.0f, 0.5f, true},  // order does not matter
+        {-1.0f, 1.0f, 2.5f, true},  {2.0f, 2.0f, 0.0f, false},  // nothing is strictly less than a zero tolerance
         {2.0f, 2.0f, 0.001f, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Core::MathUtility::IsEqual(c.a, c.b, c.error), c.expected) << c.a << " vs " << c.b << " within " << c.error;
+        EXPECT_EQ(Core::MathUtility::IsEqual(c.a, c.b, c.error), c.expected)
+            << c.a << " vs " << c.b << " within " << c.error;
 }

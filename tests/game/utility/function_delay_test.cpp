@@ -140,8 +140,8 @@ TEST_F(FunctionDelayTest, MismatchOrFailureEndsOnlyThatRoutine) {
         receiver.calls.clear();
         receiver.results.clear();
         log.Clear();
-        const EventHandler action = c.failingHandler ? EventHandler(&receiver, &Receiver::Fail)
-                                                     : EventHandler(&receiver, &Receiver::Take);
+        const EventHandler action =
+            c.failingHandler ? EventHandler(&receiver, &Receiver::Fail) : EventHandler(&receiver, &Receiver::Take);
         FunctionDelayUtility::CallDelayed(action, 0.1f, {&receiver, &Receiver::TakeResult}, c.args);
         FunctionDelayUtility::CallDelayed({&receiver, &Receiver::Take}, 0.1f, {9});
         Frames(2);
@@ -160,7 +160,8 @@ TEST_F(FunctionDelayTest, AnyObjectFormsIgnoreTheObject) {
     int lambdaCalls = 0;
 
     FunctionDelayUtility::CallDelayed(&callerComponent, {&receiver, &Receiver::Take}, 0.3f, {11});
-    FunctionDelayUtility::CallDelayed(&callerComponent, [&] { ++lambdaCalls; }, 0.3f);
+    FunctionDelayUtility::CallDelayed(
+        &callerComponent, [&] { ++lambdaCalls; }, 0.3f);
     FunctionDelayUtility::CallDelayed(nullptr, [&] { ++lambdaCalls; }, 0.3f, {1});  // a value it cannot take
     engine.Destroy(caller);
     Frames(4);
