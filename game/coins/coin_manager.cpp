@@ -62,7 +62,7 @@ void CoinManager::ReduceCoins(int32_t amount, bool save) {
     if (save) SaveCoins();
 }
 
-bool CoinManager::HasCoins(int32_t amount) const { return amount <= Balance(); }
+bool CoinManager::HasCoins(int32_t amount) const { return amount < Balance(); }
 
 void CoinManager::SaveCoins() {
     _totalCoins = Saturated(Balance(), "the balance");

@@ -29,7 +29,8 @@ public:
     void SaveCoins();
     // The saved balance; unsaved cached coins are not included.
     void RequestCoins(RequestCoinEventArgs& args);
-    // True when `amount` can be spent: no more than the true balance.
+    // True when `amount` can be spent: less than the true balance (saved and cached), so spending
+    // never takes the balance to 0 and unsaved spends never take it below.
     bool HasCoins(int32_t amount) const;
 
     void SubscribeEvents() override;

@@ -59,7 +59,7 @@ TEST_F(WalletTest, TheWalletSurvivesSceneChangesAndReadsTheSaveOnlyAtSetUp) {
     EXPECT_EQ(wallet.Owner().GetScene(), &engine.PersistentScene());
 }
 
-TEST_F(WalletTest, SpendingIsRefusedOnlyWhenItAsksForMoreThanTheTrueBalance) {
+TEST_F(WalletTest, SpendingIsRefusedWhenItAsksForTheWholeTrueBalanceOrMore) {
     struct Case {
         const char* name;
         int32_t saved;
@@ -69,7 +69,7 @@ TEST_F(WalletTest, SpendingIsRefusedOnlyWhenItAsksForMoreThanTheTrueBalance) {
         int32_t balanceAfter;  // saved, after a saving spend
     };
     const Case cases[] = {
-        {"more than held", 100, 0, 101, true, 100},    {"exactly what is held", 100, 0, 100, false, 0},
+        {"more than held", 100, 0, 101, true, 100},    {"exactly what is held", 100, 0, 100, true, 100},
         {"one less than held", 100, 0, 99, false, 1},  {"nothing held", 0, 0, 1, true, 0},
         {"unsaved coins count", 10, 50, 55, false, 5}, {"a negative amount would add coins", 10, 0, -5, true, 10},
     };
