@@ -1,5 +1,6 @@
 #include "engine/ui/text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ui/font.h"
@@ -28,15 +29,13 @@ void DrawTextLayout(DrawContext& context, Font& font, const TextLayout& layout, 
                     render::Color32 color) {
     const float scale = context.ToScreen().ScaleX();
     const int pixelSize = static_cast<int>(std::lround(fontSize * scale));
-    if (pixelSize < 1 || !font.CanDraw())
-        return;
+    if (pixelSize < 1 || !font.CanDraw()) return;
     // Rasterised at the whole pixel size nearest to how big they show, then sized back to the
     // layout's font size (the rounding stretches them by under half a pixel).
     const float toLocal = fontSize / static_cast<float>(pixelSize);
     for (const PlacedGlyph& placed : layout.glyphs) {
         const Font::AtlasGlyph& glyph = font.Glyph(placed.codepoint, pixelSize);
-        if (glyph.empty)
-            continue;
+        if (glyph.empty) continue;
         context.SetTexture(font.Atlas()->Id());
         const Vec2 min = placed.pen + offset + glyph.offset * toLocal;
         context.AddRect({min, min + glyph.size * toLocal}, font.UvOf({glyph.atlasMin.x, glyph.atlasMax.y}),
@@ -44,15 +43,12 @@ void DrawTextLayout(DrawContext& context, Font& font, const TextLayout& layout, 
     }
 }
 
-Font& TextGraphic::GetFont() const {
-    return _font ? *_font : Font::Default();
-}
+Font& TextGraphic::GetFont() const { return _font ? *_font : Font::Default(); }
 
 const TextLayout& TextGraphic::LayoutFor(const ui::Rect& rect) {
     const TextStyle style = FittedStyle(rect);
     const Font& font = GetFont();
-    if (!_hasLayout || Content() != _laidText || !(style == _laidStyle) || !(rect == _laidRect) ||
-        &font != _laidFont) {
+    if (!_hasLayout || Content() != _laidText || !(style == _laidStyle) || !(rect == _laidRect) || &font != _laidFont) {
         LayoutText(font, Content(), style, rect, _layout);
         _laidText = Content();
         _laidStyle = style;
@@ -64,18 +60,13 @@ const TextLayout& TextGraphic::LayoutFor(const ui::Rect& rect) {
     return _layout;
 }
 
-const TextLayout& TextGraphic::Layout() {
-    return LayoutFor(GetRectTransform().LocalRect());
-}
+const TextLayout& TextGraphic::Layout() { return LayoutFor(GetRectTransform().LocalRect()); }
 
-Vec2 TextGraphic::PreferredSize() {
-    return MeasureText(GetFont(), Content(), Style());
-}
+Vec2 TextGraphic::PreferredSize() { return MeasureText(GetFont(), Content(), Style()); }
 
 void TextGraphic::Draw(DrawContext& context, const ui::Rect& rect) {
     const TextLayout& layout = LayoutFor(rect);
-    if (layout.glyphs.empty() || !GetFont().CanDraw())
-        return;
+    if (layout.glyphs.empty() || !GetFont().CanDraw()) return;
     const float fontSize = _usedStyle.fontSize;
     const float outline = OutlineWidth();
     if (outline > 0.0f) {
@@ -85,22 +76,18 @@ void TextGraphic::Draw(DrawContext& context, const ui::Rect& rect) {
                 DrawTextLayout(context, GetFont(), layout, fontSize, direction * outline, outlineColor);
     }
     const render::Color32 color = DrawColor();
-    if (color.a > 0)
-        DrawTextLayout(context, GetFont(), layout, fontSize, Vec2(0.0f), color);
+    if (color.a > 0) DrawTextLayout(context, GetFont(), layout, fontSize, Vec2(0.0f), color);
 }
 
-TextStyle Text::Style() const {
-    return {static_cast<float>(fontSize), alignment, wrap, lineSpacing, 0.0f};
-}
+Vec4 Text::OutlineColor() const { return Vec4(Vec3(outlineColor), outlineColor.w * std::clamp(color.w, 0.0f, 1.0f)); }
 
-TextStyle RichText::Style() const {
-    return {fontSize, alignment, wordWrap, lineSpacing, characterSpacing};
-}
+TextStyle Text::Style() const { return {static_cast<float>(fontSize), alignment, wrap, lineSpacing, 0.0f}; }
+
+TextStyle RichText::Style() const { return {fontSize, alignment, wordWrap, lineSpacing, characterSpacing}; }
 
 TextStyle RichText::FittedStyle(const ui::Rect& rect) {
     TextStyle style = Style();
-    if (!autoSize)
-        return style;
+    if (!autoSize) return style;
     if (_fitText != text || !(_fitStyle == style) || _fitSize != rect.Size()) {
         static thread_local TextLayout probe;
         const Font& font = GetFont();
@@ -126,8 +113,6 @@ TextStyle RichText::FittedStyle(const ui::Rect& rect) {
     return style;
 }
 
-float RichText::ResolvedFontSize() {
-    return FittedStyle(GetRectTransform().LocalRect()).fontSize;
-}
+float RichText::ResolvedFontSize() { return FittedStyle(GetRectTransform().LocalRect()).fontSize; }
 
 }  // namespace engine::ui

@@ -16,11 +16,9 @@ constexpr double kMaxFontSize = 1000;
 }  // namespace
 
 void RegisterUiTypes(content::Registry& registry) {
-    registry.AddEnum<ScaleMode>("Engine.ScaleMode",
-                                {{"ConstantPixelSize", ScaleMode::ConstantPixelSize},
-                                 {"ScaleWithScreenSize", ScaleMode::ScaleWithScreenSize}});
-    registry.AddEnum<ImageType>("Engine.ImageType",
-                                {{"Simple", ImageType::Simple}, {"Filled", ImageType::Filled}});
+    registry.AddEnum<ScaleMode>("Engine.ScaleMode", {{"ConstantPixelSize", ScaleMode::ConstantPixelSize},
+                                                     {"ScaleWithScreenSize", ScaleMode::ScaleWithScreenSize}});
+    registry.AddEnum<ImageType>("Engine.ImageType", {{"Simple", ImageType::Simple}, {"Filled", ImageType::Filled}});
     registry.AddEnum<FillMethod>("Engine.FillMethod", {{"Horizontal", FillMethod::Horizontal},
                                                        {"Vertical", FillMethod::Vertical},
                                                        {"Radial360", FillMethod::Radial360}});
@@ -33,11 +31,10 @@ void RegisterUiTypes(content::Registry& registry) {
                                                        {"LowerLeft", TextAnchor::LowerLeft},
                                                        {"LowerCenter", TextAnchor::LowerCenter},
                                                        {"LowerRight", TextAnchor::LowerRight}});
-    registry.AddEnum<SliderDirection>("Engine.SliderDirection",
-                                      {{"LeftToRight", SliderDirection::LeftToRight},
-                                       {"RightToLeft", SliderDirection::RightToLeft},
-                                       {"BottomToTop", SliderDirection::BottomToTop},
-                                       {"TopToBottom", SliderDirection::TopToBottom}});
+    registry.AddEnum<SliderDirection>("Engine.SliderDirection", {{"LeftToRight", SliderDirection::LeftToRight},
+                                                                 {"RightToLeft", SliderDirection::RightToLeft},
+                                                                 {"BottomToTop", SliderDirection::BottomToTop},
+                                                                 {"TopToBottom", SliderDirection::TopToBottom}});
 
     registry.AddComponent<Canvas>("Engine.Canvas")
         .Field("scaleMode", &Canvas::scaleMode)
@@ -64,15 +61,19 @@ void RegisterUiTypes(content::Registry& registry) {
         .Field("color", &Text::color)
         .Field("raycastTarget", &Text::raycastTarget)
         .Field("text", &Text::text)
-        .Field("fontSize", &Text::fontSize).Range(1, kMaxFontSize)
+        .Field("fontSize", &Text::fontSize)
+        .Range(1, kMaxFontSize)
         .Field("alignment", &Text::alignment)
         .Field("wrap", &Text::wrap)
-        .Field("lineSpacing", &Text::lineSpacing);
+        .Field("lineSpacing", &Text::lineSpacing)
+        .Field("outlineWidth", &Text::outlineWidth)
+        .Field("outlineColor", &Text::outlineColor);
     registry.AddComponent<RichText>("Engine.RichText")
         .Field("color", &RichText::color)
         .Field("raycastTarget", &RichText::raycastTarget)
         .Field("text", &RichText::text)
-        .Field("fontSize", &RichText::fontSize).Range(1, kMaxFontSize)
+        .Field("fontSize", &RichText::fontSize)
+        .Range(1, kMaxFontSize)
         .Field("alignment", &RichText::alignment)
         .Field("wordWrap", &RichText::wordWrap)
         .Field("lineSpacing", &RichText::lineSpacing)
@@ -80,8 +81,10 @@ void RegisterUiTypes(content::Registry& registry) {
         .Field("outlineWidth", &RichText::outlineWidth)
         .Field("outlineColor", &RichText::outlineColor)
         .Field("autoSize", &RichText::autoSize)
-        .Field("fontSizeMin", &RichText::fontSizeMin).Range(1, kMaxFontSize)
-        .Field("fontSizeMax", &RichText::fontSizeMax).Range(1, kMaxFontSize);
+        .Field("fontSizeMin", &RichText::fontSizeMin)
+        .Range(1, kMaxFontSize)
+        .Field("fontSizeMax", &RichText::fontSizeMax)
+        .Range(1, kMaxFontSize);
     registry.AddComponent<Slider>("Engine.Slider")
         .Field("minValue", &Slider::minValue)
         .Field("maxValue", &Slider::maxValue)

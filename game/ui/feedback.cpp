@@ -14,12 +14,30 @@
 namespace Core {
 
 std::string_view FeedbackTypeName(FeedbackType type) {
-    static constexpr std::string_view kNames[] = {
-        "None",       "VeryGood",          "Good",         "Fine",           "WashingDishesSuccess",
-        "WashingDishesFail",  "CleaningWindowSuccess", "CleaningWindowFail", "CleaningFloorSuccess",
-        "CleaningFloorFail",  "Bad",               "Success",      "Warning",        "Fail",
-        "Accomplishment1",    "Accomplishment2",   "Accomplishment3", "Win",         "Lose",
-        "PlayerLowHealth",    "EnemyLowHealth",    "Fever",        "PlayerLoseHealth", "EnemyLoseHealth"};
+    static constexpr std::string_view kNames[] = {"None",
+                                                  "VeryGood",
+                                                  "Good",
+                                                  "Fine",
+                                                  "WashingDishesSuccess",
+                                                  "WashingDishesFail",
+                                                  "CleaningWindowSuccess",
+                                                  "CleaningWindowFail",
+                                                  "CleaningFloorSuccess",
+                                                  "CleaningFloorFail",
+                                                  "Bad",
+                                                  "Success",
+                                                  "Warning",
+                                                  "Fail",
+                                                  "Accomplishment1",
+                                                  "Accomplishment2",
+                                                  "Accomplishment3",
+                                                  "Win",
+                                                  "Lose",
+                                                  "PlayerLowHealth",
+                                                  "EnemyLowHealth",
+                                                  "Fever",
+                                                  "PlayerLoseHealth",
+                                                  "EnemyLoseHealth"};
     const auto index = static_cast<int32_t>(type);
     if (index < 0 || static_cast<size_t>(index) >= std::size(kNames)) return "";
     return kNames[index];
@@ -89,19 +107,20 @@ void FeedBackManager::ShowAndHideText(FeedbackType feedback, const std::string& 
 
 void FeedBackManager::SubscribeEvents() {
     FeedbackEvent::Subscribe(EventHandler::Of<void(FeedbackType, float)>(this, &FeedBackManager::ShowAndHideText));
-    FeedbackEvent::Subscribe(EventHandler::Of<void(FeedbackType, const std::string&, float)>(
-        this, &FeedBackManager::ShowAndHideText));
+    FeedbackEvent::Subscribe(
+        EventHandler::Of<void(FeedbackType, const std::string&, float)>(this, &FeedBackManager::ShowAndHideText));
 }
 
 void FeedBackManager::UnsubscribeEvents() {
     FeedbackEvent::Unsubscribe(EventHandler::Of<void(FeedbackType, float)>(this, &FeedBackManager::ShowAndHideText));
-    FeedbackEvent::Unsubscribe(EventHandler::Of<void(FeedbackType, const std::string&, float)>(
-        this, &FeedBackManager::ShowAndHideText));
+    FeedbackEvent::Unsubscribe(
+        EventHandler::Of<void(FeedbackType, const std::string&, float)>(this, &FeedBackManager::ShowAndHideText));
 }
 
 // ------------------------------------------------------------------ label
 
 void FeedBackText::Start() {
+    _pick.seed(engine::random::DerivedSeed("FeedBackText:" + ObjectPath(Owner())));
     if (!FeedBackManager::IsNull()) FeedBackManager::Instance().Subscribe(*this);
 }
 
@@ -124,7 +143,7 @@ void FeedBackText::PlayFeedback(float speedRatio, const std::string& additionalS
         ReportSetupProblem(*this, "text", "is not set; the feedback is not shown");
         return;
     }
-    const auto pick = engine::random::Range(0, static_cast<int32_t>(feedback.feedBackPool.size()));
+    const auto pick = std::uniform_int_distribution<size_t>(0, feedback.feedBackPool.size() - 1)(_pick);
     const FeedbackData& chosen = feedback.feedBackPool[static_cast<size_t>(pick)];
     widget->color = engine::Vec4(chosen.color.x, chosen.color.y, chosen.color.z, 0.0f);
     widget->SetText(chosen.feedback + additionalString);

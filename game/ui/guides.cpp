@@ -74,6 +74,11 @@ void MaterialAnimator::Execute() {
 
 void MaterialAnimator::StartAnimation() {
     if (!meshRenderer && !TakeOwnRenderer()) return;
+    // A renderer given by the scene and started without Execute still gets its look back on a stop.
+    if (!_defaultMaterial) {
+        std::shared_ptr<engine::render::Material> material = meshRenderer->SharedMaterial();
+        _defaultMaterial = material ? *material : engine::render::Material();
+    }
     _canAnimate = true;
     // One pulse at a time: a pulse left over from before a stop would tween a replaced material.
     StopRoutine(_pulse);
@@ -100,9 +105,10 @@ engine::Routine MaterialAnimator::IE_Pulse() {
     if (instance->HasColor(kColorProperty)) _startColor = instance->Color();
     if (emission) instance->EnableKeyword(engine::render::kEmissionKeyword);
 
-    auto half = [instance](engine::Object& target, engine::Vec4 color, engine::Vec4 emissionColor, float alpha, float duration) {
-        engine::tween::To([instance] { return instance->Color(); }, [instance](engine::Vec4 c) { instance->SetColor(c); },
-                          color, duration)
+    auto half = [instance](engine::Object& target, engine::Vec4 color, engine::Vec4 emissionColor, float alpha,
+                           float duration) {
+        engine::tween::To([instance] { return instance->Color(); },
+                          [instance](engine::Vec4 c) { instance->SetColor(c); }, color, duration)
             .SetTarget(target);
         engine::tween::To([instance] { return instance->GetColor(kEmissionColorProperty); },
                           [instance](engine::Vec4 c) { instance->SetColor(kEmissionColorProperty, c); }, emissionColor,

@@ -19,6 +19,7 @@
 #include "game/ui/level_text.h"
 #include "game/ui/progress_bar.h"
 #include "game/ui/slider_ui.h"
+#include "game/ui/start_guide.h"
 #include "game/ui/ui_controller.h"
 #include "game/utility/speed_calculator.h"
 
@@ -78,7 +79,9 @@ void RegisterWidgets(Registry& registry) {
     registry.AddComponent<LevelText>("Core.LevelText")
         .Field("genericText", &LevelText::genericText)
         .Field("prefix", &LevelText::prefix);
-    registry.AddComponent<UIPulse>("Core.UIPulse").Field("scale", &UIPulse::scale).Field("duration", &UIPulse::duration);
+    registry.AddComponent<UIPulse>("Core.UIPulse")
+        .Field("scale", &UIPulse::scale)
+        .Field("duration", &UIPulse::duration);
     registry.AddComponent<UIFitScale>("Core.UIFitScale").Field("margin", &UIFitScale::margin);
     registry.AddComponent<FPSDisplay>("Core.FPSDisplay");
     registry.AddComponent<::FPSDisplay>("FPSDisplay")
@@ -120,6 +123,9 @@ void RegisterInstructions(Registry& registry) {
         .Method("SetOffTheGuide", &GuideWithTypeUI::SetOffTheGuide)
         .Method("Reset", &GuideWithTypeUI::Reset);
     registry.AddComponent<DeactivateOnClick>("Core.DeactivateOnClick");
+    registry.AddComponent<StartGuide>("Core.StartGuide")
+        .Field("typeOfGuide", &StartGuide::typeOfGuide)
+        .Field("instruction", &StartGuide::instruction);
 }
 
 void RegisterGuides(Registry& registry) {
@@ -146,21 +152,30 @@ void RegisterGuides(Registry& registry) {
 }
 
 void RegisterFeedback(Registry& registry) {
-    registry.AddEnum<FeedbackType>(
-        "Core.FeedbackType",
-        {{"None", FeedbackType::None}, {"VeryGood", FeedbackType::VeryGood}, {"Good", FeedbackType::Good},
-         {"Fine", FeedbackType::Fine}, {"WashingDishesSuccess", FeedbackType::WashingDishesSuccess},
-         {"WashingDishesFail", FeedbackType::WashingDishesFail},
-         {"CleaningWindowSuccess", FeedbackType::CleaningWindowSuccess},
-         {"CleaningWindowFail", FeedbackType::CleaningWindowFail},
-         {"CleaningFloorSuccess", FeedbackType::CleaningFloorSuccess},
-         {"CleaningFloorFail", FeedbackType::CleaningFloorFail}, {"Bad", FeedbackType::Bad},
-         {"Success", FeedbackType::Success}, {"Warning", FeedbackType::Warning}, {"Fail", FeedbackType::Fail},
-         {"Accomplishment1", FeedbackType::Accomplishment1}, {"Accomplishment2", FeedbackType::Accomplishment2},
-         {"Accomplishment3", FeedbackType::Accomplishment3}, {"Win", FeedbackType::Win}, {"Lose", FeedbackType::Lose},
-         {"PlayerLowHealth", FeedbackType::PlayerLowHealth}, {"EnemyLowHealth", FeedbackType::EnemyLowHealth},
-         {"Fever", FeedbackType::Fever}, {"PlayerLoseHealth", FeedbackType::PlayerLoseHealth},
-         {"EnemyLoseHealth", FeedbackType::EnemyLoseHealth}});
+    registry.AddEnum<FeedbackType>("Core.FeedbackType", {{"None", FeedbackType::None},
+                                                         {"VeryGood", FeedbackType::VeryGood},
+                                                         {"Good", FeedbackType::Good},
+                                                         {"Fine", FeedbackType::Fine},
+                                                         {"WashingDishesSuccess", FeedbackType::WashingDishesSuccess},
+                                                         {"WashingDishesFail", FeedbackType::WashingDishesFail},
+                                                         {"CleaningWindowSuccess", FeedbackType::CleaningWindowSuccess},
+                                                         {"CleaningWindowFail", FeedbackType::CleaningWindowFail},
+                                                         {"CleaningFloorSuccess", FeedbackType::CleaningFloorSuccess},
+                                                         {"CleaningFloorFail", FeedbackType::CleaningFloorFail},
+                                                         {"Bad", FeedbackType::Bad},
+                                                         {"Success", FeedbackType::Success},
+                                                         {"Warning", FeedbackType::Warning},
+                                                         {"Fail", FeedbackType::Fail},
+                                                         {"Accomplishment1", FeedbackType::Accomplishment1},
+                                                         {"Accomplishment2", FeedbackType::Accomplishment2},
+                                                         {"Accomplishment3", FeedbackType::Accomplishment3},
+                                                         {"Win", FeedbackType::Win},
+                                                         {"Lose", FeedbackType::Lose},
+                                                         {"PlayerLowHealth", FeedbackType::PlayerLowHealth},
+                                                         {"EnemyLowHealth", FeedbackType::EnemyLowHealth},
+                                                         {"Fever", FeedbackType::Fever},
+                                                         {"PlayerLoseHealth", FeedbackType::PlayerLoseHealth},
+                                                         {"EnemyLoseHealth", FeedbackType::EnemyLoseHealth}});
     registry.AddStruct<FeedbackData>("Core.FeedbackData")
         .Field("feedback", &FeedbackData::feedback)
         .Field("color", &FeedbackData::color);
