@@ -1,5 +1,6 @@
 #include "engine/ui/text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ui/font.h"
@@ -77,6 +78,8 @@ void TextGraphic::Draw(DrawContext& context, const ui::Rect& rect) {
     const render::Color32 color = DrawColor();
     if (color.a > 0) DrawTextLayout(context, GetFont(), layout, fontSize, Vec2(0.0f), color);
 }
+
+Vec4 Text::OutlineColor() const { return Vec4(Vec3(outlineColor), outlineColor.w * std::clamp(color.w, 0.0f, 1.0f)); }
 
 TextStyle Text::Style() const { return {static_cast<float>(fontSize), alignment, wrap, lineSpacing, 0.0f}; }
 

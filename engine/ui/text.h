@@ -67,6 +67,9 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wrap = true;
     float lineSpacing = 1.0f;
+    float outlineWidth = 0.0f;  // canvas units; 0 draws no outline
+    // Its alpha is scaled by the text colour's, so a text faded through its colour takes its outline along.
+    Vec4 outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
 
     void SetText(std::string value) { text = std::move(value); }
     const std::string& GetText() const { return text; }
@@ -74,6 +77,8 @@ public:
 protected:
     const std::string& Content() const override { return text; }
     TextStyle Style() const override;
+    float OutlineWidth() const override { return outlineWidth; }
+    Vec4 OutlineColor() const override;
 };
 
 class RichText : public TextGraphic {

@@ -65,7 +65,9 @@ void RegisterUiTypes(content::Registry& registry) {
         .Range(1, kMaxFontSize)
         .Field("alignment", &Text::alignment)
         .Field("wrap", &Text::wrap)
-        .Field("lineSpacing", &Text::lineSpacing);
+        .Field("lineSpacing", &Text::lineSpacing)
+        .Field("outlineWidth", &Text::outlineWidth)
+        .Field("outlineColor", &Text::outlineColor);
     registry.AddComponent<RichText>("Engine.RichText")
         .Field("color", &RichText::color)
         .Field("raycastTarget", &RichText::raycastTarget)

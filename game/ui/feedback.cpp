@@ -120,6 +120,7 @@ void FeedBackManager::UnsubscribeEvents() {
 // ------------------------------------------------------------------ label
 
 void FeedBackText::Start() {
+    _pick.seed(engine::random::DerivedSeed("FeedBackText:" + ObjectPath(Owner())));
     if (!FeedBackManager::IsNull()) FeedBackManager::Instance().Subscribe(*this);
 }
 
@@ -142,7 +143,7 @@ void FeedBackText::PlayFeedback(float speedRatio, const std::string& additionalS
         ReportSetupProblem(*this, "text", "is not set; the feedback is not shown");
         return;
     }
-    const auto pick = engine::random::Range(0, static_cast<int32_t>(feedback.feedBackPool.size()));
+    const auto pick = std::uniform_int_distribution<size_t>(0, feedback.feedBackPool.size() - 1)(_pick);
     const FeedbackData& chosen = feedback.feedBackPool[static_cast<size_t>(pick)];
     widget->color = engine::Vec4(chosen.color.x, chosen.color.y, chosen.color.z, 0.0f);
     widget->SetText(chosen.feedback + additionalString);

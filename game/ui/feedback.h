@@ -5,6 +5,7 @@
 // called directly or through FeedbackEvent.
 
 #include <map>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,6 +109,9 @@ protected:
 private:
     double _lastTime = -1.0e300;
     engine::RoutineHandle _showAndHideRoutine;
+    // Wordings are picked from a stream of the label's own: a flash of praise must not shift the
+    // numbers play draws from the run's generator (the figure's kicks).
+    std::mt19937_64 _pick;
 };
 
 }  // namespace Core

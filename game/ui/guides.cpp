@@ -74,6 +74,11 @@ void MaterialAnimator::Execute() {
 
 void MaterialAnimator::StartAnimation() {
     if (!meshRenderer && !TakeOwnRenderer()) return;
+    // A renderer given by the scene and started without Execute still gets its look back on a stop.
+    if (!_defaultMaterial) {
+        std::shared_ptr<engine::render::Material> material = meshRenderer->SharedMaterial();
+        _defaultMaterial = material ? *material : engine::render::Material();
+    }
     _canAnimate = true;
     // One pulse at a time: a pulse left over from before a stop would tween a replaced material.
     StopRoutine(_pulse);

@@ -19,6 +19,7 @@
 #include "game/ui/level_text.h"
 #include "game/ui/progress_bar.h"
 #include "game/ui/slider_ui.h"
+#include "game/ui/start_guide.h"
 #include "game/ui/ui_controller.h"
 #include "game/utility/speed_calculator.h"
 
@@ -122,6 +123,9 @@ void RegisterInstructions(Registry& registry) {
         .Method("SetOffTheGuide", &GuideWithTypeUI::SetOffTheGuide)
         .Method("Reset", &GuideWithTypeUI::Reset);
     registry.AddComponent<DeactivateOnClick>("Core.DeactivateOnClick");
+    registry.AddComponent<StartGuide>("Core.StartGuide")
+        .Field("typeOfGuide", &StartGuide::typeOfGuide)
+        .Field("instruction", &StartGuide::instruction);
 }
 
 void RegisterGuides(Registry& registry) {

@@ -17,9 +17,11 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/scene.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/rect_transform.h"
 #include "game/gameplay/play_manager.h"
 #include "game/gameplay/player.h"
 #include "tests/e2e/window_game.h"
@@ -92,9 +94,10 @@ protected:
     }
 
     // False (with the test skipped or failed) when no GL context can be made.
-    bool Start(engine::input::TapScript script = {}) {
+    bool Start(engine::input::TapScript script = {}, bool loadingScreen = false) {
         try {
-            game = std::make_unique<e2e::WindowGame>(kContent, root / "data", kWidth, kHeight, std::move(script));
+            game = std::make_unique<e2e::WindowGame>(kContent, root / "data", kWidth, kHeight, std::move(script),
+                                                     e2e::kSeed, loadingScreen);
         } catch (const std::exception& e) {
             const char* noGl = std::getenv("PH_NO_GL");
             if (noGl && std::string(noGl) == "1") {
@@ -193,6 +196,89 @@ bool Near(Rgb pixel, Rgb want, int tolerance = 12) {
     for (int c = 0; c < 3; ++c)
         if (std::abs(pixel[c] - want[c]) > tolerance) return false;
     return true;
+}
+
+// The object at `path` (names from a root down) in the loaded scene `scene`.
+engine::Object* FindIn(engine::Engine& engine, const std::string& scene, const std::string& path) {
+    engine::Scene* loaded = engine.GetSceneByName(scene);
+    if (!loaded) return nullptr;
+    engine::Object* object = nullptr;
+    size_t begin = 0;
+    while (begin <= path.size()) {
+        const size_t end = std::min(path.find('/', begin), path.size());
+        const std::string name = path.substr(begin, end - begin);
+        engine::Object* next = nullptr;
+        if (!object) {
+            next = loaded->FindRoot(name);
+        } else {
+            for (size_t i = 0; i < object->ChildCount() && !next; ++i)
+                if (object->Child(i).Name() == name) next = &object->Child(i);
+        }
+        if (!next) return nullptr;
+        object = next;
+        begin = end + 1;
+    }
+    return object;
+}
+
+// The centre of a user-interface object's rectangle in window pixels, y up.
+std::pair<int, int> CentreOf(engine::Object& object) {
+    const engine::ui::Rect rect = object.GetComponent<engine::ui::RectTransform>()->ScreenRect();
+    const engine::Vec2 centre = rect.Center();
+    return {static_cast<int>(centre.x), static_cast<int>(centre.y)};
+}
+
+TEST_F(TestLevelPicture, TheLoadingScreenShowsItsPanelAndAFillingBarBeforeTheLevel) {
+    if (!Start({}, /*loadingScreen=*/true)) {
+        if (skipped) GTEST_SKIP() << "PH_NO_GL=1 and no GL context";
+        return;
+    }
+    const Picture loading = Shoot(1.0, "loading");
+    ASSERT_EQ(loading.width, kWidth);
+    engine::Object* panel = FindIn(game->engine, "LoadingScreenCore", "Canvas/LoadingPanel");
+    engine::Object* bar = FindIn(game->engine, "LoadingScreenCore", "Canvas/LoadingPanel/Bar");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(panel->ActiveInHierarchy());
+    EXPECT_TRUE(Core::PlayManager::IsNull()) << "no level is loaded behind the panel yet";
+    // The navy panel over the whole window; half a second short of full, the yellow fill has
+    // passed the bar's middle and not reached its right end.
+    EXPECT_TRUE(Near(loading.AtScreen(5, 5), {27, 42, 74}));
+    EXPECT_TRUE(Near(loading.AtScreen(kWidth - 5, kHeight - 5), {27, 42, 74}));
+    const engine::ui::Rect track = bar->GetComponent<engine::ui::RectTransform>()->ScreenRect();
+    const int y = static_cast<int>(track.Center().y);
+    const Rgb yellow{255, 210, 90};
+    EXPECT_TRUE(Near(loading.AtScreen(static_cast<int>(track.min.x) + 20, y), yellow, 16));
+    EXPECT_TRUE(Near(loading.AtScreen(static_cast<int>(track.Center().x), y), yellow, 16));
+    EXPECT_FALSE(Near(loading.AtScreen(static_cast<int>(track.max.x) - 12, y), yellow, 40));
+}
+
+TEST_F(TestLevelPicture, TheStartScreenHasTheHandDemonstratingATapOverItsInstruction) {
+    if (!Start()) {
+        if (skipped) GTEST_SKIP() << "PH_NO_GL=1 and no GL context";
+        return;
+    }
+    // Mid-press of the hand's tap, the ripple spreading under its finger.
+    const Picture start = Shoot(2.05, "start-hand");
+    ExpectAPicture(start);
+    engine::Object* palm = FindIn(game->engine, "GameUI", "Canvas/HandGuide/Hand/Body/Palm");
+    engine::Object* text = FindIn(game->engine, "GameUI", "Canvas/HandGuide/Instruction/Text");
+    ASSERT_NE(palm, nullptr);
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(palm->ActiveInHierarchy());
+    ASSERT_TRUE(text->ActiveInHierarchy());
+    const auto [px, py] = CentreOf(*palm);
+    EXPECT_TRUE(Near(start.AtScreen(px, py), {255, 255, 255}, 6)) << "the white palm at " << px << ", " << py;
+    const auto [tx, ty] = CentreOf(*text);
+    // The instruction's letters: white glyphs with their dark outline somewhere along its middle row.
+    int white = 0, ink = 0;
+    for (int x = tx - 200; x <= tx + 200; ++x) {
+        const Rgb p = start.AtScreen(x, ty);
+        white += Near(p, {255, 255, 255}, 20);
+        ink += Near(p, {27, 42, 74}, 30);
+    }
+    EXPECT_GT(white, 20);
+    EXPECT_GT(ink, 10) << "the outline";
 }
 
 TEST_F(TestLevelPicture, TheWinningRunEndsOnTheWinScreenWithConfettiOverTheFinish) {

@@ -65,7 +65,11 @@ TEST_F(GameUiSceneTest, OpensOnTheStartScreenWithTheOthersHidden) {
     EXPECT_TRUE(Shown("Canvas/StartScreen"));
     EXPECT_FALSE(Shown("Canvas/GamePlayScreen"));
     EXPECT_FALSE(Shown("Canvas/FailScreen"));
-    EXPECT_EQ(Find("Canvas/StartScreen/TapToStart/Label").GetComponent<engine::ui::RichText>()->text, "TAP TO START");
+    // The hand demonstrates the tap under its instruction.
+    EXPECT_TRUE(Shown("Canvas/HandGuide/Hand"));
+    EXPECT_TRUE(Shown("Canvas/HandGuide/Instruction/Text"));
+    EXPECT_EQ(Find("Canvas/HandGuide/Instruction/Text").GetComponent<engine::ui::Text>()->text, "TAP TO START");
+    EXPECT_FALSE(Shown("Canvas/GamePlayScreen/KickHint"));
     // No progression answers in this test: the first level.
     EXPECT_EQ(Find("Canvas/StartScreen/LevelBadge/LevelLabel").GetComponent<engine::ui::RichText>()->text, "LEVEL 1");
     EXPECT_EQ(capture.Count(engine::log::Level::Error), 0) << (capture.Texts().empty() ? "" : capture.Texts()[0]);
@@ -73,14 +77,17 @@ TEST_F(GameUiSceneTest, OpensOnTheStartScreenWithTheOthersHidden) {
 
 TEST_F(GameUiSceneTest, TheFirstTapIsLeftToTheGameAndTheFlowSwitchesScreens) {
     // Nothing on the start and gameplay screens takes the pointer, so the game's input sees taps.
-    for (Vec2 at : {Vec2(540.0f, 960.0f), ScreenRect("Canvas/StartScreen/TapToStart").Center(),
-                    ScreenRect("Canvas/StartScreen/Title").Center()}) {
+    for (Vec2 at :
+         {Vec2(540.0f, 960.0f), ScreenRect("Canvas/HandGuide/Hand").Center(),
+          ScreenRect("Canvas/HandGuide/Instruction/Text").Center(), ScreenRect("Canvas/StartScreen/Title").Center()}) {
         events->PushFingerDown(0, at);
         Frame();
         EXPECT_FALSE(ui->IsPointerConsumed(0));
         events->PushFingerUp(0, at);
         Frame();
     }
+    EXPECT_FALSE(Shown("Canvas/HandGuide/Hand")) << "the first tap dismissed the start guide";
+    EXPECT_FALSE(Shown("Canvas/HandGuide/Instruction/Text"));
     Core::SetScreenEvent::Send(ScreenCode::GamePlay);
     EXPECT_FALSE(Shown("Canvas/StartScreen"));
     EXPECT_TRUE(Shown("Canvas/GamePlayScreen"));
