@@ -24,6 +24,7 @@
 #include "game/persistence/user_data_controller.h"
 #include "game/registration.h"
 #include "game/startup/game_manager.h"
+#include "tests/e2e/scene_lookup.h"
 
 namespace {
 
@@ -152,14 +153,9 @@ TEST_F(FirstRun, TheShippedStartShowsTheLoadingScreenForAboutTwoSecondsThenTheFi
     GameRun run(data);
     run.Frames(3);
     EXPECT_EQ(run.Loaded(), (Strings{"FirstScene", "LoadingScreenCore"}));
-    engine::Scene* loading = run.engine.GetSceneByName("LoadingScreenCore");
-    ASSERT_NE(loading, nullptr);
-    engine::Object* canvas = loading->FindRoot("Canvas");
-    ASSERT_NE(canvas, nullptr);
-    bool panelShown = false;
-    for (size_t i = 0; i < canvas->ChildCount(); ++i)
-        panelShown |= canvas->Child(i).Name() == "LoadingPanel" && canvas->Child(i).ActiveInHierarchy();
-    EXPECT_TRUE(panelShown);
+    engine::Object* panel = e2e::FindObject(run.engine, "LoadingScreenCore", "Canvas/LoadingPanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->ActiveInHierarchy());
     run.Frames(60);  // a second in: still loading
     EXPECT_EQ(run.Loaded(), (Strings{"FirstScene", "LoadingScreenCore"}));
     run.Frames(90);

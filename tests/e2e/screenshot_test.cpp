@@ -24,6 +24,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/gameplay/play_manager.h"
 #include "game/gameplay/player.h"
+#include "tests/e2e/scene_lookup.h"
 #include "tests/e2e/window_game.h"
 
 namespace fs = std::filesystem;
@@ -198,29 +199,6 @@ bool Near(Rgb pixel, Rgb want, int tolerance = 12) {
     return true;
 }
 
-// The object at `path` (names from a root down) in the loaded scene `scene`.
-engine::Object* FindIn(engine::Engine& engine, const std::string& scene, const std::string& path) {
-    engine::Scene* loaded = engine.GetSceneByName(scene);
-    if (!loaded) return nullptr;
-    engine::Object* object = nullptr;
-    size_t begin = 0;
-    while (begin <= path.size()) {
-        const size_t end = std::min(path.find('/', begin), path.size());
-        const std::string name = path.substr(begin, end - begin);
-        engine::Object* next = nullptr;
-        if (!object) {
-            next = loaded->FindRoot(name);
-        } else {
-            for (size_t i = 0; i < object->ChildCount() && !next; ++i)
-                if (object->Child(i).Name() == name) next = &object->Child(i);
-        }
-        if (!next) return nullptr;
-        object = next;
-        begin = end + 1;
-    }
-    return object;
-}
-
 // The centre of a user-interface object's rectangle in window pixels, y up.
 std::pair<int, int> CentreOf(engine::Object& object) {
     const engine::ui::Rect rect = object.GetComponent<engine::ui::RectTransform>()->ScreenRect();
@@ -235,8 +213,8 @@ TEST_F(TestLevelPicture, TheLoadingScreenShowsItsPanelAndAFillingBarBeforeTheLev
     }
     const Picture loading = Shoot(1.0, "loading");
     ASSERT_EQ(loading.width, kWidth);
-    engine::Object* panel = FindIn(game->engine, "LoadingScreenCore", "Canvas/LoadingPanel");
-    engine::Object* bar = FindIn(game->engine, "LoadingScreenCore", "Canvas/LoadingPanel/Bar");
+    engine::Object* panel = e2e::FindObject(game->engine, "LoadingScreenCore", "Canvas/LoadingPanel");
+    engine::Object* bar = e2e::FindObject(game->engine, "LoadingScreenCore", "Canvas/LoadingPanel/Bar");
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(panel->ActiveInHierarchy());
@@ -261,8 +239,8 @@ TEST_F(TestLevelPicture, TheStartScreenHasTheHandDemonstratingATapOverItsInstruc
     // Mid-press of the hand's tap, the ripple spreading under its finger.
     const Picture start = Shoot(2.05, "start-hand");
     ExpectAPicture(start);
-    engine::Object* palm = FindIn(game->engine, "GameUI", "Canvas/HandGuide/Hand/Body/Palm");
-    engine::Object* text = FindIn(game->engine, "GameUI", "Canvas/HandGuide/Instruction/Text");
+    engine::Object* palm = e2e::FindObject(game->engine, "GameUI", "Canvas/HandGuide/Hand/Body/Palm");
+    engine::Object* text = e2e::FindObject(game->engine, "GameUI", "Canvas/HandGuide/Instruction/Text");
     ASSERT_NE(palm, nullptr);
     ASSERT_NE(text, nullptr);
     ASSERT_TRUE(palm->ActiveInHierarchy());

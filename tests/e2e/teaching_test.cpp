@@ -31,6 +31,7 @@
 #include "game/startup/game_manager.h"
 #include "game/ui/guides.h"
 #include "scripted_level.h"
+#include "tests/e2e/scene_lookup.h"
 #include "tuned_seed.h"
 
 namespace {
@@ -38,37 +39,14 @@ namespace {
 namespace fs = std::filesystem;
 constexpr float kFrame = 1.0f / 60.0f;
 
-// The object at `path` (names from a root down) in the loaded scene `scene`, or null.
-engine::Object* Find(engine::Engine& engine, const std::string& scene, const std::string& path) {
-    engine::Scene* loaded = engine.GetSceneByName(scene);
-    if (!loaded) return nullptr;
-    engine::Object* object = nullptr;
-    size_t begin = 0;
-    while (begin <= path.size()) {
-        const size_t end = std::min(path.find('/', begin), path.size());
-        const std::string name = path.substr(begin, end - begin);
-        engine::Object* next = nullptr;
-        if (!object) {
-            next = loaded->FindRoot(name);
-        } else {
-            for (size_t i = 0; i < object->ChildCount() && !next; ++i)
-                if (object->Child(i).Name() == name) next = &object->Child(i);
-        }
-        if (!next) return nullptr;
-        object = next;
-        begin = end + 1;
-    }
-    return object;
-}
-
 bool Shown(engine::Engine& engine, const std::string& path) {
-    engine::Object* object = Find(engine, "GameUI", path);
+    engine::Object* object = e2e::FindObject(engine, "GameUI", path);
     return object && object->ActiveInHierarchy();
 }
 
 // The hand is out of sight when hidden or shrunk to its rest.
 bool HandVisible(engine::Engine& engine) {
-    engine::Object* hand = Find(engine, "GameUI", "Canvas/HandGuide/Hand");
+    engine::Object* hand = e2e::FindObject(engine, "GameUI", "Canvas/HandGuide/Hand");
     return hand && hand->ActiveInHierarchy() && hand->LocalScale().x > 0.01f;
 }
 
@@ -133,7 +111,7 @@ protected:
 TEST_F(Teaching, AFreshStartShowsTheLoadingPanelThenTheHandUntilTheFirstTapStartsPlay) {
     ShippedStart run(data, "3.50 tap 50% 50%\n");
     run.RunTo(0.5);
-    engine::Object* panel = Find(run.engine, "LoadingScreenCore", "Canvas/LoadingPanel");
+    engine::Object* panel = e2e::FindObject(run.engine, "LoadingScreenCore", "Canvas/LoadingPanel");
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->ActiveInHierarchy());
     EXPECT_EQ(run.engine.GetSceneByName("GameUI"), nullptr);
@@ -143,10 +121,10 @@ TEST_F(Teaching, AFreshStartShowsTheLoadingPanelThenTheHandUntilTheFirstTapStart
     EXPECT_EQ(run.engine.GetSceneByName("LoadingScreenCore"), nullptr);
     EXPECT_TRUE(Shown(run.engine, "Canvas/StartScreen"));
     EXPECT_TRUE(HandVisible(run.engine));
-    auto* hand = Find(run.engine, "GameUI", "Canvas/HandGuide/Hand")->GetComponent<engine::anim::Animator>();
+    auto* hand = e2e::FindObject(run.engine, "GameUI", "Canvas/HandGuide/Hand")->GetComponent<engine::anim::Animator>();
     ASSERT_NE(hand, nullptr);
     EXPECT_EQ(hand->CurrentStateName(), "HandTap");
-    engine::Object* instruction = Find(run.engine, "GameUI", "Canvas/HandGuide/Instruction/Text");
+    engine::Object* instruction = e2e::FindObject(run.engine, "GameUI", "Canvas/HandGuide/Instruction/Text");
     ASSERT_TRUE(instruction && instruction->ActiveInHierarchy());
     EXPECT_EQ(instruction->GetComponent<engine::ui::Text>()->text, "TAP TO START");
     ASSERT_FALSE(Core::PlayManager::IsNull());
@@ -181,7 +159,7 @@ TEST_F(Teaching, TheFirstLevelTeachesTheKickAndPraisesTheCatchTheRingGlowsUntilT
         if (guide->Shown() && guideShownAt < 0) guideShownAt = now;
         if (guideShownAt > 0 && guideGoneAt < 0 && !hint && !HandVisible(engine)) guideGoneAt = now;
 
-        engine::Object* glow = Find(engine, "TestLevel", "RingRope/Ring/AttachPoint/Glow");
+        engine::Object* glow = e2e::FindObject(engine, "TestLevel", "RingRope/Ring/AttachPoint/Glow");
         ASSERT_NE(glow, nullptr);
         const float alpha = glow->GetComponent<engine::render::MeshRenderer>()->SharedMaterial()->Color().w;
         const Core::PlayManager& manager = Core::PlayManager::Instance();
@@ -191,7 +169,7 @@ TEST_F(Teaching, TheFirstLevelTeachesTheKickAndPraisesTheCatchTheRingGlowsUntilT
         if (caught && now > 5.0 && alpha > 0.01f) glowLitAfterCatch = true;
 
         if (flashedAt < 0) {
-            engine::Object* label = Find(engine, "GameUI", "Canvas/GamePlayScreen/Praise");
+            engine::Object* label = e2e::FindObject(engine, "GameUI", "Canvas/GamePlayScreen/Praise");
             ASSERT_NE(label, nullptr);
             const auto* text = label->GetComponent<engine::ui::Text>();
             if (label->ActiveInHierarchy() && text->color.w > 0.5f) {
