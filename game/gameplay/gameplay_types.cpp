@@ -130,7 +130,10 @@ void RegisterGameplayTypes(Registry& r) {
     r.AddComponent<CameraSystem>("Core.CameraSystem")
         .Field("_transform", &CameraSystem::_transform)
         .Field("followSpeed", &CameraSystem::followSpeed)
-        .Field("followDistance", &CameraSystem::followDistance);
+        .Field("followDistance", &CameraSystem::followDistance)
+        .Field("leadTime", &CameraSystem::leadTime)
+        .Field("maxLead", &CameraSystem::maxLead)
+        .Field("minTargetHeight", &CameraSystem::minTargetHeight);
 }
 
 }  // namespace Core
