@@ -22,6 +22,13 @@ enum class ScaleMode : int32_t {
     ScaleWithScreenSize = 1,  // the reference resolution is stretched to the screen
 };
 
+// How ScaleWithScreenSize meets a screen of another shape than the reference resolution.
+enum class ScreenMatchMode : int32_t {
+    MatchWidthOrHeight = 0,  // by `matchWidthOrHeight`
+    Expand = 1,              // the whole reference fits: the extra room of the longer side is added
+    Shrink = 2,              // the reference covers the screen: the longer side is cut
+};
+
 class Canvas : public Component {
 public:
     ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
@@ -29,6 +36,7 @@ public:
     // 0 matches the width, 1 the height; between, a blend in log space (so halving one side and
     // doubling the other cancel out).
     float matchWidthOrHeight = 0.0f;
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float scaleFactor = 1.0f;  // ConstantPixelSize only
     // Canvases draw in ascending order (equal orders: in the order they were enabled); the
     // highest is on top and is hit-tested first.

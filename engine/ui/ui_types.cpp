@@ -16,6 +16,10 @@ constexpr double kMaxFontSize = 1000;
 }  // namespace
 
 void RegisterUiTypes(content::Registry& registry) {
+    registry.AddEnum<ScreenMatchMode>("Engine.ScreenMatchMode",
+                                      {{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
+                                       {"Expand", ScreenMatchMode::Expand},
+                                       {"Shrink", ScreenMatchMode::Shrink}});
     registry.AddEnum<ScaleMode>("Engine.ScaleMode", {{"ConstantPixelSize", ScaleMode::ConstantPixelSize},
                                                      {"ScaleWithScreenSize", ScaleMode::ScaleWithScreenSize}});
     registry.AddEnum<ImageType>("Engine.ImageType", {{"Simple", ImageType::Simple}, {"Filled", ImageType::Filled}});
@@ -40,6 +44,7 @@ void RegisterUiTypes(content::Registry& registry) {
         .Field("scaleMode", &Canvas::scaleMode)
         .Field("referenceResolution", &Canvas::referenceResolution)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("screenMatchMode", &Canvas::screenMatchMode)
         .Field("scaleFactor", &Canvas::scaleFactor)
         .Field("sortOrder", &Canvas::sortOrder);
     registry.AddComponent<RectTransform>("Engine.RectTransform")

@@ -74,12 +74,16 @@ TEST_F(LayoutTest, ScaleWithScreenSizeMatchesWidthHeightOrABlend) {
         Vec2 reference;
         float match;
         float scale;
+        engine::ui::ScreenMatchMode mode = engine::ui::ScreenMatchMode::MatchWidthOrHeight;
     };
     const std::vector<ScaleCase> cases = {
         {"half the screen both ways", {540, 960}, 0.0f, 2.0f},
         {"match width", {1080, 960}, 0.0f, 1.0f},
         {"match height", {1080, 960}, 1.0f, 2.0f},
         {"halfway in log space", {1080, 960}, 0.5f, std::sqrt(2.0f)},
+        // A landscape reference on the portrait screen: expand fits it whole, shrink covers.
+        {"expand", {1920, 1080}, 0.0f, 1080.0f / 1920.0f, engine::ui::ScreenMatchMode::Expand},
+        {"shrink", {1920, 1080}, 0.0f, 1920.0f / 1080.0f, engine::ui::ScreenMatchMode::Shrink},
     };
     auto& canvas = MakeCanvas();
     RectTransform& box = MakeRect(canvas.Owner(), "Box", {0.5f, 0.5f}, {10, 0}, {100, 50});
@@ -87,6 +91,7 @@ TEST_F(LayoutTest, ScaleWithScreenSizeMatchesWidthHeightOrABlend) {
         SCOPED_TRACE(c.what);
         canvas.referenceResolution = c.reference;
         canvas.matchWidthOrHeight = c.match;
+        canvas.screenMatchMode = c.mode;
         EXPECT_NEAR(canvas.ScaleFactor(), c.scale, 1e-4f);
         const Rect r = box.ScreenRect();
         EXPECT_NEAR(r.Width(), 100.0f * c.scale, 1e-2f);

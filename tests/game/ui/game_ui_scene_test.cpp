@@ -4,10 +4,12 @@
 #include "engine/content/registry.h"
 #include "engine/content/resources.h"
 #include "engine/render/draw2d.h"
+#include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/overlay.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/framework/setup_problem.h"
 #include "game/registration.h"
 #include "game/ui/level_buttons.h"
 #include "tests/game/ui/ui_fixture.h"
@@ -131,6 +133,65 @@ TEST_F(GameUiSceneTest, EveryScreenFitsPhonesOfOtherShapes) {
                 EXPECT_LE(rect.max.x, screen.x + 0.5f);
                 EXPECT_LE(rect.max.y, screen.y + 0.5f);
                 EXPECT_GT(rect.Height(), 0.02f * screen.y * 0.5f);  // readable, not a sliver
+            }
+        }
+    }
+}
+
+// Texts and buttons of a screen, as rectangles: none may cover another (a button's own label
+// sits inside it), in tall and short phones, a square and a landscape window.
+TEST_F(GameUiSceneTest, NoTwoTextsOrButtonsOverlapOnAnyScreenInAnyWindowShape) {
+    struct Widget {
+        Object* object;
+        engine::ui::Rect rect;
+    };
+    auto isAncestor = [](const Object& a, const Object& b) {
+        for (const Object* o = b.Parent(); o; o = o->Parent())
+            if (o == &a) return true;
+        return false;
+    };
+    for (Vec2 screen :
+         {Vec2(1080.0f, 1920.0f), Vec2(1080.0f, 2340.0f), Vec2(1200.0f, 1200.0f), Vec2(1920.0f, 1080.0f)}) {
+        SCOPED_TRACE(::testing::Message() << screen.x << " x " << screen.y);
+        engine.SetScreenSize(screen);
+        for (const char* code : {"Start", "GamePlay", "Fail", "Win"}) {
+            SCOPED_TRACE(code);
+            for (const char* other : {"Start", "GamePlay", "Fail", "Win"})
+                Find(std::string("Canvas/") + other + "Screen").SetActive(std::string(other) == code);
+            // The start guide goes with the first tap, before any other screen shows.
+            Find("Canvas/HandGuide").SetActive(std::string(code) == "Start");
+            Frame(3);
+            std::vector<Widget> widgets;
+            std::vector<engine::ui::Text*> texts;
+            std::vector<engine::ui::RichText*> richTexts;
+            std::vector<engine::ui::Button*> buttons;
+            Find("Canvas").GetComponentsInChildren(texts);
+            Find("Canvas").GetComponentsInChildren(richTexts);
+            Find("Canvas").GetComponentsInChildren(buttons);
+            auto add = [&](engine::Component& c) {
+                if (!c.Owner().ActiveInHierarchy() || !c.Enabled()) return;
+                if (auto* rect = c.Owner().GetComponent<engine::ui::RectTransform>())
+                    widgets.push_back({&c.Owner(), rect->ScreenRect()});
+            };
+            for (auto* t : texts)
+                if (!t->GetText().empty() && t->color.w > 0.01f) add(*t);
+            for (auto* t : richTexts)
+                if (!t->GetText().empty() && t->color.w > 0.01f) add(*t);
+            for (auto* b : buttons) add(*b);
+            for (size_t i = 0; i < widgets.size(); ++i) {
+                const engine::ui::Rect& a = widgets[i].rect;
+                EXPECT_TRUE(a.min.x >= -0.5f && a.min.y >= -0.5f && a.max.x <= screen.x + 0.5f &&
+                            a.max.y <= screen.y + 0.5f)
+                    << Core::ObjectPath(*widgets[i].object) << " leaves the window";
+                for (size_t j = i + 1; j < widgets.size(); ++j) {
+                    const Object& x = *widgets[i].object;
+                    const Object& y = *widgets[j].object;
+                    if (&x == &y || isAncestor(x, y) || isAncestor(y, x)) continue;
+                    const engine::ui::Rect& b = widgets[j].rect;
+                    const bool overlap = a.min.x < b.max.x - 0.5f && b.min.x < a.max.x - 0.5f &&
+                                         a.min.y < b.max.y - 0.5f && b.min.y < a.max.y - 0.5f;
+                    EXPECT_FALSE(overlap) << Core::ObjectPath(x) << " and " << Core::ObjectPath(y) << " overlap";
+                }
             }
         }
     }
