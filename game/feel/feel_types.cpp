@@ -2,8 +2,10 @@
 
 #include "engine/content/registry.h"
 #include "engine/render/particles.h"
+#include "engine/render/renderer.h"
 #include "game/feel/game_juice.h"
 #include "game/feel/game_sounds.h"
+#include "game/feel/hazard_look.h"
 
 namespace Core {
 
@@ -45,6 +47,16 @@ void RegisterFeelTypes(engine::content::Registry& r) {
         .Range(0, 200)
         .Field("deathBurstCount", &GameJuice::deathBurstCount)
         .Range(0, 200);
+    r.AddComponent<LavaSurface>("Core.LavaSurface")
+        .Field("width", &LavaSurface::width)
+        .Range(0, 1000)
+        .Field("driftSpeed", &LavaSurface::driftSpeed)
+        .Field("bobHeight", &LavaSurface::bobHeight)
+        .Field("bobSpeed", &LavaSurface::bobSpeed)
+        .Field("pulseSpeed", &LavaSurface::pulseSpeed)
+        .Field("glowLow", &LavaSurface::glowLow)
+        .Field("glowHigh", &LavaSurface::glowHigh)
+        .Field("body", &LavaSurface::body);
 }
 
 }  // namespace Core
