@@ -9,6 +9,7 @@
 #include "app/game_content.h"
 #include "app/run.h"
 #include "app/systems.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/main_loop.h"
@@ -69,10 +70,22 @@ int RunWindowed(const Options& options) {
     const bool windowInput = !script;
     AddGameSystems(engine, std::move(script));
     auto& render = engine.AddSystem(std::make_unique<engine::render::RenderSystem>());
+    engine::audio::AudioSystem* audio = engine.GetSystem<engine::audio::AudioSystem>();
+    // A screenshot run stays silent; elsewhere a machine without sound plays on without it.
+    if (audio && options.screenshot.empty()) {
+        std::string whyNot;
+        if (auto device = engine::audio::OpenSdlAudioDevice(whyNot))
+            audio->SetDevice(std::move(device));
+        else
+            engine::log::Info("Audio: playing silently ({})", whyNot);
+    }
     std::unique_ptr<engine::platform::MainLoop> loop;
     try {
         loop = std::make_unique<engine::platform::MainLoop>(
-            engine, *window, engine::platform::MainLoopConfig{.windowInput = windowInput});
+            engine, *window,
+            engine::platform::MainLoopConfig{.windowInput = windowInput, .onFocusChanged = [audio](bool focused) {
+                                                 if (audio) audio->SetMusicPaused(!focused);
+                                             }});
     } catch (const engine::render::RenderError& e) {
         PrintError(std::string("the renderer cannot start: ") + e.what());
         return 1;

@@ -11,6 +11,7 @@
 #include "game/camera/camera_types.h"
 #include "game/coins/coins_types.h"
 #include "game/events/event_types.h"
+#include "game/feel/feel_types.h"
 #include "game/framework/framework_types.h"
 #include "game/gameplay/gameplay_types.h"
 #include "game/input/input_types.h"
@@ -50,6 +51,7 @@ void RegisterGameTypes(engine::content::Registry& registry) {
     Core::RegisterStatesTypes(registry);
     Core::RegisterInputTypes(registry);
     Core::RegisterCameraTypes(registry);
+    Core::RegisterFeelTypes(registry);
 }
 
 }  // namespace game

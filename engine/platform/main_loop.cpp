@@ -53,6 +53,12 @@ void MainLoop::PollEvents() {
         switch (_translator->Translate(event, screen, sink)) {
             case EventOutcome::Quit: _quit = true; break;
             case EventOutcome::Resized: UpdateScreenSize(); break;
+            case EventOutcome::FocusLost:
+                if (_config.onFocusChanged) _config.onFocusChanged(false);
+                break;
+            case EventOutcome::FocusGained:
+                if (_config.onFocusChanged) _config.onFocusChanged(true);
+                break;
             default: break;
         }
         if (_config.quitOnEscape && event.type == SDL_KEYDOWN &&

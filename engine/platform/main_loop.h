@@ -16,6 +16,7 @@
 // when it ends, so destroy the loop before the window.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "engine/core/engine.h"
@@ -37,6 +38,9 @@ struct MainLoopConfig {
     // Without vsync the loop would spin as fast as the machine allows: on the real clock, frames
     // are then spaced to at most this many per second.
     float maxFramesPerSecond = 60.0f;
+    // Called with false when the window loses the keyboard focus and true when it gets it back
+    // (music pauses while the player is elsewhere).
+    std::function<void(bool focused)> onFocusChanged = nullptr;
 };
 
 // How long to wait after a frame that took `frameSeconds` so frames come at most `maxFramesPerSecond`

@@ -92,6 +92,7 @@ EventOutcome SdlEventTranslator::Translate(const SDL_Event& e, const ScreenMappi
                     in.ReleaseAll();
                     _fingers.clear();
                     return EventOutcome::FocusLost;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: return EventOutcome::FocusGained;
                 default: return EventOutcome::None;
             }
         case SDL_FINGERDOWN:

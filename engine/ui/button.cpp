@@ -7,6 +7,7 @@ namespace engine::ui {
 
 void Button::Click() {
     if (!interactable || !IsActiveAndEnabled()) return;
+    ++_clickCount;
     content::Invoke(onClick);
     _listeners.Raise();
 }

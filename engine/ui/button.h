@@ -2,6 +2,7 @@
 // A button: calls its content-wired methods and C++ listeners when clicked, and tints its target
 // graphic while pressed or not interactable.
 
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -37,6 +38,9 @@ public:
     // Runs the click as a tap would (when interactable and enabled).
     void Click();
     bool IsPressed() const { return _pressed; }
+    // Clicks taken by every button since the program started, so one watcher can answer all of
+    // them (a tap sound) without a listener on each.
+    static uint64_t ClickCount() { return _clickCount; }
 
     void OnPointerDown(const PointerEventData& data) override;
     void OnPointerUp(const PointerEventData& data) override;
@@ -52,6 +56,7 @@ private:
 
     Signal<> _listeners;
     bool _pressed = false;
+    static inline uint64_t _clickCount = 0;
 };
 
 }  // namespace engine::ui

@@ -13,7 +13,12 @@ void RegisterDevelopmentSettingsTypes(engine::content::Registry& registry) {
     registry.AddAsset<DevelopmentSettings>("Core.DevelopmentSettings")
         .Field("saveVersion", &DevelopmentSettings::saveVersion)
         .Field("applicationMode", &DevelopmentSettings::applicationMode)
-        .Field("debugLevel", &DevelopmentSettings::debugLevel);
+        .Field("debugLevel", &DevelopmentSettings::debugLevel)
+        .Field("soundVolume", &DevelopmentSettings::soundVolume)
+        .Range(0, 1)
+        .Field("musicVolume", &DevelopmentSettings::musicVolume)
+        .Range(0, 1)
+        .Field("mute", &DevelopmentSettings::mute);
 }
 
 }  // namespace Core

@@ -28,6 +28,10 @@ public:
     ApplicationMode applicationMode = ApplicationMode::Development;
     // Carried for the content; nothing reads it.
     DebugLevel debugLevel = DebugLevel::Default;
+    // 0..1, effects and music apart; mute silences both.
+    float soundVolume = 1.0f;
+    float musicVolume = 1.0f;
+    bool mute = false;
 };
 
 // The settings of this run: set by the start-up component once it has loaded them, cleared when

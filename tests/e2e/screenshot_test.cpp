@@ -264,7 +264,8 @@ TEST_F(TestLevelPicture, TheWinningRunEndsOnTheWinScreenWithConfettiOverTheFinis
         if (skipped) GTEST_SKIP() << "PH_NO_GL=1 and no GL context";
         return;
     }
-    const Picture win = Shoot(13.6, "win");
+    // Later than the win itself by the win's brief slow motion.
+    const Picture win = Shoot(13.8, "win");
     ExpectAPicture(win);
     EXPECT_EQ(Core::PlayManager::Instance().state, Core::PlayManager::State::Completed);
     // The cream panel, the pink title ribbon across its top edge, the bonus scale's zones from the

@@ -25,6 +25,7 @@ enum class EventOutcome : int32_t {
     Quit = 1,       // the window was closed
     Resized = 2,    // the drawable size may have changed
     FocusLost = 3,  // everything held is released
+    FocusGained = 4,
 };
 
 struct ScreenMapping {

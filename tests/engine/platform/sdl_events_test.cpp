@@ -143,6 +143,7 @@ TEST_F(SdlEvents, WindowEventsReportQuitResizeAndReleaseOnFocusLoss) {
     EXPECT_EQ(Feed(Window(SDL_WINDOWEVENT_CLOSE)), EventOutcome::Quit);
     EXPECT_EQ(Feed(Window(SDL_WINDOWEVENT_SIZE_CHANGED)), EventOutcome::Resized);
     EXPECT_EQ(Feed(Window(SDL_WINDOWEVENT_MOVED)), EventOutcome::None);
+    EXPECT_EQ(Feed(Window(SDL_WINDOWEVENT_FOCUS_GAINED)), EventOutcome::FocusGained);
 
     Feed(Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f));
     Feed(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_SPACE));

@@ -1,0 +1,59 @@
+#include "game/feel/game_sounds.h"
+
+#include "engine/audio/audio_system.h"
+#include "engine/ui/button.h"
+#include "game/events/game_events.h"
+#include "game/framework/development_settings.h"
+
+namespace Core {
+
+void GameSounds::OnEnable() {
+    CoinCollectEvent::Subscribe({this, &GameSounds::OnCoinCollected});
+    _clicks = engine::ui::Button::ClickCount();
+    ApplySettings();
+    if (engine::audio::AudioSystem* audio = engine::audio::AudioSystem::Current(); audio && !music.empty())
+        audio->PlayMusic(music);
+}
+
+void GameSounds::OnDisable() {
+    CoinCollectEvent::Unsubscribe({this, &GameSounds::OnCoinCollected});
+    if (engine::audio::AudioSystem* audio = engine::audio::AudioSystem::Current();
+        audio && audio->CurrentMusic() == music)
+        audio->StopMusic();
+}
+
+void GameSounds::ApplySettings() {
+    engine::audio::AudioSystem* audio = engine::audio::AudioSystem::Current();
+    const DevelopmentSettings* settings = DevelopmentSettingsHolder::Current();
+    if (!audio || !settings) return;
+    if (audio->EffectVolume() != settings->soundVolume || audio->MusicVolume() != settings->musicVolume ||
+        audio->Muted() != settings->mute)
+        audio->SetVolumes(settings->soundVolume, settings->musicVolume, settings->mute);
+}
+
+void GameSounds::Play(const std::string& name) {
+    if (engine::audio::AudioSystem* audio = engine::audio::AudioSystem::Current()) audio->Play(name);
+}
+
+void GameSounds::OnCoinCollected(engine::Vec3) { Play(coinSound); }
+
+void GameSounds::LateUpdate() {
+    ApplySettings();
+    const PlayCues cues = _watcher.Poll();
+    if (cues.launched) Play(launchSound);
+    // Kicking off an apparatus is heard as letting go.
+    if (cues.released) Play(releaseSound);
+    if (cues.kicked && !cues.released) Play(kickSound);
+    if (cues.caught) Play(catchSound);
+    if (cues.landed) Play(landingSound);
+    if (cues.glassBroke) Play(glassSound);
+    if (cues.fistPunched) Play(fistSound);
+    if (cues.died) Play(deathSound);
+    if (cues.won) Play(winSound);
+    if (const uint64_t clicks = engine::ui::Button::ClickCount(); clicks != _clicks) {
+        Play(buttonSound);
+        _clicks = clicks;
+    }
+}
+
+}  // namespace Core

@@ -1,0 +1,85 @@
+#include "game/feel/play_watcher.h"
+
+#include "engine/core/engine.h"
+#include "engine/physics/joint.h"
+#include "engine/physics/rigidbody.h"
+#include "game/gameplay/hazards.h"
+#include "game/gameplay/player.h"
+
+namespace Core {
+
+namespace {
+bool Attached(const Player& player) {
+    return player.isAttached && player.mainHingeJoint && player.mainHingeJoint->connectedBody;
+}
+
+template <class T, class Count>
+int32_t CountOf(Count count) {
+    int32_t n = 0;
+    for (const T* t : engine::Engine::Current().FindComponents<T>()) n += count(*t);
+    return n;
+}
+
+int32_t BrokenGlass() {
+    return CountOf<GlassWall>([](const GlassWall& w) { return w.isBroken; });
+}
+int32_t OpenFists() {
+    return CountOf<FistBox>([](const FistBox& f) { return f.isOpened; });
+}
+}  // namespace
+
+void PlayWatcher::Reset(PlayManager* manager) {
+    _manager = manager;
+    _player = manager ? manager->player.Get() : nullptr;
+    _kick = _player ? _player->drag : engine::RoutineHandle{};
+    _wasAttached = _player && Attached(*_player);
+    _state = manager ? manager->state : PlayManager::State::WaitToStart;
+    _brokenGlass = manager ? BrokenGlass() : 0;
+    _openFists = manager ? OpenFists() : 0;
+}
+
+PlayCues PlayWatcher::Poll() {
+    PlayCues cues;
+    PlayManager* manager = PlayManager::IsNull() ? nullptr : &PlayManager::Instance();
+    if (manager != _manager.Get()) {
+        Reset(manager);  // a new level: nothing of it has happened yet
+        return cues;
+    }
+    if (!manager) return cues;
+
+    using State = PlayManager::State;
+    if (manager->state != _state) {
+        cues.launched = _state == State::WaitToStart && manager->state == State::Jumping;
+        cues.won = manager->state == State::Completed;
+        cues.died = manager->state == State::Failed;
+        _state = manager->state;
+    }
+
+    Player* player = manager->player.Get();
+    if (player != _player.Get()) {
+        cues.landed = _player && _state == State::Playing;
+        _player = player;
+        _kick = player ? player->drag : engine::RoutineHandle{};
+        _wasAttached = player && Attached(*player);
+    }
+    if (player) {
+        if (engine::physics::Rigidbody* hips = player->hipsRigidBody.Get()) cues.hips = hips->Owner().Position();
+        if (engine::Object* point = player->attachemnetPoint.Get()) cues.attachPoint = point->Position();
+        const bool attached = Attached(*player);
+        cues.caught = attached && !_wasAttached;
+        cues.released = !attached && _wasAttached && player->isAlive;
+        _wasAttached = attached;
+        cues.kicked = player->drag && player->drag != _kick && player->isAlive;
+        _kick = player->drag;
+    }
+
+    const int32_t broken = BrokenGlass();
+    cues.glassBroke = broken > _brokenGlass;
+    _brokenGlass = broken;
+    const int32_t fists = OpenFists();
+    cues.fistPunched = fists > _openFists;
+    _openFists = fists;
+    return cues;
+}
+
+}  // namespace Core
