@@ -134,6 +134,8 @@ void FeedBackText::OnDisable() {
 }
 
 void FeedBackText::PlayFeedback(float speedRatio, const std::string& additionalString) {
+    // A label on a hidden screen (the win has replaced the gameplay screen) has nobody to show to.
+    if (!Owner().ActiveInHierarchy()) return;
     const double now = engine::Time::TimeSinceStart();
     if (std::abs(_lastTime - now) < kMinPlayInterval) return;
     _lastTime = now;

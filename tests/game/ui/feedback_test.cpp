@@ -79,6 +79,20 @@ TEST_F(FeedbackTest, TwoLabelsOfATypeBothFlashAWordingOfTheirPoolAndOthersStayQu
     EXPECT_LT(Alpha(first), 0.0f);
 }
 
+TEST_F(FeedbackTest, ALabelOnAHiddenScreenStaysQuietAndWarnsNothing) {
+    MakeManager();
+    auto& shown = MakeLabel("Shown", FeedbackType::Good);
+    auto& hidden = MakeLabel("Hidden", FeedbackType::Good);
+    Frame();
+    hidden.Owner().SetActive(false);
+    capture.Clear();
+    Core::FeedbackEvent::Send(FeedbackType::Good, 1.0f);
+    EXPECT_TRUE(shown.IsFading());
+    EXPECT_FALSE(hidden.IsFading());
+    EXPECT_EQ(hidden.text->text, "");
+    EXPECT_EQ(capture.Count(engine::log::Level::Warning), 0);
+}
+
 TEST_F(FeedbackTest, TheWordingTakesThePoolColourTransparentAndTheAdditionalTextDirectly) {
     MakeManager();
     auto& fever = MakeLabel("Fever", FeedbackType::Fever);
