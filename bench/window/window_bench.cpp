@@ -34,9 +34,12 @@
 #include "engine/platform/persistent_path.h"
 #include "engine/platform/window.h"
 #include "engine/render/render_system.h"
+#include "game/feel/game_juice.h"
+#include "game/feel/game_sounds.h"
 #include "game/gameplay/play_manager.h"
 #include "game/gameplay/player.h"
 #include "game/registration.h"
+#include "game/startup/game_manager.h"
 
 namespace fs = std::filesystem;
 
@@ -81,6 +84,8 @@ public:
     // A first run: the first scene of the build, which brings up the test level.
     void Start(engine::Engine& engine) {
         fs::remove_all(_data);
+        // The taps are timed from the level's start.
+        Core::GameManager::OpenLoadingScreenOverride = false;
         engine.SetSceneSource(&_source);
         engine.RequestLoadScene(_source.BuildScenes().front());
     }
@@ -108,8 +113,17 @@ private:
     fs::path _data;
 };
 
-// Window frames: the test level played, or (level false) an empty scene that only clears.
-Timing WindowFrames(GameContent& content, bool level, std::string* renderer, std::string& played) {
+// Turns the sounds and the juice off as soon as the core brings them up (outside the timed part).
+void SilenceFeel(engine::Engine& engine) {
+    for (Core::GameSounds* sounds : engine.FindComponents<Core::GameSounds>())
+        if (sounds->Enabled()) sounds->SetEnabled(false);
+    for (Core::GameJuice* juice : engine.FindComponents<Core::GameJuice>())
+        if (juice->Enabled()) juice->SetEnabled(false);
+}
+
+// Window frames: the test level played (with or without the sounds and juice), or (level false)
+// an empty scene that only clears.
+Timing WindowFrames(GameContent& content, bool level, std::string* renderer, std::string& played, bool feel = true) {
     engine::platform::Window window({.width = kWidth, .height = kHeight, .resizable = false, .vsync = false});
     std::vector<double> ms;
     {
@@ -134,6 +148,7 @@ Timing WindowFrames(GameContent& content, bool level, std::string* renderer, std
                 loop.Events().PushFingerDown(0, at);
                 loop.Events().PushFingerUp(0, at);
             }
+            if (!feel) SilenceFeel(engine);
             const auto start = Clock::now();
             loop.RunFrame(kFrame);
             glFinish();
@@ -173,11 +188,13 @@ int main() {
     engine::log::SetPrinting(false);
     GameContent content;
     std::string renderer;
-    Timing clear, level;
+    Timing clear, level, plain;
     std::string nothing, windowPlayed, headlessPlayed;
     try {
         clear = WindowFrames(content, false, &renderer, nothing);
         level = WindowFrames(content, true, nullptr, windowPlayed);
+        std::string plainPlayed;
+        plain = WindowFrames(content, true, nullptr, plainPlayed, /*feel=*/false);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_window: no window with OpenGL 3.3: %s\n", e.what());
         return 1;
@@ -188,9 +205,12 @@ int main() {
                 std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "default");
     Print("window frame, clear only (baseline)", clear);
     Print("window frame, the test level in play", level);
+    Print("the same without sounds and juice", plain);
     Print("headless frame of the same level (no drawing)", cpu);
     std::printf("  after ten seconds: window %s; headless %s\n", windowPlayed.c_str(), headlessPlayed.c_str());
     std::printf("  the level's frame takes %.1fx the clear-only frame; its CPU work before drawing is %.1f%% of it\n",
                 level.meanMs / clear.meanMs, 100.0 * cpu.meanMs / level.meanMs);
+    std::printf("  sounds and juice cost %+.2f ms a frame (%.2fx the frame without them)\n",
+                level.meanMs - plain.meanMs, level.meanMs / plain.meanMs);
     return 0;
 }
