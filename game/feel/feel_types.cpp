@@ -57,6 +57,10 @@ void RegisterFeelTypes(engine::content::Registry& r) {
         .Field("glowLow", &LavaSurface::glowLow)
         .Field("glowHigh", &LavaSurface::glowHigh)
         .Field("body", &LavaSurface::body);
+    r.AddComponent<StretchBetween>("Core.StretchBetween")
+        .Field("from", &StretchBetween::from)
+        .Field("to", &StretchBetween::to)
+        .Field("thickness", &StretchBetween::thickness);
 }
 
 }  // namespace Core

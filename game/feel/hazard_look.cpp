@@ -1,5 +1,6 @@
 #include "game/feel/hazard_look.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -34,6 +35,36 @@ void LavaSurface::Update() {
         material.EnableKeyword(engine::render::kEmissionKeyword);
         material.SetColor(engine::render::kEmissionColorProperty, glow);
     }
+}
+
+void StretchBetween::LateUpdate() {
+    const engine::Object* start = from.Get();
+    const engine::Object* end = to.Get();
+    if (!start || !end) return;
+    const engine::Vec3 a = start->Position(), b = end->Position();
+    const engine::Vec3 span = b - a;
+    const float length = glm::length(span);
+    engine::Object& arm = Owner();
+    arm.SetPosition((a + b) * 0.5f);
+    if (length > 1e-4f) {
+        const engine::Vec3 along = span / length;
+        // The shortest turn from the cube's x axis onto the line.
+        const engine::Vec3 x(1.0f, 0.0f, 0.0f);
+        const float cosine = glm::dot(x, along);
+        const engine::Vec3 axis = glm::cross(x, along);
+        const float axisLength = glm::length(axis);
+        if (axisLength > 1e-5f) {
+            arm.SetRotation(glm::angleAxis(std::atan2(axisLength, cosine), axis / axisLength));
+        } else {
+            arm.SetRotation(cosine > 0.0f ? engine::Quat(1.0f, 0.0f, 0.0f, 0.0f)
+                                          : glm::angleAxis(3.14159265f, engine::Vec3(0.0f, 0.0f, 1.0f)));
+        }
+    }
+    // The arm may sit under a scaled parent: its local scale undoes the parent's.
+    const engine::Object* parent = arm.Parent();
+    engine::Vec3 parentScale(1.0f);
+    for (const engine::Object* p = parent; p; p = p->Parent()) parentScale *= p->LocalScale();
+    arm.SetLocalScale(engine::Vec3(std::max(length, 1e-4f), thickness, thickness) / parentScale);
 }
 
 }  // namespace Core

@@ -38,4 +38,17 @@ private:
     float _time = 0.0f;
 };
 
+// StretchBetween, on an object drawn as a unit cube: each frame it spans the object from `from` to
+// `to` (its x axis along the line, `thickness` across), so a fist stays joined to its box by an arm
+// however far it flies.
+class StretchBetween : public engine::Component {
+public:
+    engine::Ref<engine::Object> from;
+    engine::Ref<engine::Object> to;
+    float thickness = 0.25f;  // metres
+
+protected:
+    void LateUpdate() override;
+};
+
 }  // namespace Core
