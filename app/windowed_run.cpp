@@ -16,10 +16,14 @@
 #include "engine/platform/window.h"
 #include "engine/render/backend.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/overlay.h"
 
 namespace app {
 
 namespace {
+
+// About four seconds at the window's frame cap.
+constexpr int kProblemShownFrames = 240;
 
 // Frames of 1/60 s until the screenshot's frame, which starts at `at` seconds (rounded to a frame).
 int RunToScreenshot(engine::platform::MainLoop& loop, engine::render::RenderSystem& render, const Options& options,
@@ -44,6 +48,28 @@ int RunToScreenshot(engine::platform::MainLoop& loop, engine::render::RenderSyst
             return 1;
         }
     }
+}
+
+// Writes the reason the game cannot start across the window, so a player who started it from a
+// desktop sees why it closes.
+class ProblemNotice : public engine::Component {
+public:
+    std::string text;
+
+protected:
+    void Update() override {
+        const engine::Vec2 screen = engine::Engine::Current().ScreenSize();
+        engine::ui::Overlay::Label({screen.x * 0.06f, screen.y * 0.45f}, "pillowhop cannot start:", 28,
+                                   engine::Vec4(1.0f, 0.85f, 0.3f, 1.0f));
+        engine::ui::Overlay::Label({screen.x * 0.06f, screen.y * 0.5f}, text, 22);
+    }
+};
+
+// Shows `problem` in the window for a few seconds (or until it is closed), then ends the run.
+int FailInWindow(engine::Engine& engine, engine::platform::MainLoop& loop, const std::string& problem) {
+    engine.PersistentScene().CreateObject("ProblemNotice").AddComponent<ProblemNotice>().text = problem;
+    for (int frame = 0; frame < kProblemShownFrames && loop.RunFrame(); ++frame) {}
+    return FailRun(problem);
 }
 
 }  // namespace
@@ -99,7 +125,7 @@ int RunWindowed(const Options& options) {
         // The first frame applies the load; a scene that fails ends the run, as headless.
         bool open = loop->RunFrame();
         while (open && !failed()) {
-            if (std::optional<std::string> problem = content->Problem()) return FailRun(*problem);
+            if (std::optional<std::string> problem = content->Problem()) return FailInWindow(engine, *loop, *problem);
             open = loop->RunFrame();
         }
     }
