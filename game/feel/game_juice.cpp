@@ -39,7 +39,7 @@ void GameJuice::LateUpdate() {
             EndSlowMotion();
         }
     }
-    const PlayCues cues = _watcher.Poll();
+    const PlayCues& cues = PlayWatcher::ThisFrame();
     if (cues.kicked) Burst(kickPuff.Get(), cues.hips, kickBurstCount);
     if (cues.caught) {
         Burst(catchSpark.Get(), cues.attachPoint, catchBurstCount);

@@ -8,7 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
-#include "game/feel/play_watcher.h"
+#include "game/gameplay/play_watcher.h"
 
 namespace engine::render {
 class ParticleSystem;
@@ -51,7 +51,6 @@ private:
     static void Burst(engine::render::ParticleSystem* system, engine::Vec3 at, int32_t count);
     static void Shake(float amplitude, float seconds);
 
-    PlayWatcher _watcher;
     float _slowLeft = 0.0f;
 };
 

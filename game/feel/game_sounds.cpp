@@ -39,7 +39,7 @@ void GameSounds::OnCoinCollected(engine::Vec3) { Play(coinSound); }
 
 void GameSounds::LateUpdate() {
     ApplySettings();
-    const PlayCues cues = _watcher.Poll();
+    const PlayCues& cues = PlayWatcher::ThisFrame();
     if (cues.launched) Play(launchSound);
     // Kicking off an apparatus is heard as letting go.
     if (cues.released) Play(releaseSound);

@@ -9,7 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "game/feel/play_watcher.h"
+#include "game/gameplay/play_watcher.h"
 
 namespace Core {
 
@@ -38,7 +38,6 @@ private:
     void ApplySettings();
     static void Play(const std::string& name);
 
-    PlayWatcher _watcher;
     uint64_t _clicks = 0;
 };
 

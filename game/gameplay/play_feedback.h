@@ -1,20 +1,15 @@
 #pragma once
 // Praise and sympathy in play. The gameplay components stay silent about how a run goes; this one
-// reads the level play controller after each frame and sends FeedbackEvent when the current figure
+// reads the frame's play cues (PlayWatcher) and sends FeedbackEvent when the current figure
 // catches an apparatus, a pillow hands control to the next figure, a glass wall breaks, the level
-// is won, or the figure dies. It may sit in any scene of the stack: it follows whichever
-// controller is current.
+// is won, or the figure dies. It may sit in any scene of the stack.
 
 #include <cstdint>
 
 #include "engine/core/component.h"
-#include "engine/core/handle.h"
 #include "game/events/event_enums.h"
-#include "game/gameplay/play_manager.h"
 
 namespace Core {
-
-class Player;
 
 class PlayFeedback : public engine::Component {
 public:
@@ -31,12 +26,6 @@ protected:
 
 private:
     void Send(FeedbackType type) const;
-
-    engine::Ref<PlayManager> _manager;
-    engine::Ref<Player> _player;
-    bool _wasAttached = false;
-    PlayManager::State _state = PlayManager::State::WaitToStart;
-    int32_t _brokenGlass = 0;
 };
 
 }  // namespace Core

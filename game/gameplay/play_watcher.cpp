@@ -1,6 +1,7 @@
-#include "game/feel/play_watcher.h"
+#include "game/gameplay/play_watcher.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/time.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
 #include "game/gameplay/hazards.h"
@@ -13,22 +14,45 @@ bool Attached(const Player& player) {
     return player.isAttached && player.mainHingeJoint && player.mainHingeJoint->connectedBody;
 }
 
-template <class T, class Count>
-int32_t CountOf(Count count) {
-    int32_t n = 0;
-    for (const T* t : engine::Engine::Current().FindComponents<T>()) n += count(*t);
-    return n;
-}
-
-int32_t BrokenGlass() {
-    return CountOf<GlassWall>([](const GlassWall& w) { return w.isBroken; });
-}
-int32_t OpenFists() {
-    return CountOf<FistBox>([](const FistBox& f) { return f.isOpened; });
+template <class T>
+std::vector<engine::Ref<T>> FindAll() {
+    std::vector<engine::Ref<T>> found;
+    for (T* t : engine::Engine::Current().FindComponents<T>()) found.emplace_back(t);
+    return found;
 }
 }  // namespace
 
+int32_t PlayWatcher::BrokenGlass() const {
+    int32_t n = 0;
+    for (const engine::Ref<GlassWall>& wall : _glassWalls) n += wall && wall->isBroken;
+    return n;
+}
+
+int32_t PlayWatcher::OpenFists() const {
+    int32_t n = 0;
+    for (const engine::Ref<FistBox>& box : _fistBoxes) n += box && box->isOpened;
+    return n;
+}
+
+const PlayCues& PlayWatcher::ThisFrame() {
+    static PlayWatcher watcher;
+    static PlayCues cues;
+    static const engine::Engine* polledBy = nullptr;
+    static uint64_t polledAt = 0;
+    const engine::Engine* engine = &engine::Engine::Current();
+    const uint64_t frame = engine::Time::FrameCount();
+    if (engine != polledBy || frame != polledAt) {
+        if (engine != polledBy) watcher = PlayWatcher{};  // another run: nothing of its play is known
+        cues = watcher.Poll();
+        polledBy = engine;
+        polledAt = frame;
+    }
+    return cues;
+}
+
 void PlayWatcher::Reset(PlayManager* manager) {
+    _glassWalls = manager ? FindAll<GlassWall>() : std::vector<engine::Ref<GlassWall>>{};
+    _fistBoxes = manager ? FindAll<FistBox>() : std::vector<engine::Ref<FistBox>>{};
     _manager = manager;
     _player = manager ? manager->player.Get() : nullptr;
     _kick = _player ? _player->drag : engine::RoutineHandle{};

@@ -1,10 +1,11 @@
 #pragma once
 // What happened in play this frame, read from the level play controller without touching it:
 // the launch, a kick, a catch, a release, a pillow's hand-over, broken glass, a fist punching, the
-// win and a death. The sound and juice components each keep one and poll it after every frame;
-// it follows whichever controller is current, so it may sit in any scene of the stack.
+// win and a death. It follows whichever controller is current. The feedback, sound and juice
+// components all read `ThisFrame()`, so the play is read once a frame however many listen.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
@@ -12,6 +13,8 @@
 
 namespace Core {
 
+class FistBox;
+class GlassWall;
 class Player;
 
 struct PlayCues {
@@ -34,8 +37,13 @@ public:
     // Cues since the previous call; nothing on the first call for a new controller.
     PlayCues Poll();
 
+    // The cues of the current frame, polled by the first caller of the frame.
+    static const PlayCues& ThisFrame();
+
 private:
     void Reset(PlayManager* manager);
+    int32_t BrokenGlass() const;
+    int32_t OpenFists() const;
 
     engine::Ref<PlayManager> _manager;
     engine::Ref<Player> _player;
@@ -44,6 +52,10 @@ private:
     PlayManager::State _state = PlayManager::State::WaitToStart;
     int32_t _brokenGlass = 0;
     int32_t _openFists = 0;
+    // The level's glass walls and fist boxes, found once when its controller is first seen (they
+    // come with the level scene and never later).
+    std::vector<engine::Ref<GlassWall>> _glassWalls;
+    std::vector<engine::Ref<FistBox>> _fistBoxes;
 };
 
 }  // namespace Core
