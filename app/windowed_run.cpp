@@ -12,6 +12,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/platform/main_loop.h"
 #include "engine/platform/window.h"
 #include "engine/render/backend.h"
@@ -22,8 +23,7 @@ namespace app {
 
 namespace {
 
-// About four seconds at the window's frame cap.
-constexpr int kProblemShownFrames = 240;
+constexpr float kProblemShownSeconds = 4.0f;
 
 // Frames of 1/60 s until the screenshot's frame, which starts at `at` seconds (rounded to a frame).
 int RunToScreenshot(engine::platform::MainLoop& loop, engine::render::RenderSystem& render, const Options& options,
@@ -68,7 +68,8 @@ protected:
 // Shows `problem` in the window for a few seconds (or until it is closed), then ends the run.
 int FailInWindow(engine::Engine& engine, engine::platform::MainLoop& loop, const std::string& problem) {
     engine.PersistentScene().CreateObject("ProblemNotice").AddComponent<ProblemNotice>().text = problem;
-    for (int frame = 0; frame < kProblemShownFrames && loop.RunFrame(); ++frame) {}
+    const float until = engine::Time::UnscaledTimeSinceStart() + kProblemShownSeconds;
+    while (engine::Time::UnscaledTimeSinceStart() < until && loop.RunFrame()) {}
     return FailRun(problem);
 }
 

@@ -13,6 +13,7 @@ struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool imgui = false;
+    bool vsync = false;  // as the driver answered once the swap interval was set
 };
 
 namespace {
@@ -54,6 +55,7 @@ Window::Window(const WindowConfig& config) : _impl(std::make_unique<Impl>()) {
     if (config.vsync && SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0)
         log::Warning("vsync is not available: {}", SDL_GetError());
     if (!config.vsync) SDL_GL_SetSwapInterval(0);
+    _impl->vsync = SDL_GL_GetSwapInterval() != 0;
     if (config.imgui) {
         IMGUI_CHECKVERSION();
         ImGui::CreateContext();
@@ -69,7 +71,7 @@ Window::Window(const WindowConfig& config) : _impl(std::make_unique<Impl>()) {
               VideoDriver());
 }
 
-bool Window::HasVsync() const { return SDL_GL_GetSwapInterval() != 0; }
+bool Window::HasVsync() const { return _impl->vsync; }
 
 Window::~Window() {
     if (ImGui::GetCurrentContext()) {

@@ -5,9 +5,14 @@
 
 namespace engine::ui {
 
+Signal<>& Button::AnyClicked() {
+    static Signal<> clicked;
+    return clicked;
+}
+
 void Button::Click() {
     if (!interactable || !IsActiveAndEnabled()) return;
-    ++_clickCount;
+    AnyClicked().Raise();
     content::Invoke(onClick);
     _listeners.Raise();
 }

@@ -38,9 +38,8 @@ public:
     // Runs the click as a tap would (when interactable and enabled).
     void Click();
     bool IsPressed() const { return _pressed; }
-    // Clicks taken by every button since the program started, so one watcher can answer all of
-    // them (a tap sound) without a listener on each.
-    static uint64_t ClickCount() { return _clickCount; }
+    // Raised by every button's click, so one listener (a tap sound) answers all of them.
+    static Signal<>& AnyClicked();
 
     void OnPointerDown(const PointerEventData& data) override;
     void OnPointerUp(const PointerEventData& data) override;
@@ -56,7 +55,6 @@ private:
 
     Signal<> _listeners;
     bool _pressed = false;
-    static inline uint64_t _clickCount = 0;
 };
 
 }  // namespace engine::ui

@@ -9,14 +9,20 @@ namespace Core {
 
 void GameSounds::OnEnable() {
     CoinCollectEvent::Subscribe({this, &GameSounds::OnCoinCollected});
-    _clicks = engine::ui::Button::ClickCount();
+    _buttonTaps = engine::ui::Button::AnyClicked().Connect(*this, [this] { Play(buttonSound); });
     ApplySettings();
-    if (engine::audio::AudioSystem* audio = engine::audio::AudioSystem::Current(); audio && !music.empty())
-        audio->PlayMusic(music);
+    engine::audio::AudioSystem* audio = engine::audio::AudioSystem::Current();
+    if (!audio) return;
+    // Read from disk now, as the core comes up, not in the frame that first plays each one.
+    for (const std::string* name : {&launchSound, &kickSound, &catchSound, &releaseSound, &landingSound, &glassSound,
+                                    &fistSound, &deathSound, &coinSound, &winSound, &buttonSound})
+        if (!name->empty()) audio->Find(*name);
+    if (!music.empty()) audio->PlayMusic(music);
 }
 
 void GameSounds::OnDisable() {
     CoinCollectEvent::Unsubscribe({this, &GameSounds::OnCoinCollected});
+    engine::ui::Button::AnyClicked().Disconnect(_buttonTaps);
     if (engine::audio::AudioSystem* audio = engine::audio::AudioSystem::Current();
         audio && audio->CurrentMusic() == music)
         audio->StopMusic();
@@ -50,10 +56,6 @@ void GameSounds::LateUpdate() {
     if (cues.fistPunched) Play(fistSound);
     if (cues.died) Play(deathSound);
     if (cues.won) Play(winSound);
-    if (const uint64_t clicks = engine::ui::Button::ClickCount(); clicks != _clicks) {
-        Play(buttonSound);
-        _clicks = clicks;
-    }
 }
 
 }  // namespace Core

@@ -9,6 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/signal.h"
 #include "game/gameplay/play_watcher.h"
 
 namespace Core {
@@ -38,7 +39,7 @@ private:
     void ApplySettings();
     static void Play(const std::string& name);
 
-    uint64_t _clicks = 0;
+    engine::Connection _buttonTaps;
 };
 
 }  // namespace Core
