@@ -15,10 +15,11 @@
 
 #include "engine/core/log.h"
 #include "tests/e2e/level_bot.h"
+#include "tests/e2e/tuned_seed.h"
 
 namespace {
 
-constexpr uint64_t kScriptSeed = 8;  // the seed the shipped scripts are tuned for
+constexpr uint64_t kScriptSeed = e2e::kSeed;  // the seed the shipped scripts are tuned for
 
 std::vector<std::string> Catalogue(const std::filesystem::path& content) {
     std::ifstream in(content / "resources/SceneManagementData/CoreDatas/GameplayCoreData.json");

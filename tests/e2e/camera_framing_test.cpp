@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <limits>
 #include <map>
 #include <optional>
@@ -111,6 +112,7 @@ TEST(CameraFraming, AfterADeathInTheLavaTheCameraStaysAboveTheFloor) {
             lowest = std::min(lowest, camera->Owner().Position().y);
     }
     ASSERT_TRUE(died);
+    ASSERT_TRUE(std::isfinite(lowest)) << "no main camera was seen";
     const Core::CameraSystem& rig = Core::CameraSystem::Instance();
     EXPECT_GE(lowest, rig.minTargetHeight + rig.followDistance.y - 0.5f);
     EXPECT_GT(lowest, 0.0f) << "the camera never goes below the ground";

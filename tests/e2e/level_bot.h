@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
@@ -28,7 +27,6 @@
 #include "engine/core/object.h"
 #include "engine/input/script_source.h"
 #include "engine/input/tap_script.h"
-#include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/persistent_path.h"
 #include "game/gameplay/level_bounds.h"
@@ -195,8 +193,8 @@ public:
         return {static_cast<double>(wins) / runs, static_cast<double>(bare) / runs};
     }
 
-    // A tap script of `taps`, then the tap on the win screen's bonus button `bonusAfter` seconds
-    // after `winTime`.
+    // A tap script of `taps`, then the tap on the win screen's bonus button about three seconds
+    // after `winTime` (the bonus scale has started moving by then).
     static std::string ScriptText(const std::vector<double>& taps, double winTime, uint64_t seed,
                                   const std::string& comment) {
         std::ostringstream out;

@@ -179,6 +179,7 @@ TEST_F(EffectsTest, AKeyPressedExecutorRunsOnTheFrameItsKeyGoesDown) {
     executor.keyCode = engine::input::Key::W;
     keys->PushKeyDown(engine::input::Key::W);
     Frame();
+    EXPECT_EQ(executor.runs, 1) << "on the frame the key went down";
     Frame(5);  // held: no further runs
     keys->PushKeyUp(engine::input::Key::W);
     keys->PushKeyDown(engine::input::Key::Q);

@@ -68,6 +68,7 @@ TEST_F(CollectablesTest, ACollectableTakenByOneCollectorIgnoresTheSecond) {
 }
 
 TEST_F(CollectablesTest, UntaggedOrPlainCollidersAreIgnored) {
+    RecordEvents();
     MakeCollector("Player", Vec3(0.0f));
     auto& untagged = MakeCoin(Vec3(0.0f), "Untagged");
     Object& plain = engine.CreateObject("Rock");
@@ -76,6 +77,8 @@ TEST_F(CollectablesTest, UntaggedOrPlainCollidersAreIgnored) {
     plain.AddComponent<physics::SphereCollider>();
     Step(5);
     EXPECT_TRUE(untagged.CanBeCollected());
+    EXPECT_FALSE(plain.IsDestroyPending());
+    EXPECT_TRUE(journal.empty()) << "neither announced a collection";
 }
 
 TEST_F(CollectablesTest, AFlightWaitsWhileItsTargetIsHiddenAndCancelStopsItForGood) {

@@ -49,7 +49,7 @@ TEST(AbbreviationUtility, WritesTheWorkedValues) {
     for (const auto& c : cases) EXPECT_EQ(AbbreviationUtility::AbbreviateNumber(c.number), c.text) << c.number;
 }
 
-TEST(AbbreviationUtility, TheSuffixTableIsAscending) {
+TEST(AbbreviationUtility, TheSuffixTableHoldsThousandsMillionsAndBillions) {
     const auto& table = AbbreviationUtility::Abbreviations();
     ASSERT_EQ(table.size(), 3u);
     EXPECT_EQ(table.at(1000), "k");
