@@ -12,11 +12,13 @@ void GameJuice::OnDisable() { EndSlowMotion(); }
 void GameJuice::StartSlowMotion() {
     if (!(slowMotionSeconds > 0.0f) || slowMotionScale == 1.0f) return;
     _slowLeft = slowMotionSeconds;
+    _slowing = true;
     engine::Time::SetTimeScale(slowMotionScale);
 }
 
 void GameJuice::EndSlowMotion() {
-    if (_slowLeft <= 0.0f) return;
+    if (!_slowing) return;
+    _slowing = false;
     _slowLeft = 0.0f;
     engine::Time::SetTimeScale(1.0f);
 }
@@ -32,12 +34,9 @@ void GameJuice::Shake(float amplitude, float seconds) {
 }
 
 void GameJuice::LateUpdate() {
-    if (_slowLeft > 0.0f) {
+    if (_slowing) {
         _slowLeft -= engine::Time::UnscaledDeltaTime();
-        if (_slowLeft <= 0.0f) {
-            _slowLeft = 0.001f;  // so EndSlowMotion puts the scale back
-            EndSlowMotion();
-        }
+        if (_slowLeft <= 0.0f) EndSlowMotion();
     }
     const PlayCues& cues = PlayWatcher::ThisFrame();
     if (cues.kicked) Burst(kickPuff.Get(), cues.hips, kickBurstCount);

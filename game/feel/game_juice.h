@@ -51,7 +51,8 @@ private:
     static void Burst(engine::render::ParticleSystem* system, engine::Vec3 at, int32_t count);
     static void Shake(float amplitude, float seconds);
 
-    float _slowLeft = 0.0f;
+    float _slowLeft = 0.0f;  // seconds of real time
+    bool _slowing = false;
 };
 
 }  // namespace Core

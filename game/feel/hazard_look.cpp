@@ -13,6 +13,13 @@ namespace Core {
 
 void LavaSurface::Start() {
     for (size_t i = 0; i < Owner().ChildCount(); ++i) _rest.push_back(Owner().Child(i).LocalPosition());
+    std::vector<engine::render::Renderer*> renderers;
+    Owner().GetComponentsInChildren(renderers);
+    if (engine::render::Renderer* lava = body.Get()) renderers.push_back(lava);
+    for (engine::render::Renderer* renderer : renderers) {
+        renderer->GetMaterial().EnableKeyword(engine::render::kEmissionKeyword);
+        _glowing.emplace_back(renderer);
+    }
 }
 
 void LavaSurface::Update() {
@@ -27,14 +34,8 @@ void LavaSurface::Update() {
     }
     const float t = 0.5f + 0.5f * std::sin(pulseSpeed * _time);
     const engine::Vec4 glow = glowLow + (glowHigh - glowLow) * t;
-    std::vector<engine::render::Renderer*> renderers;
-    Owner().GetComponentsInChildren(renderers);
-    if (engine::render::Renderer* lava = body.Get()) renderers.push_back(lava);
-    for (engine::render::Renderer* renderer : renderers) {
-        engine::render::Material& material = renderer->GetMaterial();
-        material.EnableKeyword(engine::render::kEmissionKeyword);
-        material.SetColor(engine::render::kEmissionColorProperty, glow);
-    }
+    for (const engine::Ref<engine::render::Renderer>& renderer : _glowing)
+        if (renderer) renderer->GetMaterial().SetColor(engine::render::kEmissionColorProperty, glow);
 }
 
 void StretchBetween::LateUpdate() {

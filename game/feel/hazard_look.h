@@ -34,7 +34,8 @@ protected:
     void Update() override;
 
 private:
-    std::vector<engine::Vec3> _rest;  // each blob's starting local position
+    std::vector<engine::Vec3> _rest;                              // each blob's starting local position
+    std::vector<engine::Ref<engine::render::Renderer>> _glowing;  // the blobs' and the body's, found once
     float _time = 0.0f;
 };
 

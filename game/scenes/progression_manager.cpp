@@ -52,7 +52,8 @@ void ProgressionManager::MakeProgression() {
         PickModular(*mainData.progressionDatas, _mainProgression, "progressionDatas of the main scene catalogue")
             .core.Name();
     CoreProgressionsSaveData cores = UserDataController::ReadData<CoreProgressionsSaveData>("");
-    cores.coreProgressions.insert_or_assign(coreName, Next(GetProgressionForCore(coreName, 0)));
+    const auto saved = cores.coreProgressions.find(coreName);
+    cores.coreProgressions.insert_or_assign(coreName, Next(saved == cores.coreProgressions.end() ? 0 : saved->second));
     _mainProgression = Next(_mainProgression);
     MainProgressionSaveData main;
     main.mainProgression = _mainProgression;
