@@ -27,11 +27,14 @@ template <class T>
 struct ArgStorageOf {
     using type = std::remove_cvref_t<T>;
 };
+// This clang-format cannot lay out a requires clause before a class.
+// clang-format off
 template <class T>
-requires std::is_convertible_v<T, std::string_view> &&
-    (!std::is_same_v<std::remove_cvref_t<T>, std::nullptr_t>)struct ArgStorageOf<T> {
+    requires std::is_convertible_v<T, std::string_view> && (!std::is_same_v<std::remove_cvref_t<T>, std::nullptr_t>)
+struct ArgStorageOf<T> {
     using type = std::string;
 };
+// clang-format on
 
 }  // namespace detail
 
@@ -55,8 +58,8 @@ struct ArgTypeInfo {
 };
 
 template <class T>
-constexpr bool kArgInline = sizeof(T) <= kArgInlineSize &&
-                            alignof(T) <= kArgInlineAlign&& std::is_nothrow_move_constructible_v<T>;
+constexpr bool kArgInline = (sizeof(T) <= kArgInlineSize) &&
+                            (alignof(T) <= kArgInlineAlign) && std::is_nothrow_move_constructible_v<T>;
 
 template <class T>
 constexpr ArgTypeInfo MakeArgTypeInfo() {
