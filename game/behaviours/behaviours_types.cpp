@@ -6,6 +6,7 @@
 #include "game/behaviours/collectables.h"
 #include "game/behaviours/executor.h"
 #include "game/behaviours/object_effects.h"
+#include "game/behaviours/scene_helpers.h"
 
 namespace Core {
 
@@ -91,6 +92,12 @@ void RegisterBehavioursTypes(engine::content::Registry& registry) {
                                                                {"Enable", ExecuteTimeType::Enable},
                                                                {"Disable", ExecuteTimeType::Disable},
                                                                {"Update", ExecuteTimeType::Update}});
+    registry.AddEnum<GetFromRelativesType>("Core.GetFromRelativesType",
+                                           {{"GetFromSelf", GetFromRelativesType::GetFromSelf},
+                                            {"GetFromParent", GetFromRelativesType::GetFromParent},
+                                            {"GetFromChildren", GetFromRelativesType::GetFromChildren},
+                                            {"None", GetFromRelativesType::None}});
+    registry.AddComponent<CenterTransform>("Core.CenterTransform").Field("center", &CenterTransform::center);
     registry.AddComponent<Collectable>("Core.Collectable").Field("nearDistance", &Collectable::nearDistance);
     registry.AddComponent<CoinCollectable>("Core.CoinCollectable").Inherits<Collectable>();
     registry.AddComponent<Collector>("Core.Collector")
