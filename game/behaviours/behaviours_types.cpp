@@ -4,9 +4,11 @@
 #include "engine/input/key.h"
 #include "engine/physics/rigidbody.h"
 #include "game/behaviours/collectables.h"
+#include "game/behaviours/distance_activation.h"
 #include "game/behaviours/executor.h"
 #include "game/behaviours/object_effects.h"
 #include "game/behaviours/scene_helpers.h"
+#include "game/behaviours/transform_tweener.h"
 
 namespace Core {
 
@@ -126,6 +128,27 @@ void RegisterBehavioursTypes(engine::content::Registry& registry) {
         .Field("stop", &RotatorObject::stop)
         .Field("rotateType", &RotatorObject::rotateType)
         .Field("center", &RotatorObject::center);
+    registry.AddEnum<ActivatorType>(
+        "Core.ActivatorType", {{"DeactivateWhenFar", ActivatorType::DeactivateWhenFar},
+                               {"DeactivateWhenFarDestroyIfBehind", ActivatorType::DeactivateWhenFarDestroyIfBehind}});
+    registry.AddComponent<ActivatedObjectUsingScenelet>("Core.ActivatedObjectUsingScenelet")
+        .Field("disable", &ActivatedObject::disable)
+        .Field("distanceToActivate", &ActivatedObject::distanceToActivate)
+        .Field("targetObject", &ActivatedObject::targetObject)
+        .Field("checkInterval", &ActivatedObject::checkInterval)
+        .Field("showGizmo", &ActivatedObject::showGizmo)
+        .Field("IsActive", &ActivatedObject::IsActive)
+        .Field("deactivatePermanent", &ActivatedObject::deactivatePermanent);
+    registry.AddComponent<ObjectActivator>("Core.ObjectActivator")
+        .Field("objectToActivate", &ObjectActivator::objectToActivate);
+    registry.AddComponent<ObjectActivatorDestroyIfBehind>("Core.ObjectActivatorDestroyIfBehind")
+        .Inherits<ObjectActivator>();
+    registry.AddComponent<TransformTweener>("Core.TransformTweener");
+    registry.AddComponent<TransformTweenerLoop>("Core.TransformTweenerLoop")
+        .Field("tweener", &TransformTweenerLoop::tweener)
+        .Field("points", &TransformTweenerLoop::points)
+        .Field("tweenTime", &TransformTweenerLoop::tweenTime)
+        .Field("pause", &TransformTweenerLoop::pause);
 }
 
 }  // namespace Core
