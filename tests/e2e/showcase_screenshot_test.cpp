@@ -1,0 +1,298 @@
+// The showcase scene drawn by Mesa's software renderer in a 720x1280 window, started as
+// `--scene Showcase` starts it: every label on screen and clear of the others, the pieces drawn
+// where the camera projects them, the cubes shown exactly while they are awake, and a ball
+// dragged into the box with the input overlay reporting the drag.
+// PH_SHOT_DIR=<folder> keeps the pictures there to look at.
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/systems.h"
+#include "engine/content/content_source.h"
+#include "engine/content/registry.h"
+#include "engine/content/resources.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/platform/main_loop.h"
+#include "engine/platform/persistent_path.h"
+#include "engine/platform/window.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_system.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/input/drag_and_drop.h"
+#include "game/registration.h"
+#include "game/startup/game_start_initializer_in_editor.h"
+#include "tests/e2e/scene_lookup.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kContent = fs::path(PH_SOURCE_DIR) / "content";
+constexpr int kWidth = 720;
+constexpr int kHeight = 1280;
+constexpr float kFrame = 1.0f / 60.0f;
+const char* const kScene = "Showcase";
+
+using Rgb = std::array<int, 3>;
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> pixels;  // top row first
+
+    // (x, y) with y up from the bottom row, as the engine's screen points.
+    Rgb At(int x, int y) const {
+        x = std::clamp(x, 0, width - 1);
+        y = std::clamp(height - 1 - y, 0, height - 1);
+        return pixels[static_cast<size_t>(y * width + x)];
+    }
+};
+
+Picture Load(const fs::path& file) {
+    Picture picture;
+    int n = 0;
+    stbi_uc* data = stbi_load(file.string().c_str(), &picture.width, &picture.height, &n, 3);
+    if (!data) return picture;
+    for (int i = 0; i < picture.width * picture.height; ++i)
+        picture.pixels.push_back({data[i * 3], data[i * 3 + 1], data[i * 3 + 2]});
+    stbi_image_free(data);
+    return picture;
+}
+
+bool Near(Rgb pixel, Rgb want, int tolerance) {
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(pixel[c] - want[c]) > tolerance) return false;
+    return true;
+}
+
+// A lit surface keeps its material's hue: the material colour scaled by a light factor.
+bool LooksLitFrom(Rgb pixel, engine::Vec4 material) {
+    const engine::Vec3 m(material.x * 255.0f, material.y * 255.0f, material.z * 255.0f);
+    const engine::Vec3 p(static_cast<float>(pixel[0]), static_cast<float>(pixel[1]), static_cast<float>(pixel[2]));
+    const float factor = glm::dot(p, m) / glm::dot(m, m);
+    return factor > 0.3f && factor < 1.8f && glm::length(p - factor * m) < 0.12f * glm::length(p) + 10.0f;
+}
+
+const Rgb kBackground{34, 54, 94};  // the camera's clear colour
+
+// The program's window start from one scene of the build, stepped by hand at 1/60 s.
+class ShowcaseWindow {
+public:
+    ShowcaseWindow(const fs::path& dataFolder)
+        : _resources(kContent, Registered()), _source(kContent, _registry, _resources) {
+        engine::platform::SetPersistentDataPath(dataFolder);
+        engine::content::Resources::SetCurrent(&_resources);
+        window = std::make_unique<engine::platform::Window>(
+            engine::platform::WindowConfig{.width = kWidth, .height = kHeight, .resizable = false, .vsync = false});
+        engine.SetSceneSource(&_source);
+        app::AddGameSystems(engine, nullptr);
+        render = &engine.AddSystem(std::make_unique<engine::render::RenderSystem>());
+        loop = std::make_unique<engine::platform::MainLoop>(engine, *window);
+        Core::GameStartInitializerInEditor::StartFromScene(kScene);
+    }
+    ~ShowcaseWindow() {
+        loop.reset();
+        engine::content::Resources::SetCurrent(nullptr);
+    }
+    double Time() const { return static_cast<double>(_frames) * kFrame; }
+    void Frame() {
+        loop->RunFrame(kFrame);
+        ++_frames;
+    }
+    void RunTo(double seconds) {
+        while (Time() + 1e-6 < seconds) Frame();
+    }
+
+private:
+    engine::content::Registry& Registered() {
+        game::RegisterGameTypes(_registry);
+        return _registry;
+    }
+    int64_t _frames = 0;
+    engine::content::Registry _registry;
+    engine::content::Resources _resources;
+    engine::content::ContentSource _source;
+
+public:
+    std::unique_ptr<engine::platform::Window> window;
+    engine::Engine engine;
+    engine::render::RenderSystem* render = nullptr;
+    std::unique_ptr<engine::platform::MainLoop> loop;
+};
+
+class ShowcasePicture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::log::SetPrinting(false);
+        setenv("SDL_VIDEODRIVER", "offscreen", /*overwrite=*/0);
+        root = fs::temp_directory_path() / ("pillowhop-showcase-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root);
+        if (const char* dir = std::getenv("PH_SHOT_DIR"); dir && *dir) keep = dir;
+    }
+    void TearDown() override {
+        game.reset();
+        fs::remove_all(root);
+        engine::log::SetPrinting(true);
+    }
+
+    // False (with the test skipped or failed) when no GL context can be made.
+    bool Start() {
+        try {
+            game = std::make_unique<ShowcaseWindow>(root / "data");
+        } catch (const std::exception& e) {
+            const char* noGl = std::getenv("PH_NO_GL");
+            if (noGl && std::string(noGl) == "1") {
+                skipped = true;
+                return false;
+            }
+            ADD_FAILURE() << "no OpenGL 3.3 context could be made (" << e.what()
+                          << "). Install Mesa or set PH_NO_GL=1 to skip the window tests.";
+            return false;
+        }
+        return true;
+    }
+
+    // Draws the next frame into a picture.
+    Picture Shoot(const std::string& name) {
+        const fs::path file = (keep.empty() ? root : fs::path(keep)) / (name + ".png");
+        game->render->RequestScreenshot(file);
+        game->Frame();
+        EXPECT_TRUE(game->render->ScreenshotTaken()) << game->render->LastScreenshotError();
+        return Load(file);
+    }
+
+    engine::Object& Find(const std::string& path) {
+        engine::Object* object = e2e::FindObject(game->engine, kScene, path);
+        EXPECT_NE(object, nullptr) << path;
+        if (!object) throw std::runtime_error("no object " + path);
+        return *object;
+    }
+    // Where the main camera draws an object's centre, in window pixels with y up.
+    engine::Vec2 ScreenOf(const engine::Object& object) {
+        const engine::Vec3 at = engine::render::Camera::Main()->WorldToScreenPoint(object.Position());
+        return {at.x, at.y};
+    }
+    // The object's own material, lit, at its projected centre (most of a 5x5 patch).
+    bool DrawnAt(const Picture& picture, const engine::Object& object) {
+        const auto* look = object.GetComponent<engine::render::MeshRenderer>();
+        if (!look) return false;
+        const engine::Vec2 at = ScreenOf(object);
+        int matching = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                matching +=
+                    LooksLitFrom(picture.At(static_cast<int>(at.x) + dx, static_cast<int>(at.y) + dy), look->color);
+        return matching >= 13;
+    }
+    static bool BackgroundAt(const Picture& picture, engine::Vec2 at) {
+        return Near(picture.At(static_cast<int>(at.x), static_cast<int>(at.y)), kBackground, 6);
+    }
+
+    fs::path root;
+    std::string keep;
+    bool skipped = false;
+    std::unique_ptr<ShowcaseWindow> game;
+};
+
+const char* const kLabels[] = {
+    "Title",    "DistanceActivationLabel", "TweenerLabel",      "DragAndDropLabel", "InputOverlayLabel",
+    "InfoText", "DeltaMovementText",       "TotalMovementText",
+};
+
+TEST_F(ShowcasePicture, EveryLabelIsOnScreenApartFromTheOthersAndEachSectionIsDrawnWhereItStands) {
+    if (!Start()) {
+        if (skipped) GTEST_SKIP() << "PH_NO_GL=1 and no GL context";
+        return;
+    }
+    game->RunTo(2.0);
+    const Picture picture = Shoot("showcase");
+    ASSERT_EQ(picture.width, kWidth);
+    ASSERT_EQ(picture.height, kHeight);
+
+    std::vector<std::pair<std::string, engine::ui::Rect>> rects;
+    for (const char* name : kLabels) {
+        engine::Object& label = Find(std::string("Canvas/") + name);
+        const engine::ui::Rect r = label.GetComponent<engine::ui::RectTransform>()->ScreenRect();
+        EXPECT_TRUE(r.min.x >= 0 && r.min.y >= 0 && r.max.x <= kWidth && r.max.y <= kHeight) << name;
+        EXPECT_FALSE(label.GetComponent<engine::ui::Text>()->text.empty()) << name;
+        // Letters in it: pixels far from the clear colour along the rectangle's middle.
+        int ink = 0;
+        for (int x = static_cast<int>(r.min.x); x < static_cast<int>(r.max.x); ++x)
+            for (int y = static_cast<int>(r.min.y); y < static_cast<int>(r.max.y); y += 2)
+                ink += !Near(picture.At(x, y), kBackground, 40);
+        EXPECT_GT(ink, 40) << name << " shows no letters";
+        for (const auto& [other, o] : rects)
+            EXPECT_TRUE(r.max.x <= o.min.x || o.max.x <= r.min.x || r.max.y <= o.min.y || o.max.y <= r.min.y)
+                << name << " overlaps " << other;
+        rects.emplace_back(name, r);
+    }
+    // The right third above the overlay stays free for further sections.
+    for (const auto& [name, r] : rects)
+        EXPECT_TRUE(r.min.y < kHeight * 0.25f || r.max.x < kWidth * 2.0f / 3.0f) << name << " reaches the right third";
+
+    for (const char* path : {"DragAndDrop/Box", "DragAndDrop/Ball1", "DragAndDrop/Ball2", "DragAndDrop/Ball3",
+                             "DistanceActivation/Reference", "TweenedPlatform/Platform"})
+        EXPECT_TRUE(DrawnAt(picture, Find(path))) << path;
+    // Two seconds in the ball has passed the first cube: at least one cube sleeps, one is awake,
+    // and the picture shows exactly the awake ones.
+    int awake = 0;
+    for (const char* path :
+         {"DistanceActivation/Sleeper1", "DistanceActivation/Sleeper2", "DistanceActivation/Sleeper3"}) {
+        engine::Object& cube = Find(path);
+        awake += cube.ActiveSelf();
+        EXPECT_TRUE(cube.ActiveSelf() ? DrawnAt(picture, cube) : BackgroundAt(picture, ScreenOf(cube))) << path;
+    }
+    EXPECT_GE(awake, 1);
+    EXPECT_LE(awake, 2);
+}
+
+TEST_F(ShowcasePicture, ABallDraggedIntoTheBoxGlidesInAndGoesAndTheOverlayReportsTheDrag) {
+    if (!Start()) {
+        if (skipped) GTEST_SKIP() << "PH_NO_GL=1 and no GL context";
+        return;
+    }
+    game->RunTo(1.0);
+    engine::Object& box = Find("DragAndDrop/Box");
+    engine::Ref<engine::Object> ball = &Find("DragAndDrop/Ball2");
+    auto* selector = Find("DragAndDrop/Selector").GetComponent<Core::DragAndDropObjectSelector>();
+    ASSERT_NE(selector, nullptr);
+    auto& events = game->loop->Events();
+    const engine::Vec2 from = ScreenOf(*ball), to = ScreenOf(box);
+    events.PushMouseButtonDown(engine::input::kLeftMouseButton, from);
+    game->Frame();
+    EXPECT_EQ(Find("Canvas/InfoText").GetComponent<engine::ui::Text>()->text, "On tap");
+    EXPECT_EQ(selector->SelectedObject.Get(), ball->GetComponent<Core::DragAndDropObject>());
+    for (int step = 1; step <= 10; ++step) {
+        events.PushMouseMove(from + (to - from) * (static_cast<float>(step) / 10.0f));
+        game->Frame();
+    }
+    EXPECT_NE(Find("Canvas/TotalMovementText").GetComponent<engine::ui::Text>()->text,
+              "Total movement is (0.00, 0.00, 0.00)");
+    events.PushMouseButtonUp(engine::input::kLeftMouseButton, to);
+    game->Frame();
+    EXPECT_EQ(Find("Canvas/InfoText").GetComponent<engine::ui::Text>()->text, "On tap up");
+    game->Frame();
+    EXPECT_EQ(Find("Canvas/TotalMovementText").GetComponent<engine::ui::Text>()->text,
+              "Total movement is (0.00, 0.00, 0.00)");
+    EXPECT_TRUE(ball) << "it glides into the box first";
+    game->RunTo(game->Time() + 0.7);
+    EXPECT_FALSE(ball) << "consumed once the glide has ended";
+    EXPECT_EQ(selector->objectsToSelect.size(), 2u);
+    const Picture picture = Shoot("showcase-dropped");
+    EXPECT_TRUE(BackgroundAt(picture, from)) << "nothing left where the ball was";
+}
+
+}  // namespace
