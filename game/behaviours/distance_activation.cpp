@@ -1,5 +1,7 @@
 #include "game/behaviours/distance_activation.h"
 
+#include <string>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -18,9 +20,9 @@ ObjectActivator* ActivatedObject::GetObjectActivator() const { return _objectAct
 
 void ActivatedObject::Start() {
     if (!disable) return;
-    engine::Object& holder = Owner().GetScene()
-                                 ? Owner().GetScene()->CreateObject(Owner().Name() + "_ObjectActivator")
-                                 : engine::Engine::Current().CreateObject(Owner().Name() + "_ObjectActivator");
+    const std::string name = Owner().Name() + "_ObjectActivator";
+    engine::Scene* scene = Owner().GetScene();
+    engine::Object& holder = scene ? scene->CreateObject(name) : engine::Engine::Current().CreateObject(name);
     _objectActivator = &AddObjectActivatorComponent(holder);
     engine::Ref<ObjectActivator> activator = _objectActivator;
     engine::Ref<ActivatedObject> self = this;
