@@ -122,6 +122,9 @@ TEST_F(DragAndDropTest, AReleaseIsJudgedByTheAngleToTheTargetAndAnimateDropKeeps
         EXPECT_TRUE(Listed(object));
         EXPECT_GT(owner.Position().x, 0.0f) << "on its way to the target";
         EXPECT_LT(owner.Position().x, target->Position().x);
+        Press(owner.Position());
+        EXPECT_EQ(selector->SelectedObject.Get(), &object) << "pickable during the glide";
+        Release(owner.Position());
         for (int i = 0; i < 20 && alive; ++i) Frame();
         EXPECT_FALSE(alive) << "destroyed once the glide has ended";
         EXPECT_TRUE(selector->objectsToSelect.empty());
