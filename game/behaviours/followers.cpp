@@ -28,11 +28,12 @@ void FollowerBase::LateUpdate() {
     _targetPos = speedCalculator.CurrentValue();
 
     engine::Object& self = Owner();
-    const bool rotates = rotationType == RotationType::Mimic || rotationType == RotationType::LookAt;
+    const engine::Vec3 toTarget = target->Position() - self.Position();
+    // On top of the target there is nothing to look at; the follower keeps its rotation.
+    const bool rotates =
+        rotationType == RotationType::Mimic || (rotationType == RotationType::LookAt && glm::length(toTarget) > 1e-6f);
     if (rotates) {
-        const engine::Quat wanted = rotationType == RotationType::Mimic
-                                        ? target->Rotation()
-                                        : LookRotation(target->Position() - self.Position());
+        const engine::Quat wanted = rotationType == RotationType::Mimic ? target->Rotation() : LookRotation(toTarget);
         _targetRot = rotateDirectly ? wanted : SlerpClamped(self.Rotation(), wanted, dt * rotationSpeed);
     }
     self.SetPosition(_targetPos - _offset);

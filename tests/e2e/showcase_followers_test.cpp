@@ -14,6 +14,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
@@ -40,15 +41,28 @@ Object& Find(Object& root, const char* path) {
     return *at;
 }
 
-TEST(ShowcaseFollowers, TheFollowerTrailsThePursuerChasesTheTagFacesTheCameraAndTheFogIsOn) {
+struct ShowcaseFollowers : ::testing::Test {
+    static std::filesystem::path Content() { return std::filesystem::path(PH_SOURCE_DIR) / "content"; }
+    static std::unique_ptr<engine::content::Registry> Registered() {
+        auto registry = std::make_unique<engine::content::Registry>();
+        game::RegisterGameTypes(*registry);
+        return registry;
+    }
+
     engine::log::Capture capture;
-    const std::filesystem::path content = std::filesystem::path(PH_SOURCE_DIR) / "content";
-    engine::content::Registry registry;
-    game::RegisterGameTypes(registry);
-    engine::content::Resources resources(content, registry);
-    engine::content::ContentSource source(content, registry, resources);
+    std::unique_ptr<engine::content::Registry> registry = Registered();
+    engine::content::Resources resources{Content(), *registry};
+    engine::content::ContentSource source{Content(), *registry, resources};
     engine::Engine engine;
-    engine.AddSystem(std::make_unique<engine::render::RenderSystem>());
+
+    ShowcaseFollowers() {
+        engine.AddSystem(std::make_unique<engine::render::RenderSystem>());
+        engine.SetSceneSource(&source);
+    }
+    ~ShowcaseFollowers() override { engine::render::RenderSettings::Reset(); }
+};
+
+TEST_F(ShowcaseFollowers, TheFollowerTrailsThePursuerChasesTheTagFacesTheCameraAndTheFogIsOn) {
     engine.CreateScene("Showcase");
     Object& camera = engine.CreateObject("Camera");
     camera.SetPosition({10, 2, -8});
@@ -77,7 +91,26 @@ TEST(ShowcaseFollowers, TheFollowerTrailsThePursuerChasesTheTagFacesTheCameraAnd
     EXPECT_NEAR(pursuer.Position().y, target.Position().y, 1e-4f) << "on the target's ground plane";
     EXPECT_TRUE(engine::render::RenderSettings::Current().fog);
     EXPECT_TRUE(capture.Lines().empty()) << ::testing::PrintToString(capture.Texts());
-    engine::render::RenderSettings::Reset();
+}
+
+TEST_F(ShowcaseFollowers, AFollowerWiredInContentAsksItsGetterForTheTaggedObject) {
+    source.AddSceneText("Chase", R"({"objects": [
+      {"name": "Prey", "tag": "Prey", "position": [3, 0, 0]},
+      {"name": "Getter", "components": [{"type": "Core.TargetGetterByTag", "fields": {"targetTag": "Prey"}}]},
+      {"name": "Follower", "components": [{"type": "Core.FollowerWithTarget", "fields": {
+        "targetGetter": "Getter", "rotationType": "Dont", "speedCalculator": {"speedCalculatorType": "Direct"}}}]}
+    ]})");
+    engine.RequestLoadScene("Chase");
+    engine.Frame(1.0f / 60.0f);
+    engine::Scene* scene = engine.GetSceneByName("Chase");
+    ASSERT_NE(scene, nullptr) << ::testing::PrintToString(capture.Texts());
+    Object* prey = scene->FindRoot("Prey");
+    auto* follower = scene->FindRoot("Follower")->GetComponent<Core::FollowerWithTarget>();
+    ASSERT_NE(follower, nullptr);
+    EXPECT_EQ(follower->Target(), prey);
+    prey->SetPosition({4, 0, 0});
+    engine.Frames(2, 1.0f / 60.0f);
+    EXPECT_NEAR(follower->Owner().Position().x, 1.0f, 1e-5f);
 }
 
 }  // namespace
