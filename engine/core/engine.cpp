@@ -441,6 +441,23 @@ std::vector<Scene*> Engine::AllScenes() const {
     return scenes;
 }
 
+namespace {
+Object* FindTagged(Object& object, std::string_view tag) {
+    if (!object.ActiveInHierarchy()) return nullptr;
+    if (object.CompareTag(tag)) return &object;
+    for (size_t i = 0; i < object.ChildCount(); ++i)
+        if (Object* found = FindTagged(object.Child(i), tag)) return found;
+    return nullptr;
+}
+}  // namespace
+
+Object* Engine::FindWithTag(std::string_view tag) const {
+    for (Scene* scene : AllScenes())
+        for (size_t i = 0; i < scene->RootCount(); ++i)
+            if (Object* found = FindTagged(scene->RootAt(i), tag)) return found;
+    return nullptr;
+}
+
 Scene* Engine::GetSceneByName(std::string_view name) const {
     for (const auto& s : _scenes)
         if (s->_loaded && s->Name() == name) return s.get();

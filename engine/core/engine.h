@@ -144,6 +144,9 @@ public:
         return nullptr;
     }
 
+    // The first active object tagged `tag`, in the same order as FindComponents; nullptr when none.
+    Object* FindWithTag(std::string_view tag) const;
+
     // --- time
     TimeState& GetTime() { return _time; }
     const EngineConfig& Config() const { return _config; }

@@ -22,6 +22,8 @@ void Time::SetTimeScale(float scale) { T().timeScale = std::max(0.0f, scale); }
 float Time::TimeSinceStart() { return static_cast<float>(T().time); }
 float Time::UnscaledTimeSinceStart() { return static_cast<float>(T().unscaledTime); }
 uint64_t Time::FrameCount() { return T().frameCount; }
+int32_t Time::TargetFrameRate() { return T().targetFrameRate; }
+void Time::SetTargetFrameRate(int32_t framesPerSecond) { T().targetFrameRate = framesPerSecond; }
 const TimeState& Time::State() { return T(); }
 
 namespace detail {

@@ -15,6 +15,9 @@ struct TimeState {
     double fixedTime = 0.0;     // scaled time of the latest physics step
     uint64_t frameCount = 0;
     bool inFixedStep = false;
+    // Frames per second the window's loop aims at; 0 or less leaves its own pacing (vsync or
+    // its default cap). Headless runs step a fixed frame time and ignore it.
+    int32_t targetFrameRate = -1;
 };
 
 // Static access to the current engine's clock; valid while an Engine exists.
@@ -32,6 +35,8 @@ public:
     static float UnscaledTimeSinceStart();
     static float RealtimeSinceStartup() { return UnscaledTimeSinceStart(); }
     static uint64_t FrameCount();
+    static int32_t TargetFrameRate();
+    static void SetTargetFrameRate(int32_t framesPerSecond);
     static const TimeState& State();
 };
 

@@ -72,6 +72,11 @@ double FrameCapWait(double frameSeconds, double maxFramesPerSecond) {
     return std::max(0.0, 1.0 / maxFramesPerSecond - frameSeconds);
 }
 
+double FrameRateCap(int32_t targetFrameRate, bool vsync, double maxFramesPerSecond) {
+    if (targetFrameRate > 0) return targetFrameRate;
+    return vsync ? 0.0 : maxFramesPerSecond;
+}
+
 bool MainLoop::RunFrame() {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     const uint64_t now = SDL_GetPerformanceCounter();
@@ -79,11 +84,9 @@ bool MainLoop::RunFrame() {
         _lastCounter == 0 ? 1.0f / 60.0f : static_cast<float>(static_cast<double>(now - _lastCounter) / frequency);
     _lastCounter = now;
     const bool open = RunFrame(dt);
-    if (!_window.HasVsync()) {
-        const double took = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-        if (const double wait = FrameCapWait(took, _config.maxFramesPerSecond); wait > 0)
-            SDL_Delay(static_cast<uint32_t>(wait * 1000.0));
-    }
+    const double cap = FrameRateCap(_engine.GetTime().targetFrameRate, _window.HasVsync(), _config.maxFramesPerSecond);
+    const double took = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+    if (const double wait = FrameCapWait(took, cap); wait > 0) SDL_Delay(static_cast<uint32_t>(wait * 1000.0));
     return open;
 }
 

@@ -47,6 +47,10 @@ struct MainLoopConfig {
 // apart; 0 when the frame already took that long or there is no cap (0 or less).
 double FrameCapWait(double frameSeconds, double maxFramesPerSecond);
 
+// The frames per second the loop holds to: the engine's target frame rate (Time::TargetFrameRate)
+// when one is set, even with vsync; else `maxFramesPerSecond` without vsync; else none (0).
+double FrameRateCap(int32_t targetFrameRate, bool vsync, double maxFramesPerSecond);
+
 class MainLoop {
 public:
     // Throws render::RenderError when the OpenGL renderer cannot start in the window's context.
@@ -55,8 +59,8 @@ public:
     MainLoop(const MainLoop&) = delete;
     MainLoop& operator=(const MainLoop&) = delete;
 
-    // One frame on the real clock, capped to maxFramesPerSecond when the window has no vsync. False
-    // once the loop should end (the frame still ran).
+    // One frame on the real clock, spaced by FrameRateCap. False once the loop should end (the
+    // frame still ran).
     bool RunFrame();
     // One frame of exactly `unscaledDeltaTime` seconds (clamped to 0..maxDeltaTime), for tests and
     // repeatable recordings.

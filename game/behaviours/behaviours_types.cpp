@@ -4,11 +4,15 @@
 #include "engine/input/key.h"
 #include "engine/physics/rigidbody.h"
 #include "game/behaviours/collectables.h"
+#include "game/behaviours/debug_tools.h"
 #include "game/behaviours/distance_activation.h"
 #include "game/behaviours/executor.h"
+#include "game/behaviours/followers.h"
 #include "game/behaviours/object_effects.h"
 #include "game/behaviours/scene_helpers.h"
+#include "game/behaviours/tap_torque.h"
 #include "game/behaviours/transform_tweener.h"
+#include "game/behaviours/world_label.h"
 
 namespace Core {
 
@@ -85,6 +89,90 @@ void RegisterKeys(engine::content::Registry& registry) {
                                          {"F12", Key::F12}});
 }
 
+// FollowerBase is abstract in use, so its fields are registered on each follower.
+template <class F>
+engine::content::RecordBuilder<F> AddFollowerFields(engine::content::RecordBuilder<F> builder) {
+    builder.Field("speedCalculator", &FollowerBase::speedCalculator)
+        .Field("rotateDirectly", &FollowerBase::rotateDirectly)
+        .Field("rotationType", &FollowerBase::rotationType)
+        .Field("rotationSpeed", &FollowerBase::rotationSpeed);
+    return builder;
+}
+
+void RegisterFollowers(engine::content::Registry& registry) {
+    registry.AddEnum<RotationType>(
+        "Core.RotationType",
+        {{"Mimic", RotationType::Mimic}, {"LookAt", RotationType::LookAt}, {"Dont", RotationType::Dont}});
+    AddFollowerFields(registry.AddComponent<Follower>("Core.Follower")).Field("target", &Follower::target);
+    AddFollowerFields(registry.AddComponent<FollowerWithTarget>("Core.FollowerWithTarget"))
+        .Field("targetGetter", &FollowerWithTarget::targetGetter);
+    registry.AddComponent<TargetGetterByTag>("Core.TargetGetterByTag")
+        .Field("targetTag", &TargetGetterByTag::targetTag);
+    registry.AddComponent<TargetGetterTagWithChildren>("Core.TargetGetterTagWithChildren")
+        .Field("targetTag", &TargetGetterTagWithChildren::targetTag)
+        .Field("parent", &TargetGetterTagWithChildren::parent);
+    registry.AddComponent<Pursuer>("Core.Pursuer")
+        .Field("target", &Pursuer::target)
+        .Field("stopDistance", &Pursuer::stopDistance)
+        .Field("stopLookingDistance", &Pursuer::stopLookingDistance)
+        .Field("smoothTime", &Pursuer::smoothTime)
+        .Field("rotationLerpSpeed", &Pursuer::rotationLerpSpeed)
+        .Field("maxVelocityMagnitude", &Pursuer::maxVelocityMagnitude)
+        .Field("maxDistanceToTarget", &Pursuer::maxDistanceToTarget)
+        .Field("projectionRotationAngle", &Pursuer::projectionRotationAngle);
+    registry.AddComponent<PursuerWithPhysics>("Core.PursuerWithPhysics").Inherits<Pursuer>();
+    registry.AddComponent<RigidBodyBase>("Core.RigidBodyBase")
+        .Field("getFromRelativesType", &RigidBodyBase::getFromRelativesType)
+        .Field("rigidbody", &RigidBodyBase::rigidbody);
+    registry.AddComponent<AdditionalVelocityApplier>("Core.AdditionalVelocityApplier")
+        .Inherits<RigidBodyBase>()
+        .Field("additionalVelocity", &AdditionalVelocityApplier::additionalVelocity);
+    registry.AddComponent<BodyController>("Core.BodyController");
+}
+
+void RegisterDebugTools(engine::content::Registry& registry) {
+    registry.AddComponent<FrameRateTester>("Core.FrameRateTester")
+        .Field("setTargetFrameRate", &FrameRateTester::setTargetFrameRate)
+        .Field("targetFrameRate", &FrameRateTester::targetFrameRate)
+        .Field("testRandom", &FrameRateTester::testRandom);
+    registry.AddStruct<ObjectBasedLogger::LogData>("Core.LogData")
+        .Field("log", &ObjectBasedLogger::LogData::log)
+        .Field("time", &ObjectBasedLogger::LogData::time);
+    registry.AddComponent<ObjectBasedLogger>("Core.ObjectBasedLogger")
+        .Field("logs", &ObjectBasedLogger::logs)
+        .Method("Clear", &ObjectBasedLogger::Clear);
+    registry.AddComponent<SpeedTest>("Core.SpeedTest").Field("SpeedCalculator", &SpeedTest::SpeedCalculator);
+    registry.AddComponent<CustomGizmo>("Core.CustomGizmo")
+        .Field("hide", &CustomGizmo::hide)
+        .Field("onlyOnSelected", &CustomGizmo::onlyOnSelected)
+        .Field("radius", &CustomGizmo::radius)
+        .Field("color", &CustomGizmo::color);
+    registry.AddComponent<RangeBehaviour>("Core.RangeBehaviour")
+        .Inherits<CenterTransform>()
+        .Field("showRange", &RangeBehaviour::showRange)
+        .Field("color", &RangeBehaviour::color)
+        .Field("range", &RangeBehaviour::range);
+    registry.AddComponent<AINameTag>("Core.AINameTag").Field("offsetTarget", &AINameTag::offsetTarget);
+    registry.AddComponent<EnvironmentSettingsSetter>("Core.EnvironmentSettingsSetter")
+        .Field("executeTime", &EnvironmentSettingsSetter::executeTime)
+        .Field("fog", &EnvironmentSettingsSetter::fog)
+        .Field("fogDensity", &EnvironmentSettingsSetter::fogDensity)
+        .Field("fogColor", &EnvironmentSettingsSetter::fogColor)
+        .Field("fogMode", &EnvironmentSettingsSetter::fogMode)
+        .Field("changeSkybox", &EnvironmentSettingsSetter::changeSkybox)
+        .Field("skybox", &EnvironmentSettingsSetter::skybox)
+        .Method("Execute", &EnvironmentSettingsSetter::Execute);
+    registry.AddComponent<ParticleFilterer>("Core.ParticleFilterer")
+        .Field("layerMask", &ParticleFilterer::layerMask)
+        .Field("tagValuesToCheck", &ParticleFilterer::tagValuesToCheck)
+        .Field("radius", &ParticleFilterer::radius)
+        .Field("checkTransform", &ParticleFilterer::checkTransform);
+    registry.AddComponent<T>("Core.T").Field("rigid", &T::rigid).Field("t", &T::t);
+    registry.AddComponent<WorldLabelAnchor>("Core.WorldLabelAnchor")
+        .Field("target", &WorldLabelAnchor::target)
+        .Field("worldOffset", &WorldLabelAnchor::worldOffset);
+}
+
 }  // namespace
 
 void RegisterBehavioursTypes(engine::content::Registry& registry) {
@@ -149,6 +237,8 @@ void RegisterBehavioursTypes(engine::content::Registry& registry) {
         .Field("points", &TransformTweenerLoop::points)
         .Field("tweenTime", &TransformTweenerLoop::tweenTime)
         .Field("pause", &TransformTweenerLoop::pause);
+    RegisterFollowers(registry);
+    RegisterDebugTools(registry);
 }
 
 }  // namespace Core

@@ -1,11 +1,12 @@
 #pragma once
-// Bases that level set-up components build on: a named centre point, and a finder of one related
-// component on the own object, its ancestors or its children.
+// Bases that level set-up components build on: a named centre point (with an editor range), and a
+// finder of one related component on the own object, its ancestors or its children.
 
 #include <cstdint>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/math.h"
 
 namespace engine {
 class Object;
@@ -20,6 +21,14 @@ public:
 
     // `center`, or the own object while `center` is unset (or destroyed).
     engine::Object& Center() const;
+};
+
+// The editor's wire sphere of `range` around Center; the game draws nothing and keeps the fields.
+class RangeBehaviour : public CenterTransform {
+public:
+    bool showRange = false;
+    engine::Vec4 color{1.0f};
+    float range = 0.0f;  // metres
 };
 
 enum class GetFromRelativesType : int32_t {

@@ -37,6 +37,11 @@ public:
     engine::Vec3 targetValue{0.0f};
 
     engine::Vec3 CurrentValue() const { return _currentValue; }
+    // Current and target value become `value`, at rest: the follow starts from there.
+    void Reset(engine::Vec3 value) {
+        _currentValue = targetValue = value;
+        _currentVelocity = engine::Vec3(0.0f);
+    }
 
     void Update();
     void Step(float dt);

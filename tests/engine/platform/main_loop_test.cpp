@@ -152,3 +152,11 @@ TEST(FrameCap, AFastFrameWaitsOutTheRestOfItsShareAndASlowOneNotAtAll) {
     EXPECT_EQ(engine::platform::FrameCapWait(0.05, 60.0), 0.0);
     EXPECT_EQ(engine::platform::FrameCapWait(0.001, 0.0), 0.0) << "no cap";
 }
+
+TEST(FrameCap, TheEnginesTargetFrameRateWinsOverVsyncAndTheDefaultCap) {
+    using engine::platform::FrameRateCap;
+    EXPECT_EQ(FrameRateCap(30, true, 60.0), 30.0);
+    EXPECT_EQ(FrameRateCap(200, false, 60.0), 200.0);
+    EXPECT_EQ(FrameRateCap(-1, false, 60.0), 60.0) << "no target: the loop's own cap";
+    EXPECT_EQ(FrameRateCap(0, true, 60.0), 0.0) << "no target with vsync: no cap";
+}
