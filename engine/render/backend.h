@@ -20,6 +20,7 @@
 namespace engine::render {
 
 class ParticleSystem;
+class RenderTexture;
 
 // Thrown for what a renderer cannot do (no GL context, a shader that does not compile, a file that
 // cannot be written); the text names what failed.
@@ -71,6 +72,10 @@ public:
     virtual void DrawFrame(const FrameView& frame) = 0;
     // The frame just drawn (call before it is presented). Throws RenderError when there is none.
     virtual Image ReadPixels() = 0;
+    // Draws `frame` (gathered for a camera with a target texture, no overlays) into `target` and
+    // reads the pixels back into target.Texture(). This default, the null renderer's, draws no
+    // scene and clears the pixels to the frame's background colour.
+    virtual void DrawToTexture(const FrameView& frame, RenderTexture& target);
     // "null", or the GL version and renderer, for logs.
     virtual std::string Description() const = 0;
 };

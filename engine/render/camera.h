@@ -7,6 +7,7 @@
 // is plain math and works without a window.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -14,6 +15,7 @@
 
 namespace engine::render {
 
+class RenderTexture;
 using engine::Ray;
 
 enum class CameraClearMode : int32_t {
@@ -30,9 +32,16 @@ public:
     float farClipPlane = 1000.0f;
     CameraClearMode clearMode = CameraClearMode::Sky;
     Vec4 backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+    // Draws into this texture instead of the screen (see render_texture.h); nullptr: the screen.
+    std::shared_ptr<RenderTexture> targetTexture;
+    // Content's way to give a camera a target: both above 0 and no target yet make one of this
+    // size when the camera is set up.
+    int32_t targetTextureWidth = 0;
+    int32_t targetTextureHeight = 0;
 
-    // The first enabled camera on an object tagged "MainCamera", else the first enabled camera, in
-    // the order they were enabled; nullptr when there is none. This is the camera that draws.
+    // The first enabled camera without a target texture on an object tagged "MainCamera", else the
+    // first such camera, in the order they were enabled; nullptr when there is none. This is the
+    // camera that draws the screen.
     static Camera* Main();
     static const std::vector<Camera*>& AllEnabled();
 
@@ -40,12 +49,20 @@ public:
     static float Aspect();
     static Vec2 ScreenSize();
 
+    // The pixels this camera draws: its target texture's size, else the screen's.
+    Vec2 PixelSize() const;
+
+    // Draws this camera into its target texture now, enabled or not (a disabled camera draws only
+    // on demand). Throws std::logic_error when it has no target texture; with no render system
+    // running, nothing is drawn.
+    void Render();
+
     // World to camera space (+z ahead), from the object's position and rotation (scale ignored).
     Mat4 ViewMatrix() const;
     // Camera space to clip space, OpenGL depth range (-1..1).
     Mat4 ProjectionMatrix() const;
 
-    // x, y in screen pixels; z the distance in metres in front of the camera, along its forward
+    // x, y in pixels of PixelSize(); z the distance in metres in front of the camera, along its forward
     // axis (negative behind it).
     Vec3 WorldToScreenPoint(Vec3 world) const;
     // The inverse: the world point at screen pixel (x, y) and depth z metres in front.
@@ -54,6 +71,7 @@ public:
     Ray ScreenPointToRay(Vec2 screenPixels) const;
 
 protected:
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 };

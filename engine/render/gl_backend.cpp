@@ -11,7 +11,9 @@
 #include <unordered_map>
 
 #include "engine/core/log.h"
+#include "engine/render/gl_texture_target.h"
 #include "engine/render/particles.h"
+#include "engine/render/render_texture.h"
 #include "engine/render/shaders.h"
 
 namespace engine::render {
@@ -113,6 +115,7 @@ public:
     bool Draws() const override { return true; }
     void DrawFrame(const FrameView& frame) override;
     Image ReadPixels() override;
+    void DrawToTexture(const FrameView& frame, RenderTexture& target) override;
     std::string Description() const override { return _description; }
 
 private:
@@ -139,6 +142,8 @@ private:
     std::vector<uint32_t> _particleIndices;
     uint64_t _frame = 0;
     Vec2 _drawn{0.0f};
+    GlTextureTarget _textureTarget;
+    bool _drawingTexture = false;
 };
 
 GlBackend::GlBackend() {
@@ -242,7 +247,7 @@ void GlBackend::DrawFrame(const FrameView& frame) {
         glDepthMask(GL_TRUE);
     }
     DrawOverlays(frame);
-    DrawImmediateMode();
+    if (!_drawingTexture) DrawImmediateMode();
     glBindVertexArray(0);
     if (_frame % 60 == 0) Evict();
 }
@@ -468,6 +473,23 @@ void GlBackend::Evict() {
             ++it;
         }
     }
+}
+
+void GlBackend::DrawToTexture(const FrameView& frame, RenderTexture& target) {
+    const Vec2 screen = _drawn;  // ReadPixels still means the screen's last frame
+    _textureTarget.Begin(target.Width(), target.Height());
+    _drawingTexture = true;
+    try {
+        DrawFrame(frame);
+    } catch (...) {
+        _drawingTexture = false;
+        _textureTarget.End(nullptr);
+        _drawn = screen;
+        throw;
+    }
+    _drawingTexture = false;
+    _textureTarget.End(target.Texture().get());
+    _drawn = screen;
 }
 
 Image GlBackend::ReadPixels() {

@@ -10,7 +10,21 @@ Material::Material(Vec4 color) {
 }
 
 bool Material::HasProperty(std::string_view property) const {
-    return HasColor(property) || _floats.find(property) != _floats.end();
+    return HasColor(property) || _floats.find(property) != _floats.end() || HasTexture(property);
+}
+
+std::shared_ptr<CpuTexture> Material::GetTexture(std::string_view property) const {
+    const auto it = _textures.find(property);
+    return it == _textures.end() ? nullptr : it->second;
+}
+
+void Material::SetTexture(std::string_view property, std::shared_ptr<CpuTexture> texture) {
+    const auto it = _textures.find(property);
+    if (it != _textures.end()) {
+        it->second = std::move(texture);
+        return;
+    }
+    _textures.emplace(std::string(property), std::move(texture));
 }
 
 Vec4 Material::GetColor(std::string_view property) const {

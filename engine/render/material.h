@@ -6,6 +6,7 @@
 // A Material is a value: copying it makes an independent material.
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -14,6 +15,8 @@
 #include "engine/core/math.h"
 
 namespace engine::render {
+
+class CpuTexture;
 
 inline constexpr std::string_view kColorProperty = "_Color";
 inline constexpr std::string_view kEmissionColorProperty = "_EmissionColor";
@@ -36,6 +39,12 @@ public:
     float GetFloat(std::string_view property) const;
     void SetFloat(std::string_view property, float value);
 
+    // Named textures, kept for game code (a painted texture); the lit shader samples none. A
+    // copied material shares the texture objects. A missing texture reads as nullptr.
+    bool HasTexture(std::string_view property) const { return _textures.find(property) != _textures.end(); }
+    std::shared_ptr<CpuTexture> GetTexture(std::string_view property) const;
+    void SetTexture(std::string_view property, std::shared_ptr<CpuTexture> texture);
+
     // Shorthands for "_Color".
     Vec4 Color() const { return GetColor(kColorProperty); }
     void SetColor(Vec4 color) { SetColor(kColorProperty, color); }
@@ -53,6 +62,7 @@ private:
     std::map<std::string, Vec4, std::less<>> _colors;
     std::map<std::string, float, std::less<>> _floats;
     std::set<std::string, std::less<>> _keywords;
+    std::map<std::string, std::shared_ptr<CpuTexture>, std::less<>> _textures;
 };
 
 }  // namespace engine::render

@@ -41,13 +41,13 @@ void RenderSystem::RequestScreenshot(std::filesystem::path file) {
 
 const FrameView& RenderSystem::BuildFrame() {
     FrameView& f = _frame;
-    f.screenSize = Camera::ScreenSize();
+    f.screenSize = _targetCamera ? _targetCamera->PixelSize() : Camera::ScreenSize();
     f.settings = RenderSettings::Current();
     f.opaque.clear();
     f.transparent.clear();
     f.particles.clear();
 
-    Camera* camera = Camera::Main();
+    Camera* camera = _targetCamera ? _targetCamera : Camera::Main();
     f.hasCamera = camera != nullptr;
     if (camera) {
         f.view = camera->ViewMatrix();
@@ -93,6 +93,10 @@ const FrameView& RenderSystem::BuildFrame() {
             if (system->ParticleCount() > 0) f.particles.push_back(system);
     }
 
+    if (_targetCamera) {
+        f.overlays = nullptr;  // the UI belongs to the screen
+        return f;
+    }
     _overlayLists.resize(_overlaySources.size());
     const std::vector<Overlay2DSource*> sources = _overlaySources;  // a source may remove itself
     for (size_t i = 0; i < sources.size(); ++i) {
@@ -109,6 +113,7 @@ const FrameView& RenderSystem::BuildFrame() {
 }
 
 void RenderSystem::OnRender() {
+    DrawTargetCameras();
     if (!_backend->Draws()) {
         if (_screenshot) {
             _screenshotError =

@@ -50,9 +50,16 @@ public:
 
     uint64_t FramesDrawn() const { return _framesDrawn; }
 
+    // Draws `camera` into its target texture now and reads the pixels back (render_texture.h).
+    // Enabled cameras with a target texture are drawn this way at each render step, before the
+    // screen. A camera without a target texture is left alone.
+    void RenderCamera(Camera& camera);
+
     void OnRender() override;
 
 private:
+    void DrawTargetCameras();
+
     std::unique_ptr<RenderBackend> _backend;
     std::vector<Overlay2DSource*> _overlaySources;
     std::vector<DrawList2D> _overlayLists;
@@ -61,6 +68,7 @@ private:
     bool _screenshotTaken = false;
     std::string _screenshotError;
     uint64_t _framesDrawn = 0;
+    Camera* _targetCamera = nullptr;  // while BuildFrame gathers for a render texture
 };
 
 }  // namespace engine::render

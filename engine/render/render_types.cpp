@@ -5,6 +5,7 @@
 #include "engine/render/light.h"
 #include "engine/render/particles.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/render_texture.h"
 #include "engine/render/renderer.h"
 
 namespace engine::render {
@@ -61,7 +62,11 @@ void RegisterRenderTypes(content::Registry& r) {
         .Field("nearClipPlane", &Camera::nearClipPlane)
         .Field("farClipPlane", &Camera::farClipPlane)
         .Field("clearMode", &Camera::clearMode)
-        .Field("backgroundColor", &Camera::backgroundColor);
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("targetTextureWidth", &Camera::targetTextureWidth)
+        .Range(0, kMaxRenderTextureSize)
+        .Field("targetTextureHeight", &Camera::targetTextureHeight)
+        .Range(0, kMaxRenderTextureSize);
 
     r.AddComponent<DirectionalLight>("Engine.DirectionalLight")
         .Field("color", &DirectionalLight::color)

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/ui/sprite.h"
+
 namespace engine::ui {
 
 namespace {
@@ -31,7 +33,16 @@ float StartAngle(int32_t origin) {
 }
 }  // namespace
 
+void Image::SetSprite(std::shared_ptr<const Sprite> sprite) {
+    if (sprite)
+        SetTexture(sprite->Texture(), sprite->UvMin(), sprite->UvMax());
+    else
+        SetTexture(nullptr);
+    _sprite = std::move(sprite);
+}
+
 void Image::SetTexture(std::shared_ptr<const render::CpuTexture> texture, Vec2 uvMin, Vec2 uvMax) {
+    _sprite.reset();
     _texture = std::move(texture);
     _uvMin = uvMin;
     _uvMax = uvMax;

@@ -10,6 +10,8 @@
 
 namespace engine::ui {
 
+class Sprite;
+
 enum class ImageType : int32_t {
     Simple = 0,  // the whole rectangle
     Filled = 1,  // the part given by fillAmount, fillMethod and fillOrigin
@@ -35,6 +37,9 @@ public:
     void SetTexture(std::shared_ptr<const render::CpuTexture> texture, Vec2 uvMin = Vec2(0.0f),
                     Vec2 uvMax = Vec2(1.0f));
     const std::shared_ptr<const render::CpuTexture>& Texture() const { return _texture; }
+    // Shows the sprite's texture rectangle (nullptr: the plain colour). The image keeps it alive.
+    void SetSprite(std::shared_ptr<const Sprite> sprite);
+    const std::shared_ptr<const Sprite>& GetSprite() const { return _sprite; }
 
     void Draw(DrawContext& context, const ui::Rect& rect) override;
 
@@ -43,6 +48,7 @@ private:
     void DrawRadial(DrawContext& context, const ui::Rect& rect, float amount, render::Color32 color) const;
 
     std::shared_ptr<const render::CpuTexture> _texture;
+    std::shared_ptr<const Sprite> _sprite;
     Vec2 _uvMin{0.0f};
     Vec2 _uvMax{1.0f};
 };

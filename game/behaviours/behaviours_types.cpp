@@ -3,12 +3,16 @@
 #include "engine/content/registry.h"
 #include "engine/input/key.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "engine/ui/image.h"
 #include "game/behaviours/collectables.h"
 #include "game/behaviours/debug_tools.h"
 #include "game/behaviours/distance_activation.h"
 #include "game/behaviours/executor.h"
 #include "game/behaviours/followers.h"
+#include "game/behaviours/mesh_tools.h"
 #include "game/behaviours/object_effects.h"
+#include "game/behaviours/painting.h"
 #include "game/behaviours/scene_helpers.h"
 #include "game/behaviours/tap_torque.h"
 #include "game/behaviours/transform_tweener.h"
@@ -17,6 +21,42 @@
 namespace Core {
 
 namespace {
+
+// A painted texture larger than this is more memory than any level needs.
+constexpr double kMaxPaintSize = 4096;
+
+void RegisterMeshTools(engine::content::Registry& registry) {
+    registry.AddComponent<RenderTextureSaver>("Core.RenderTextureSaver").Field("cam", &RenderTextureSaver::cam);
+    registry.AddComponent<ConvertToMeshRenderer>("Core.ConvertToMeshRenderer")
+        .Field("executeTime", &ConvertToMeshRenderer::executeTime)
+        .Field("skinnedMeshRenderers", &ConvertToMeshRenderer::skinnedMeshRenderers)
+        .Field("useTemplate", &ConvertToMeshRenderer::useTemplate)
+        .Field("templateObject", &ConvertToMeshRenderer::templateObject)
+        .Method("CollectChildSkinnedMeshRenderers", &ConvertToMeshRenderer::CollectChildSkinnedMeshRenderers)
+        .Method("ConvertChildren", &ConvertToMeshRenderer::ConvertChildren);
+    registry.AddComponent<ShadowCastingSetter>("Core.ShadowCastingSetter");
+    registry.AddComponent<SnapshotImage>("Core.SnapshotImage")
+        .Field("executeTime", &SnapshotImage::executeTime)
+        .Field("saver", &SnapshotImage::saver)
+        .Field("imageID", &SnapshotImage::imageID)
+        .Field("image", &SnapshotImage::image)
+        .Method("Execute", &SnapshotImage::Execute);
+    registry.AddStruct<PaintingSlot>("Core.PaintingSlot")
+        .Field("materialIndex", &PaintingSlot::materialIndex)
+        .Field("textureName", &PaintingSlot::textureName);
+    registry.AddComponent<MaterialCloner>("Core.MaterialCloner")
+        .Field("index", &MaterialCloner::index)
+        .Method("Clone", &MaterialCloner::Clone);
+    registry.AddComponent<PaintableTexture>("Core.PaintableTexture")
+        .Field("slot", &PaintableTexture::slot)
+        .Field("paintWidth", &PaintableTexture::paintWidth)
+        .Range(1, kMaxPaintSize)
+        .Field("paintHeight", &PaintableTexture::paintHeight)
+        .Range(1, kMaxPaintSize)
+        .Method("UpdateMaterial", &PaintableTexture::UpdateMaterial)
+        .Method("CopySize", &PaintableTexture::CopySize)
+        .Method("CopyTexture", &PaintableTexture::CopyTexture);
+}
 
 // The input module has no content registration of its own; the key executor is the first
 // content that names a key.
@@ -239,6 +279,7 @@ void RegisterBehavioursTypes(engine::content::Registry& registry) {
         .Field("pause", &TransformTweenerLoop::pause);
     RegisterFollowers(registry);
     RegisterDebugTools(registry);
+    RegisterMeshTools(registry);
 }
 
 }  // namespace Core
