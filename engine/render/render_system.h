@@ -69,6 +69,7 @@ private:
     std::string _screenshotError;
     uint64_t _framesDrawn = 0;
     Camera* _targetCamera = nullptr;  // while BuildFrame gathers for a render texture
+    std::vector<Camera*> _targetCameras;
 };
 
 }  // namespace engine::render

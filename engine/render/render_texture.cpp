@@ -113,10 +113,10 @@ void RenderSystem::RenderCamera(Camera& camera) {
 }
 
 void RenderSystem::DrawTargetCameras() {
-    std::vector<Camera*> cameras;
+    _targetCameras.clear();  // a copy: a draw may enable or disable cameras
     for (Camera* camera : Camera::AllEnabled())
-        if (camera->targetTexture) cameras.push_back(camera);
-    for (Camera* camera : cameras) RenderCamera(*camera);
+        if (camera->targetTexture) _targetCameras.push_back(camera);
+    for (Camera* camera : _targetCameras) RenderCamera(*camera);
 }
 
 }  // namespace engine::render
