@@ -50,8 +50,6 @@ public:
     // Real seconds of slow motion left; 0 when none runs.
     float SlowMotionLeft() const { return _slowLeft; }
     bool IsSquashing() const { return !_squashed.empty(); }
-    // The height factor of the squash `t` seconds into a landing: below 1 first, above 1 after.
-    static float SquashHeight(float t, float amount, float seconds);
 
 protected:
     void OnDisable() override;
@@ -62,6 +60,8 @@ private:
     void EndSlowMotion();
     static void Burst(engine::render::ParticleSystem* system, engine::Vec3 at, int32_t count);
     static void Shake(float amplitude, float seconds);
+    // The height factor of the squash `t` seconds into a landing: below 1 first, above 1 after.
+    static float SquashHeight(float t, float amount, float seconds);
     void StartSquash();
     void UpdateSquash();
     void EndSquash();
