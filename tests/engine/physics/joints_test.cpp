@@ -87,6 +87,27 @@ TEST_F(JointTest, AProjectingJointKeepsAYankedBodyWithinItsDistanceAndMovesNoKin
     EXPECT_LE(widestGap(true), 0.0105f);
 }
 
+TEST_F(JointTest, AProjectingJointBetweenTwoFreeBodiesKeepsTheirMomentum) {
+    world->SetGravity(Vec3(0.0f));
+    Object& arm = Body("Arm", Vec3(0, 0, 0), Vec3(0.2f), 5.0f);
+    Object& hand2 = Body("Hand2", Vec3(0.5f, 0, 0), Vec3(0.2f), 0.4f);
+    auto& joint = hand2.AddComponent<HingeJoint>();
+    joint.axis = Vec3(0, 0, 1);
+    joint.anchor = Vec3(-0.25f, 0, 0);
+    joint.enableProjection = true;
+    joint.SetConnectedBody(Rb(arm));
+    Rb(hand2).SetVelocity(Vec3(0, 40, 0));  // a fling the solver cannot hold in one step
+    const Vec3 momentum = 0.4f * Rb(hand2).Velocity();
+    for (int i = 0; i < 10; ++i) {
+        Step(1);
+        EXPECT_LE(glm::length(hand2.TransformPoint(joint.anchor) - arm.TransformPoint(joint.connectedAnchor)), 0.0105f)
+            << "step " << i;
+        const Vec3 now = 5.0f * Rb(arm).Velocity() + 0.4f * Rb(hand2).Velocity();
+        EXPECT_LT(glm::length(now - momentum), 0.02f * glm::length(momentum)) << "step " << i;
+    }
+    EXPECT_GT(arm.Position().y, 0.1f) << "the heavy side was pulled along too";
+}
+
 TEST_F(JointTest, DestroyingTheConnectedBodyFirstRemovesTheConstraintSafely) {
     HingeJoint& joint = Catch();
     Step(5);
