@@ -36,6 +36,12 @@ struct JointSettings {
     Vec3 connectedAnchor{0.0f};
     // Whether the two joined bodies collide with each other.
     bool enableCollision = false;
+    // After each step, bodies whose anchors are more than `projectionDistance` metres apart are
+    // moved back to that distance, each by its share of the inverse masses (a kinematic or static
+    // side does not move), and the speed at which the anchors part is taken out. The solver alone
+    // lets a limb come away for a few steps when a driven body or a kinematic one yanks at it.
+    bool enableProjection = false;
+    float projectionDistance = 0.01f;
     friend bool operator==(const JointSettings&, const JointSettings&) = default;
 };
 

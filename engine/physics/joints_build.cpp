@@ -86,6 +86,10 @@ bool KindSettingsChanged(const JointState& j) {
     return false;
 }
 
+btVector3 PointVelocity(const btRigidBody& body, const btVector3& point) {
+    return body.getVelocityInLocalPoint(point - body.getCenterOfMassPosition());
+}
+
 btTransform BodyPoseOf(const BodyState& body) {
     const Object& o = body.component->Owner();
     return body.PoseFromObject(o.Position(), o.Rotation());
@@ -210,6 +214,39 @@ void WorldState::ApplyJoint(JointState& j) {
         return;
     }
     RebuildJoint(j);
+}
+
+// Positions only, along the line between the anchors: a tree of joints settles in a few passes,
+// each pass opening the joints beside a moved body a little less.
+void WorldState::ProjectJoints() {
+    constexpr int kPasses = 8;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        for (auto& owned : _joints) {
+            JointState& j = *owned;
+            if (!j.constraint || !j.applied.enableProjection) continue;
+            btRigidBody& a = *j.a->body;
+            btRigidBody* b = j.b ? j.b->body.get() : nullptr;
+            const btScalar wa = a.isStaticOrKinematicObject() ? 0.0f : a.getInvMass();
+            const btScalar wb = !b || b->isStaticOrKinematicObject() ? 0.0f : b->getInvMass();
+            if (wa + wb <= 0.0f) continue;
+            const btVector3 pa = a.getWorldTransform() * j.frameA.getOrigin();
+            const btVector3 pb = b ? b->getWorldTransform() * j.frameB.getOrigin() : j.frameB.getOrigin();
+            const btScalar allowed = std::max(j.applied.projectionDistance, 1e-4f);
+            const btScalar gap = (pb - pa).length();
+            if (gap <= allowed) continue;
+            const btVector3 n = (pb - pa) / gap;
+            const btVector3 shift = n * (gap - allowed) / (wa + wb);
+            a.getWorldTransform().getOrigin() += shift * wa;
+            if (wb > 0.0f) b->getWorldTransform().getOrigin() -= shift * wb;
+            if (pass > 0) continue;
+            // An equal and opposite push: the pair's momentum is kept.
+            const btScalar parting = (b ? PointVelocity(*b, pb).dot(n) : 0.0f) - PointVelocity(a, pa).dot(n);
+            if (parting <= 0.0f) continue;
+            const btVector3 push = n * (parting / (wa + wb));
+            a.setLinearVelocity(a.getLinearVelocity() + push * wa);
+            if (wb > 0.0f) b->setLinearVelocity(b->getLinearVelocity() - push * wb);
+        }
+    }
 }
 
 size_t WorldState::ConstraintCount() const { return static_cast<size_t>(_world->getNumConstraints()); }

@@ -29,7 +29,9 @@ RecordBuilder<T> JointFields(RecordBuilder<T> builder) {
         .Field("axis", &physics::JointSettings::axis)
         .Field("autoConfigureConnectedAnchor", &physics::JointSettings::autoConfigureConnectedAnchor)
         .Field("connectedAnchor", &physics::JointSettings::connectedAnchor)
-        .Field("enableCollision", &physics::JointSettings::enableCollision);
+        .Field("enableCollision", &physics::JointSettings::enableCollision)
+        .Field("enableProjection", &physics::JointSettings::enableProjection)
+        .Field("projectionDistance", &physics::JointSettings::projectionDistance);
     return builder;
 }
 

@@ -112,6 +112,7 @@ void WorldState::Step(float dt) {
     PushPoses();
     _world->stepSimulation(dt, 0);  // no substeps: the engine already runs fixed steps
     _aabbsStale = true;
+    ProjectJoints();
     PullPoses();
     CollectContacts();
     DeliverEvents();

@@ -6,9 +6,10 @@
 //
 // Order inside a step: bodies whose component went away are removed; changed settings are applied;
 // kinematic bodies take their object's pose (or their MovePosition target) and moved objects of
-// dynamic bodies and static colliders are carried over; one solver step of exactly dt; dynamic
-// bodies write their pose to their objects, parents before children; then the callbacks, in the
-// order of the collider pairs' ids (colliders are numbered as they enter the world).
+// dynamic bodies and static colliders are carried over; one solver step of exactly dt; joints that
+// project pull their bodies back together (JointSettings::enableProjection); dynamic bodies write
+// their pose to their objects, parents before children; then the callbacks, in the order of the
+// collider pairs' ids (colliders are numbered as they enter the world).
 
 #include <cstdint>
 #include <memory>

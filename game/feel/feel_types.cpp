@@ -46,7 +46,11 @@ void RegisterFeelTypes(engine::content::Registry& r) {
         .Field("catchBurstCount", &GameJuice::catchBurstCount)
         .Range(0, 200)
         .Field("deathBurstCount", &GameJuice::deathBurstCount)
-        .Range(0, 200);
+        .Range(0, 200)
+        .Field("landingSquash", &GameJuice::landingSquash)
+        .Range(0, 0.9)
+        .Field("landingSquashSeconds", &GameJuice::landingSquashSeconds)
+        .Range(0, 2);
     r.AddComponent<LavaSurface>("Core.LavaSurface")
         .Field("width", &LavaSurface::width)
         .Range(0, 1000)

@@ -5,6 +5,7 @@
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
 #include "game/gameplay/hazards.h"
+#include "game/gameplay/pillow.h"
 #include "game/gameplay/player.h"
 
 namespace Core {
@@ -34,6 +35,12 @@ int32_t PlayWatcher::OpenFists() const {
     return n;
 }
 
+int32_t PlayWatcher::ActivatedPillows() const {
+    int32_t n = 0;
+    for (const engine::Ref<Pillow>& pillow : _pillows) n += pillow && pillow->isActivated;
+    return n;
+}
+
 const PlayCues& PlayWatcher::ThisFrame() {
     static PlayWatcher watcher;
     static PlayCues cues;
@@ -53,6 +60,7 @@ const PlayCues& PlayWatcher::ThisFrame() {
 void PlayWatcher::Reset(PlayManager* manager) {
     _glassWalls = manager ? FindAll<GlassWall>() : std::vector<engine::Ref<GlassWall>>{};
     _fistBoxes = manager ? FindAll<FistBox>() : std::vector<engine::Ref<FistBox>>{};
+    _pillows = manager ? FindAll<Pillow>() : std::vector<engine::Ref<Pillow>>{};
     _manager = manager;
     _player = manager ? manager->player.Get() : nullptr;
     _kick = _player ? _player->drag : engine::RoutineHandle{};
@@ -60,6 +68,7 @@ void PlayWatcher::Reset(PlayManager* manager) {
     _state = manager ? manager->state : PlayManager::State::WaitToStart;
     _brokenGlass = manager ? BrokenGlass() : 0;
     _openFists = manager ? OpenFists() : 0;
+    _activatedPillows = manager ? ActivatedPillows() : 0;
 }
 
 PlayCues PlayWatcher::Poll() {
@@ -103,6 +112,9 @@ PlayCues PlayWatcher::Poll() {
     const int32_t fists = OpenFists();
     cues.fistPunched = fists > _openFists;
     _openFists = fists;
+    const int32_t pillows = ActivatedPillows();
+    cues.touchedPillow = pillows > _activatedPillows;
+    _activatedPillows = pillows;
     return cues;
 }
 

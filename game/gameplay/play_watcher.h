@@ -15,6 +15,7 @@ namespace Core {
 
 class FistBox;
 class GlassWall;
+class Pillow;
 class Player;
 
 struct PlayCues {
@@ -22,7 +23,8 @@ struct PlayCues {
     bool kicked = false;
     bool caught = false;
     bool released = false;
-    bool landed = false;  // a pillow handed control to the next figure
+    bool landed = false;         // a pillow handed control to the next figure
+    bool touchedPillow = false;  // the figure came down on a pillow (which hands over once squashed)
     bool glassBroke = false;
     bool fistPunched = false;
     bool won = false;
@@ -44,6 +46,7 @@ private:
     void Reset(PlayManager* manager);
     int32_t BrokenGlass() const;
     int32_t OpenFists() const;
+    int32_t ActivatedPillows() const;
 
     engine::Ref<PlayManager> _manager;
     engine::Ref<Player> _player;
@@ -52,10 +55,12 @@ private:
     PlayManager::State _state = PlayManager::State::WaitToStart;
     int32_t _brokenGlass = 0;
     int32_t _openFists = 0;
-    // The level's glass walls and fist boxes, found once when its controller is first seen (they
+    int32_t _activatedPillows = 0;
+    // The level's glass walls, fist boxes and pillows, found once when its controller is first seen (they
     // come with the level scene and never later).
     std::vector<engine::Ref<GlassWall>> _glassWalls;
     std::vector<engine::Ref<FistBox>> _fistBoxes;
+    std::vector<engine::Ref<Pillow>> _pillows;
 };
 
 }  // namespace Core

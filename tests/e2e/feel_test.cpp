@@ -11,6 +11,7 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
+#include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/particles.h"
@@ -18,6 +19,7 @@
 #include "game/framework/development_settings.h"
 #include "game/gameplay/play_manager.h"
 #include "game/gameplay/player.h"
+#include "joint_gaps.h"
 #include "scripted_level.h"
 #include "tuned_seed.h"
 
@@ -125,6 +127,84 @@ TEST(GameJuice, RunsInPlayAndTheReplayStaysTheSame) {
 
     const Heard die = Play("TestLevel.die.taps", 14.0f);
     EXPECT_GT(die.deathBursts, 0u);
+}
+
+struct Landing {
+    int squashes = 0;                     // landings that squashed the figure
+    float lowest = 1.0f, highest = 1.0f;  // the hips' look's height against its rest
+    float seconds = 0.0f;                 // the longest squash, game seconds
+    bool backAtRest = true;               // each squash left the look at its rest scale
+    engine::Vec3 lastHips{0.0f};
+};
+
+// The winning run of the test level (it lands on the second pillow) with the landing squash as
+// shipped or set to `squash`.
+Landing PlayLandings(float squash = -1.0f) {
+    ScriptedLevel run("TestLevel", e2e::kSeed, "TestLevel.taps");
+    Landing seen;
+    engine::Object* look = nullptr;
+    engine::Vec3 rest{1.0f};
+    float squashing = 0.0f;
+    for (int frame = 0; frame < static_cast<int>(16.5f / ScriptedLevel::kFrame); ++frame) {
+        run.Frame();
+        Core::GameJuice* juice = run.Engine().FindComponent<Core::GameJuice>();
+        if (!juice || Core::PlayManager::IsNull()) continue;
+        if (squash >= 0.0f) juice->landingSquash = squash;
+        Core::Player* player = Core::PlayManager::Instance().player.Get();
+        if (player)
+            if (engine::physics::Rigidbody* hips = player->hipsRigidBody.Get())
+                seen.lastHips = hips->Owner().Position();
+        if (juice->IsSquashing() && !look) {
+            // The frame the landing is seen: nothing is scaled yet.
+            for (size_t i = 0; player && i < player->hipsRigidBody->Owner().ChildCount(); ++i)
+                if (player->hipsRigidBody->Owner().Child(i).Name() == "Look")
+                    look = &player->hipsRigidBody->Owner().Child(i);
+            if (!look) continue;
+            rest = look->LocalScale();
+            squashing = 0.0f;
+            ++seen.squashes;
+        } else if (look && juice->IsSquashing()) {
+            squashing += engine::Time::DeltaTime();
+            seen.lowest = std::min(seen.lowest, look->LocalScale().y / rest.y);
+            seen.highest = std::max(seen.highest, look->LocalScale().y / rest.y);
+            const engine::Vec3 share = look->LocalScale() / rest;
+            EXPECT_NEAR(share.x * share.y * share.z, 1.0f, 1e-3f) << "the squash keeps the look's volume";
+        } else if (look) {
+            seen.seconds = std::max(seen.seconds, squashing);
+            seen.backAtRest &= look->LocalScale() == rest;
+            look = nullptr;
+        }
+    }
+    return seen;
+}
+
+TEST(GameJuice, ALandingOnAPillowSquashesAndStretchesTheFigureForAMomentAndLeavesTheBodiesAlone) {
+    const Landing shipped = PlayLandings();
+    EXPECT_EQ(shipped.squashes, 1) << "the run lands on one pillow";
+    EXPECT_LT(shipped.lowest, 0.85f);
+    EXPECT_GT(shipped.highest, 1.05f);
+    EXPECT_GT(shipped.seconds, 0.1f);
+    EXPECT_LE(shipped.seconds, 0.25f);
+    EXPECT_TRUE(shipped.backAtRest);
+
+    const Landing off = PlayLandings(0.0f);
+    EXPECT_EQ(off.squashes, 0);
+    EXPECT_EQ(off.lastHips, shipped.lastHips) << "the squash moved a body";
+}
+
+// The fist's punch, the glass wall's shards, hard landings and the kicks' leg flings all strain
+// the figure's joints; none may show as a limb coming away from the body.
+TEST(Ragdoll, HoldsTogetherOverEveryShippedRun) {
+    constexpr float kMostGap = 0.03f;  // metres
+    const std::pair<const char*, const char*> runs[] = {
+        {"TestLevel", "TestLevel.taps"}, {"TestLevel", "TestLevel.die.taps"}, {"Level2", "Level2.taps"},
+        {"Level2", "Level2.die.taps"},   {"Level3", "Level3.taps"},           {"Level3", "Level3.die.taps"},
+    };
+    for (const auto& [level, script] : runs) {
+        const e2e::JointGap widest = e2e::WidestGapOverRun(level, script, 20.0f);
+        EXPECT_LE(widest.metres, kMostGap)
+            << script << ": " << widest.joint << " opens " << widest.metres * 100 << " cm at " << widest.time << " s";
+    }
 }
 
 }  // namespace

@@ -160,6 +160,7 @@ private:
     void DestroyConstraint(JointState& joint);
     void DropJointsOf(BodyState& body);
     void BuildPendingJoints();
+    void ProjectJoints();
 
     // physics_world.cpp
     void SweepGone();

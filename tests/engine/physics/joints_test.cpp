@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "physics_fixture.h"
 
 namespace physics_test {
@@ -57,6 +59,53 @@ TEST_F(JointTest, AutoConfiguredConnectedAnchorKeepsTheCurrentPoseThenEasesToThe
         Step(1);
     }
     EXPECT_LT(Reach(), 0.05f);
+}
+
+TEST_F(JointTest, AProjectingJointKeepsAYankedBodyWithinItsDistanceAndMovesNoKinematicSide) {
+    // The ring flies off at 15 m/s: the solver alone lets the hand trail behind its anchor.
+    auto widestGap = [&](bool project) {
+        ring.SetPosition(Vec3(0, 5, 0));
+        hand.SetPosition(Vec3(1, 5, 0));
+        Rb(hand).SetVelocity(Vec3(0.0f));
+        HingeJoint& joint = Catch();
+        joint.enableProjection = project;
+        joint.projectionDistance = 0.01f;
+        float widest = 0.0f;
+        for (int i = 1; i <= 20; ++i) {
+            const Vec3 target(0.3f * static_cast<float>(i), 5.0f, 0.0f);
+            Rb(ring).MovePosition(target);
+            Step(1);
+            EXPECT_EQ(ring.Position(), target) << "the kinematic ring is never moved back";
+            widest = std::max(
+                widest, glm::length(hand.TransformPoint(joint.anchor) - ring.TransformPoint(joint.connectedAnchor)));
+        }
+        engine::Destroy(joint);
+        Step(1);
+        return widest;
+    };
+    EXPECT_GT(widestGap(false), 0.05f);
+    EXPECT_LE(widestGap(true), 0.0105f);
+}
+
+TEST_F(JointTest, AProjectingJointBetweenTwoFreeBodiesKeepsTheirMomentum) {
+    world->SetGravity(Vec3(0.0f));
+    Object& arm = Body("Arm", Vec3(0, 0, 0), Vec3(0.2f), 5.0f);
+    Object& hand2 = Body("Hand2", Vec3(0.5f, 0, 0), Vec3(0.2f), 0.4f);
+    auto& joint = hand2.AddComponent<HingeJoint>();
+    joint.axis = Vec3(0, 0, 1);
+    joint.anchor = Vec3(-0.25f, 0, 0);
+    joint.enableProjection = true;
+    joint.SetConnectedBody(Rb(arm));
+    Rb(hand2).SetVelocity(Vec3(0, 40, 0));  // a fling the solver cannot hold in one step
+    const Vec3 momentum = 0.4f * Rb(hand2).Velocity();
+    for (int i = 0; i < 10; ++i) {
+        Step(1);
+        EXPECT_LE(glm::length(hand2.TransformPoint(joint.anchor) - arm.TransformPoint(joint.connectedAnchor)), 0.0105f)
+            << "step " << i;
+        const Vec3 now = 5.0f * Rb(arm).Velocity() + 0.4f * Rb(hand2).Velocity();
+        EXPECT_LT(glm::length(now - momentum), 0.02f * glm::length(momentum)) << "step " << i;
+    }
+    EXPECT_GT(arm.Position().y, 0.1f) << "the heavy side was pulled along too";
 }
 
 TEST_F(JointTest, DestroyingTheConnectedBodyFirstRemovesTheConstraintSafely) {
