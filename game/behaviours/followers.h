@@ -13,6 +13,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/core/space.h"
 #include "game/behaviours/scene_helpers.h"
 #include "game/utility/speed_calculator.h"
 
@@ -178,7 +179,7 @@ protected:
     void FixedUpdate() override;
 };
 
-enum class Space : int32_t { World = 0, Self = 1 };
+using Space = engine::Space;
 
 // Gradual turns: each call covers the fraction t (0..1) of the way to the wanted rotation.
 class BodyController : public engine::Component {
