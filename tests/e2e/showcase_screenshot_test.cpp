@@ -208,8 +208,20 @@ protected:
 };
 
 const char* const kLabels[] = {
-    "Title",    "DistanceActivationLabel", "TweenerLabel",      "DragAndDropLabel", "InputOverlayLabel",
-    "InfoText", "DeltaMovementText",       "TotalMovementText",
+    "Canvas/Title",
+    "Canvas/DistanceActivationLabel",
+    "Canvas/TweenerLabel",
+    "Canvas/DragAndDropLabel",
+    "Canvas/InputOverlayLabel",
+    "Canvas/InfoText",
+    "Canvas/DeltaMovementText",
+    "Canvas/TotalMovementText",
+    "Followers/Labels/TargetLabel",
+    "Followers/Labels/FollowerLabel",
+    "Followers/Labels/PursuerLabel",
+    "Followers/Labels/NameTagLabel",
+    "Followers/Labels/EnvironmentLabel",
+    "MeshTools/MeshToolsUI/Panel/PictureLabel",
 };
 
 TEST_F(ShowcasePicture, EveryLabelIsOnScreenApartFromTheOthersAndEachSectionIsDrawnWhereItStands) {
@@ -224,7 +236,7 @@ TEST_F(ShowcasePicture, EveryLabelIsOnScreenApartFromTheOthersAndEachSectionIsDr
 
     std::vector<std::pair<std::string, engine::ui::Rect>> rects;
     for (const char* name : kLabels) {
-        engine::Object& label = Find(std::string("Canvas/") + name);
+        engine::Object& label = Find(name);
         const engine::ui::Rect r = label.GetComponent<engine::ui::RectTransform>()->ScreenRect();
         EXPECT_TRUE(r.min.x >= 0 && r.min.y >= 0 && r.max.x <= kWidth && r.max.y <= kHeight) << name;
         EXPECT_FALSE(label.GetComponent<engine::ui::Text>()->text.empty()) << name;
@@ -239,12 +251,10 @@ TEST_F(ShowcasePicture, EveryLabelIsOnScreenApartFromTheOthersAndEachSectionIsDr
                 << name << " overlaps " << other;
         rects.emplace_back(name, r);
     }
-    // The right third above the overlay stays free for further sections.
-    for (const auto& [name, r] : rects)
-        EXPECT_TRUE(r.min.y < kHeight * 0.25f || r.max.x < kWidth * 2.0f / 3.0f) << name << " reaches the right third";
 
     for (const char* path : {"DragAndDrop/Box", "DragAndDrop/Ball1", "DragAndDrop/Ball2", "DragAndDrop/Ball3",
-                             "DistanceActivation/Reference", "TweenedPlatform/Platform"})
+                             "DistanceActivation/Reference", "TweenedPlatform/Platform", "Followers/Follower",
+                             "Followers/Pursuer/Body", "Followers/NameTag/Face"})
         EXPECT_TRUE(DrawnAt(picture, Find(path))) << path;
     // Two seconds in the ball has passed the first cube: at least one cube sleeps, one is awake,
     // and the picture shows exactly the awake ones.
