@@ -11,8 +11,8 @@
 
 namespace bench {
 
-// Real time per iteration in nanoseconds, by benchmark function name: the median where a
-// benchmark repeats, else its one run.
+// Real time per iteration in the benchmark's unit, by benchmark function name with its arguments
+// ("BM_Send/10"): the median where a benchmark repeats, else its one run.
 class TimesByName {
 public:
     std::optional<double> Find(const std::string& name) const {
@@ -37,8 +37,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (median || run.run_type == Run::RT_Iteration)
-                _times._nanoseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (!median && run.run_type != Run::RT_Iteration) continue;
+            const std::string& args = run.run_name.args;
+            _times._nanoseconds[run.run_name.function_name + (args.empty() ? "" : "/" + args)] =
+                run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }

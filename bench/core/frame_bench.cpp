@@ -1,5 +1,6 @@
 // One engine frame over 1,000 objects with one per-frame component each, beside a plain loop of
-// 1,000 virtual calls: what the lifecycle bookkeeping costs on top of the calls themselves.
+// 1,000 virtual calls that really go through the pointer: what the lifecycle bookkeeping costs on
+// top of the calls themselves.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "bench/common/run_and_compare.h"
+#include "bench/core/plain_loop.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 
@@ -17,15 +19,6 @@ namespace {
 constexpr int kObjects = 1000;
 
 struct Spinner : engine::Component {
-    float angle = 0.0f;
-    void Update() override { angle += 0.5f; }
-};
-
-struct PlainBase {
-    virtual ~PlainBase() = default;
-    virtual void Update() = 0;
-};
-struct PlainSpinner : PlainBase {
     float angle = 0.0f;
     void Update() override { angle += 0.5f; }
 };
@@ -39,18 +32,18 @@ void EngineFrame(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
-BENCHMARK(EngineFrame);
+BENCHMARK(EngineFrame)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void PlainVirtualLoop(benchmark::State& state) {
-    std::vector<std::unique_ptr<PlainBase>> items;
-    for (int i = 0; i < kObjects; ++i) items.push_back(std::make_unique<PlainSpinner>());
+    std::vector<std::unique_ptr<bench::PlainBase>> items;
+    for (int i = 0; i < kObjects; ++i) items.push_back(bench::MakePlainSpinner());
     for (auto _ : state) {
         for (auto& item : items) item->Update();
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
-BENCHMARK(PlainVirtualLoop);
+BENCHMARK(PlainVirtualLoop)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -59,6 +52,7 @@ int main(int argc, char** argv) {
     bench::TimesByName times;
     if (!bench::RunAll(argc, argv, times)) return 1;
     if (auto ratio = times.Ratio("EngineFrame", "PlainVirtualLoop"))
-        std::printf("engine frame / plain virtual loop over %d objects: %.2fx\n", kObjects, *ratio);
+        std::printf("engine frame / plain virtual loop over %d objects: %.2fx (goal: at most 1.3x)\n", kObjects,
+                    *ratio);
     return 0;
 }

@@ -1,6 +1,6 @@
-// One event with two values sent to 10 component handlers through the bus, beside 10
-// std::function handlers called directly with the same values. Prints both and "ratio: X"
-// (bus time over direct time); the goal is at most 3.
+// One event with two values sent to 1, 10, 100 and 1,000 component handlers through the bus, beside
+// as many std::function handlers called directly with the same values. Prints both and the ratio
+// (bus time over direct time) for each count; the goal, at 10 handlers, is at most 1.5.
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +17,9 @@
 
 namespace {
 
-constexpr int kHandlers = 10;
+constexpr int kHandlerCounts[] = {1, 10, 100, 1000};
+constexpr int kGoalHandlers = 10;
+constexpr double kGoal = 1.5;
 
 class CoinReceiver : public engine::Component {
 public:
@@ -28,9 +30,9 @@ public:
 struct World {
     engine::Engine engine;
     std::vector<CoinReceiver*> receivers;
-    World() {
+    explicit World(int64_t handlers) {
         engine::Scene& scene = engine.CreateScene("Bench");
-        for (int i = 0; i < kHandlers; ++i)
+        for (int64_t i = 0; i < handlers; ++i)
             receivers.push_back(&scene.CreateObject("r" + std::to_string(i)).AddComponent<CoinReceiver>());
     }
     int64_t Total() const {
@@ -41,7 +43,7 @@ struct World {
 };
 
 void BM_BusSend(benchmark::State& state) {
-    World world;
+    World world(state.range(0));
     for (CoinReceiver* r : world.receivers) Core::AddCoinEvent::Subscribe({r, &CoinReceiver::AddCoins});
     int32_t amount = 1;
     for (auto _ : state) {
@@ -49,11 +51,11 @@ void BM_BusSend(benchmark::State& state) {
         benchmark::DoNotOptimize(amount);
     }
     benchmark::DoNotOptimize(world.Total());
-    state.SetItemsProcessed(state.iterations() * kHandlers);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_DirectStdFunction(benchmark::State& state) {
-    World world;
+    World world(state.range(0));
     std::vector<std::function<void(int32_t, bool)>> handlers;
     for (CoinReceiver* r : world.receivers)
         handlers.emplace_back([r](int32_t amount, bool save) { r->AddCoins(amount, save); });
@@ -63,25 +65,31 @@ void BM_DirectStdFunction(benchmark::State& state) {
         benchmark::DoNotOptimize(amount);
     }
     benchmark::DoNotOptimize(world.Total());
-    state.SetItemsProcessed(state.iterations() * kHandlers);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 // Medians of several repetitions, so a busy machine moves both figures less.
-BENCHMARK(BM_BusSend)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_DirectStdFunction)->Repetitions(9)->ReportAggregatesOnly(true);
-
-// Keeps each benchmark's median time per iteration (or its only run's, when repetitions are
-// turned off on the command line) so the ratio can be printed after the run.
+void HandlerCounts(benchmark::internal::Benchmark* b) {
+    for (int count : kHandlerCounts) b->Arg(count);
+    b->Repetitions(9)->ReportAggregatesOnly(true);
+}
+BENCHMARK(BM_BusSend)->Apply(HandlerCounts);
+BENCHMARK(BM_DirectStdFunction)->Apply(HandlerCounts);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     bench::TimesByName times;
     if (!bench::RunAll(argc, argv, times)) return 1;
-    if (auto ratio = times.Ratio("BM_BusSend", "BM_DirectStdFunction")) {
-        std::printf("bus send to %d handlers: %.1f ns, %d direct std::function calls: %.1f ns\n", kHandlers,
-                    *times.Find("BM_BusSend"), kHandlers, *times.Find("BM_DirectStdFunction"));
-        std::printf("ratio: %.2f (goal: at most 3)\n", *ratio);
+    for (int count : kHandlerCounts) {
+        const std::string bus = "BM_BusSend/" + std::to_string(count);
+        const std::string direct = "BM_DirectStdFunction/" + std::to_string(count);
+        const auto ratio = times.Ratio(bus, direct);
+        if (!ratio) continue;
+        std::printf("bus send to %4d handlers: %9.1f ns, %4d direct std::function calls: %9.1f ns, ratio: %.2f", count,
+                    *times.Find(bus), count, *times.Find(direct), *ratio);
+        if (count == kGoalHandlers) std::printf(" (goal: at most %.1f)", kGoal);
+        std::printf("\n");
     }
     return 0;
 }

@@ -1,8 +1,10 @@
 // Sixty seconds of game time of the test level played from its tap script through the whole game,
 // beside raw Bullet stepping of the same bodies and constraints (mirrored from the level once it
-// is up) for the same number of physics steps. Prints both and their ratio.
+// is up) for the same number of physics steps, interleaved frame by frame so a busy machine slows
+// both alike. Prints both, their ratio and the peak memory of the process.
 
 #include <btBulletDynamicsCommon.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -173,24 +175,25 @@ int main() {
                                         engine::input::LoadTapScript(kContent / "scripts" / "TestLevel.taps")));
         Core::GameStartInitializerInEditor::StartFromScene("TestLevel");
         std::unique_ptr<RawWorld> raw;
-        const auto start = Clock::now();
+        // Steps the game made before the level stood are made by the raw world once it is built.
+        uint64_t rawOwed = 0;
         for (int frame = 0; frame < kFrames; ++frame) {
+            const uint64_t stepsBefore = physics::PhysicsWorld::Current()->StepCount();
+            const auto start = Clock::now();
             engine.Frame(kFrame);
-            if (!raw && !Core::PlayManager::IsNull()) {
-                const auto pause = Clock::now();
-                raw = std::make_unique<RawWorld>(engine);  // the level as it first stands
-                engineSeconds -= std::chrono::duration<double>(Clock::now() - pause).count();
-            }
+            engineSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+            rawOwed += physics::PhysicsWorld::Current()->StepCount() - stepsBefore;
+            if (!raw && !Core::PlayManager::IsNull()) raw = std::make_unique<RawWorld>(engine);  // as it first stands
+            if (!raw || rawOwed == 0) continue;
+            const auto rawStart = Clock::now();
+            for (; rawOwed > 0; --rawOwed) raw->world.stepSimulation(0.02f, 0);
+            rawSeconds += std::chrono::duration<double>(Clock::now() - rawStart).count();
         }
-        engineSeconds += std::chrono::duration<double>(Clock::now() - start).count();
         steps = physics::PhysicsWorld::Current()->StepCount();
         if (!raw) {
             std::fprintf(stderr, "the test level never came up\n");
             return 1;
         }
-        const auto rawStart = Clock::now();
-        for (uint64_t i = 0; i < steps; ++i) raw->world.stepSimulation(0.02f, 0);
-        rawSeconds = std::chrono::duration<double>(Clock::now() - rawStart).count();
         std::printf("bodies %zu, constraints %zu, physics steps %llu\n", raw->bodies.size(), raw->constraints.size(),
                     static_cast<unsigned long long>(steps));
     }
@@ -201,6 +204,10 @@ int main() {
                 engineSeconds * 1e3, engineSeconds * 1e6 / static_cast<double>(steps));
     std::printf("raw Bullet, same bodies and constraints:         %8.1f ms (%.1f us per physics step)\n",
                 rawSeconds * 1e3, rawSeconds * 1e6 / static_cast<double>(steps));
-    std::printf("ratio: %.2fx (goal: at most 1.5x)\n", engineSeconds / rawSeconds);
+    std::printf("ratio: %.2fx (goal: at most 1.05x)\n", engineSeconds / rawSeconds);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak resident memory, headless, raw world included: %.1f MB (goal: at most 32 MB)\n",
+                static_cast<double>(usage.ru_maxrss) / 1024.0);
     return 0;
 }

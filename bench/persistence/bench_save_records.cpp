@@ -1,7 +1,7 @@
 // Saving each save record through the game's save path (record to object graph, serialize, write a
-// temporary file, flush, rename), beside a raw write, flush and rename of the same bytes. Prints
-// both per record and the ratio; the difference is what the record mapping and the serializer
-// cost on top of the file system.
+// temporary file, flush, rename, flush the folder), beside the same durable sequence done raw on the
+// same bytes. Prints both per record and the ratio; the difference is what the record mapping and
+// the serializer cost on top of the file system.
 
 #include <benchmark/benchmark.h>
 
@@ -70,7 +70,8 @@ void BM_SaveRecord(benchmark::State& state) {
     for (auto _ : state) Core::UserDataController::SaveData(record, "");
 }
 
-// The same bytes, the same steps, no game code: open, write, fsync, close, rename.
+// The same bytes, the same durable steps, no game code: open, write, fsync, close, rename, then
+// fsync the folder so the rename itself survives a power cut.
 template <class T>
 void BM_RawWriteFlushRename(benchmark::State& state) {
     const T record = Sample<T>();
@@ -81,12 +82,15 @@ void BM_RawWriteFlushRename(benchmark::State& state) {
     for (auto _ : state) {
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
-            ::fsync(fd) != 0) {
+            ::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temporary.c_str(), target.c_str()) != 0) {
             state.SkipWithError("raw write failed");
             break;
         }
-        ::close(fd);
-        ::rename(temporary.c_str(), target.c_str());
+        const int folder = ::open(Folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0 || ::fsync(folder) != 0 || ::close(folder) != 0) {
+            state.SkipWithError("raw folder flush failed");
+            break;
+        }
     }
 }
 
@@ -115,8 +119,9 @@ int main(int argc, char** argv) {
         const std::string save = std::string("Save/") + type, raw = std::string("Raw/") + type;
         const auto ratio = times.Ratio(save, raw);
         if (!ratio) continue;
-        std::printf("%-26s save %9.1f us, raw write+flush+rename %9.1f us, ratio %.2f\n", type,
-                    *times.Find(save) / 1000.0, *times.Find(raw) / 1000.0, *ratio);
+        std::printf(
+            "%-26s save %9.1f us, raw write+flush+rename+flush folder %9.1f us, ratio %.2f (goal: at most 1.1)\n", type,
+            *times.Find(save) / 1000.0, *times.Find(raw) / 1000.0, *ratio);
     }
     fs::remove_all(Folder());
     return 0;

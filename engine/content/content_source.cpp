@@ -18,16 +18,17 @@ constexpr const char* kBuildListLabel = "build.json";
 struct ContentSource::Impl {
     struct Entry {
         std::string name;
-        std::string file;                 // relative to the root
-        std::optional<std::string> text;  // scenes given as text
+        std::string file;                    // relative to the root
+        std::optional<std::string> text;     // scenes given as text
+        std::optional<detail::Json> parsed;  // kept after the first good read, as prefabs are
     };
 
     Impl(std::filesystem::path contentRoot, const Registry& r, Resources& res)
         : root(std::move(contentRoot)), registry(r), resources(res), prefabs(root) {}
 
     void ReadBuildList(std::vector<std::string>& names);
-    const Entry& Find(const std::string& name) const;
-    detail::Json Document(const Entry& entry) const;
+    Entry& Find(const std::string& name);
+    const detail::Json& Document(Entry& entry);
 
     std::filesystem::path root;
     const Registry& registry;
@@ -62,23 +63,24 @@ void ContentSource::Impl::ReadBuildList(std::vector<std::string>& names) {
             Fail(entryAt.Key("path"), fmt::format("scene path '{}' is refused: {}", path, *problem));
         for (const auto& existing : entries)
             if (existing.name == name) Fail(entryAt.Key("name"), fmt::format("scene '{}' is listed twice", name));
-        entries.push_back(Entry{name, path, std::nullopt});
+        entries.push_back(Entry{name, path, std::nullopt, std::nullopt});
         names.push_back(name);
     }
 }
 
-const ContentSource::Impl::Entry& ContentSource::Impl::Find(const std::string& name) const {
-    for (const auto& entry : entries)
+ContentSource::Impl::Entry& ContentSource::Impl::Find(const std::string& name) {
+    for (auto& entry : entries)
         if (entry.name == name) return entry;
     throw ContentError(kBuildListLabel, "", fmt::format("scene '{}' is not in the build list", name));
 }
 
-detail::Json ContentSource::Impl::Document(const Entry& entry) const {
-    if (entry.text) return detail::ParseText(*entry.text, entry.file);
+const detail::Json& ContentSource::Impl::Document(Entry& entry) {
+    if (entry.parsed) return *entry.parsed;
+    if (entry.text) return entry.parsed.emplace(detail::ParseText(*entry.text, entry.file));
     const std::filesystem::path file = root / entry.file;
     if (!detail::StaysInside(root, file))
         throw ContentError(entry.file, "", "the file resolves outside the content folder (a symbolic link?)");
-    return detail::ParseFile(file, entry.file);
+    return entry.parsed.emplace(detail::ParseFile(file, entry.file));
 }
 
 ContentSource::ContentSource(std::filesystem::path contentRoot, const Registry& registry, Resources& resources,
@@ -98,16 +100,17 @@ void ContentSource::AddSceneText(std::string name, std::string json) {
     for (auto& entry : _impl->entries)
         if (entry.name == name) {
             entry.text = std::move(json);
+            entry.parsed.reset();
             return;
         }
     std::string label = name + ".json (text)";
-    _impl->entries.push_back(Impl::Entry{name, std::move(label), std::move(json)});
+    _impl->entries.push_back(Impl::Entry{name, std::move(label), std::move(json), std::nullopt});
     _names.push_back(std::move(name));
 }
 
 void ContentSource::BuildScene(const std::string& name, Scene& scene) {
-    const Impl::Entry& entry = _impl->Find(name);
-    const detail::Json document = _impl->Document(entry);
+    Impl::Entry& entry = _impl->Find(name);
+    const detail::Json& document = _impl->Document(entry);
     Scene staging(name, scene.BuildIndex());
     detail::ObjectBuilder builder(_impl->registry, &_impl->resources, _impl->prefabs);
     builder.BuildScene(document, entry.file, staging);

@@ -315,8 +315,9 @@ void Engine::FlushDestroys() {
                 Call(*c, &Component::OnDestroy, "OnDestroy");
             }
             _scheduler->StopAll(*c);
-            auto& list = c->_owner->_components;
-            std::erase_if(list, [&](const auto& p) { return p.get() == c; });
+            Object& owner = *c->_owner;
+            ++owner._componentsVersion;
+            std::erase_if(owner._components, [&](const auto& p) { return p.get() == c; });
         }
         auto objects = std::move(_destroyObjects);
         _destroyObjects.clear();

@@ -39,7 +39,7 @@ Object& Object::Root() {
 Object& Object::CreateChild(std::string name) {
     auto child = std::make_unique<Object>(std::move(name));
     Object& ref = *child;
-    ref._parent = this;
+    ref._parent = this;  // its cached values start stale
     _children.push_back(std::move(child));
     return ref;  // no components yet, so nothing to set up
 }
@@ -51,6 +51,7 @@ std::unique_ptr<Object> Object::DetachFromParent() {
         std::unique_ptr<Object> self = std::move(*it);
         siblings.erase(it);
         _parent = nullptr;
+        MarkTransformChanged();
         return self;
     }
     return _scene ? _scene->ReleaseRoot(*this) : nullptr;
@@ -79,33 +80,74 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
         const Vec3 parentScale = _parent ? _parent->LossyScale() : Vec3(1.0f);
         _localScale = scale / glm::max(glm::abs(parentScale), Vec3(1e-6f)) * glm::sign(parentScale);
     }
+    MarkTransformChanged();
     if (Engine* engine = Engine::CurrentOrNull()) engine->Reconcile(*this);
 }
 
-Mat4 Object::LocalToWorld() const {
-    Mat4 local = glm::translate(Mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                 glm::scale(Mat4(1.0f), _localScale);
-    return _parent ? _parent->LocalToWorld() * local : local;
+void Object::MarkTransformChanged() {
+    if (_stale == kStaleAll) return;
+    _stale = kStaleAll;
+    for (const auto& child : _children) child->MarkTransformChanged();
 }
+
+const Mat4& Object::WorldMatrix() const {
+    if (_stale & kStaleMatrix) {
+        const Mat4 local = glm::translate(Mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+                           glm::scale(Mat4(1.0f), _localScale);
+        _worldMatrix = _parent ? _parent->WorldMatrix() * local : local;
+        _stale &= ~kStaleMatrix;
+    }
+    return _worldMatrix;
+}
+
+const Mat4& Object::WorldInverse() const {
+    if (_stale & kStaleInverse) {
+        _worldInverse = glm::inverse(WorldMatrix());
+        _stale &= ~kStaleInverse;
+    }
+    return _worldInverse;
+}
+
+Mat4 Object::LocalToWorld() const { return WorldMatrix(); }
 
 Vec3 Object::Position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
 
-void Object::SetPosition(Vec3 world) { _localPosition = _parent ? _parent->InverseTransformPoint(world) : world; }
+void Object::SetPosition(Vec3 world) {
+    _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
+    MarkTransformChanged();
+}
 
-Quat Object::Rotation() const { return _parent ? _parent->Rotation() * _localRotation : _localRotation; }
+// Roots keep their bits too: a child's cache is only fresh while its parents' bits are clear.
+Quat Object::Rotation() const {
+    if (_stale & kStaleRotation) {
+        _worldRotation = _parent ? _parent->Rotation() * _localRotation : _localRotation;
+        _stale &= ~kStaleRotation;
+    }
+    return _worldRotation;
+}
 
-void Object::SetRotation(Quat world) { _localRotation = _parent ? glm::inverse(_parent->Rotation()) * world : world; }
+void Object::SetRotation(Quat world) {
+    _localRotation = _parent ? glm::inverse(_parent->Rotation()) * world : world;
+    MarkTransformChanged();
+}
 
-Vec3 Object::LossyScale() const { return _parent ? _parent->LossyScale() * _localScale : _localScale; }
+Vec3 Object::LossyScale() const {
+    if (_stale & kStaleScale) {
+        _lossyScale = _parent ? _parent->LossyScale() * _localScale : _localScale;
+        _stale &= ~kStaleScale;
+    }
+    return _lossyScale;
+}
 
-Vec3 Object::TransformPoint(Vec3 local) const { return Vec3(LocalToWorld() * Vec4(local, 1.0f)); }
+Vec3 Object::TransformPoint(Vec3 local) const { return Vec3(WorldMatrix() * Vec4(local, 1.0f)); }
 
-Vec3 Object::InverseTransformPoint(Vec3 world) const { return Vec3(glm::inverse(LocalToWorld()) * Vec4(world, 1.0f)); }
+Vec3 Object::InverseTransformPoint(Vec3 world) const { return Vec3(WorldInverse() * Vec4(world, 1.0f)); }
 
 Component& Object::Attach(std::unique_ptr<Component> component) {
     Component& ref = *component;
     ref._owner = this;
     _components.push_back(std::move(component));
+    ++_componentsVersion;
     if (Engine* engine = Engine::CurrentOrNull()) engine->Reconcile(ref);
     return ref;
 }

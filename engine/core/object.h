@@ -3,6 +3,7 @@
 // A scene owns its root objects; an object owns its children and components. Hold Ref<Object>
 // outside the owner.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,14 +46,25 @@ public:
     Object& CreateChild(std::string name);
 
     // --- transform
+    // World values are kept from the last time they were asked for until this object or one of its
+    // parents moves; they are computed exactly as from the chain of parents, bit for bit.
     Vec3 LocalPosition() const { return _localPosition; }
-    void SetLocalPosition(Vec3 p) { _localPosition = p; }
+    void SetLocalPosition(Vec3 p) {
+        _localPosition = p;
+        MarkTransformChanged();
+    }
     Quat LocalRotation() const { return _localRotation; }
-    void SetLocalRotation(Quat q) { _localRotation = q; }
+    void SetLocalRotation(Quat q) {
+        _localRotation = q;
+        MarkTransformChanged();
+    }
     Vec3 LocalScale() const { return _localScale; }
-    void SetLocalScale(Vec3 s) { _localScale = s; }
+    void SetLocalScale(Vec3 s) {
+        _localScale = s;
+        MarkTransformChanged();
+    }
     Vec3 LocalEulerAngles() const { return ToEuler(_localRotation); }
-    void SetLocalEulerAngles(Vec3 degrees) { _localRotation = Euler(degrees); }
+    void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Euler(degrees)); }
 
     Vec3 Position() const;
     void SetPosition(Vec3 world);
@@ -124,6 +136,9 @@ public:
     }
     size_t ComponentCount() const { return _components.size(); }
     Component& ComponentAt(size_t i) const { return *_components[i]; }
+    // Changes whenever a component is added to or removed from this object, so a cache of what its
+    // components are knows when it is out of date.
+    uint32_t ComponentsVersion() const { return _componentsVersion; }
 
 private:
     friend class Engine;
@@ -133,6 +148,19 @@ private:
     Component& Attach(std::unique_ptr<Component> component);
     std::unique_ptr<Object> DetachFromParent();
 
+    // Which cached world values are stale. A stale value here is stale in every child too, so
+    // marking stops where everything is stale already.
+    enum Stale : uint8_t {
+        kStaleMatrix = 1,
+        kStaleInverse = 2,
+        kStaleRotation = 4,
+        kStaleScale = 8,
+        kStaleAll = 15,
+    };
+    void MarkTransformChanged();
+    const Mat4& WorldMatrix() const;
+    const Mat4& WorldInverse() const;
+
     std::string _name;
     std::string _tag = "Untagged";
     bool _activeSelf = true;
@@ -141,9 +169,15 @@ private:
     Scene* _scene = nullptr;  // set on roots only
     std::vector<std::unique_ptr<Object>> _children;
     std::vector<std::unique_ptr<Component>> _components;
+    uint32_t _componentsVersion = 0;
     Vec3 _localPosition{0.0f};
     Quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 _localScale{1.0f};
+    mutable uint8_t _stale = kStaleAll;
+    mutable Quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Vec3 _lossyScale{1.0f};
+    mutable Mat4 _worldMatrix{1.0f};
+    mutable Mat4 _worldInverse{1.0f};
 };
 
 }  // namespace engine

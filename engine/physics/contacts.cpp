@@ -41,8 +41,29 @@ void Call(CollisionListener& listener, bool trigger, int phase, const Collision&
     }
 }
 
-// To the enabled listeners on the collider's object, then on its body's object.
-void DeliverSide(Collider& self, Collider& other, bool trigger, int phase, std::span<const ContactPoint> points) {
+// The listeners on `object` into `out`, from `cache` when the object's components have not changed
+// since it was filled (no cache: found afresh).
+void CollectListeners(const Object& object, ListenerCache* cache, std::vector<ListenerCache::Entry>& out) {
+    out.clear();
+    if (cache && cache->built && cache->version == object.ComponentsVersion()) {
+        out.assign(cache->entries.begin(), cache->entries.end());
+        return;
+    }
+    const size_t count = object.ComponentCount();
+    for (size_t i = 0; i < count; ++i) {
+        Component& component = object.ComponentAt(i);
+        if (auto* listener = dynamic_cast<CollisionListener*>(&component)) out.push_back({&component, listener});
+    }
+    if (!cache) return;
+    cache->entries.assign(out.begin(), out.end());
+    cache->version = object.ComponentsVersion();
+    cache->built = true;
+}
+
+// To the enabled listeners on the collider's object, then on its body's object. `scratch` holds the
+// list being called, as a listener may take the collider, and so its cache, out of the world.
+void DeliverSide(Collider& self, Collider& other, bool trigger, int phase, std::span<const ContactPoint> points,
+                 std::vector<ListenerCache::Entry>& scratch) {
     Rigidbody* selfBody = self.AttachedRigidbody();
     Rigidbody* otherBody = other.AttachedRigidbody();
     Collision collision;
@@ -55,17 +76,24 @@ void DeliverSide(Collider& self, Collider& other, bool trigger, int phase, std::
         (otherBody ? otherBody->Velocity() : Vec3(0.0f)) - (selfBody ? selfBody->Velocity() : Vec3(0.0f));
     Object* objects[2] = {&self.Owner(),
                           selfBody && &selfBody->Owner() != &self.Owner() ? &selfBody->Owner() : nullptr};
-    for (Object* object : objects) {
+    for (int side = 0; side < 2; ++side) {
+        Object* object = objects[side];
         if (!object) continue;
+        // The cache only while the collider, and for the body's object its body, are still in place.
+        ListenerCache* cache = nullptr;
+        if (ColliderState* state = WorldState::StateOf(self)) {
+            if (side == 0)
+                cache = &state->listeners;
+            else if (state->body && &state->body->component->Owner() == object)
+                cache = &state->body->listeners;
+        }
         // Listeners may add components; those wait for the next step.
-        const size_t count = object->ComponentCount();
-        for (size_t i = 0; i < count; ++i) {
-            Component& component = object->ComponentAt(i);
+        CollectListeners(*object, cache, scratch);
+        for (const ListenerCache::Entry& entry : scratch) {
+            Component& component = *entry.component;
             if (!component.IsActiveAndEnabled()) continue;
-            auto* listener = dynamic_cast<CollisionListener*>(&component);
-            if (!listener) continue;
             try {
-                Call(*listener, trigger, phase, collision);
+                Call(*entry.listener, trigger, phase, collision);
             } catch (const std::exception& e) {
                 log::Error("{}.{}: {}", component.TypeName(), HookName(trigger, phase), e.what());
             } catch (...) {
@@ -148,13 +176,13 @@ void WorldState::DeliverEvents() {
         Collider* low = Live(event.touch.low, event.touch.pair.low);
         Collider* high = Live(event.touch.high, event.touch.pair.high);
         if (!low || !high) continue;  // a listener took one of them out of the world
-        DeliverSide(*low, *high, event.touch.trigger, phase, points);
+        DeliverSide(*low, *high, event.touch.trigger, phase, points, _listenerScratch);
         low = Live(event.touch.low, event.touch.pair.low);
         high = Live(event.touch.high, event.touch.pair.high);
         if (!low || !high) continue;
         _flipped.assign(points.begin(), points.end());
         for (ContactPoint& p : _flipped) p.normal = -p.normal;
-        DeliverSide(*high, *low, event.touch.trigger, phase, _flipped);
+        DeliverSide(*high, *low, event.touch.trigger, phase, _flipped, _listenerScratch);
     }
 }
 

@@ -66,6 +66,8 @@ void WriteAndFlushTemporary(const std::filesystem::path& temporary, const std::f
     if (file.Close() != 0) Fail(errno, target, "close");
 }
 
+}  // namespace
+
 // Makes the rename itself durable. The new content is already in place when this fails, so it is
 // worth a warning, not a failure of the write.
 void FlushFolder(const std::filesystem::path& folder) {
@@ -74,8 +76,6 @@ void FlushFolder(const std::filesystem::path& folder) {
         log::Warning("Could not flush the folder {} after a write: {}", folder.string(),
                      std::generic_category().message(errno));
 }
-
-}  // namespace
 
 std::filesystem::path TemporaryPathFor(const std::filesystem::path& path) {
     std::filesystem::path temporary = path;
@@ -86,7 +86,7 @@ std::filesystem::path TemporaryPathFor(const std::filesystem::path& path) {
 
 void SetBeforeRenameHook(BeforeRenameHook hook) { Hook() = std::move(hook); }
 
-void WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+void WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes, FolderFlush folderFlush) {
     const std::filesystem::path temporary = TemporaryPathFor(path);
     try {
         WriteAndFlushTemporary(temporary, path, bytes);
@@ -97,7 +97,7 @@ void WriteFileAtomically(const std::filesystem::path& path, std::span<const uint
         std::filesystem::remove(temporary, ignored);
         throw;
     }
-    FlushFolder(path.parent_path());
+    if (folderFlush == FolderFlush::Now) FlushFolder(path.parent_path());
 }
 
 }  // namespace engine::platform

@@ -10,10 +10,22 @@
 
 namespace engine::platform {
 
+enum class FolderFlush : int32_t {
+    Now,    // the rename is flushed to storage before the call returns
+    Later,  // the caller flushes the folder itself (FlushFolder), once for several writes
+};
+
 // Replaces the content of `path` with `bytes`, creating the file when missing. Throws
 // std::system_error naming the file and the step that failed; the target is then unchanged and
-// the temporary file is removed.
-void WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+// the temporary file is removed. With FolderFlush::Later the new content is on storage but the
+// rename may not be until the folder is flushed: only for writes that something else (a journal)
+// can redo after a power cut.
+void WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                         FolderFlush folderFlush = FolderFlush::Now);
+
+// Makes the renames done in `folder` durable. A failure is logged as a warning: the new content is
+// in place already.
+void FlushFolder(const std::filesystem::path& folder);
 
 // The temporary file a write of `path` goes through: "<file name>.<process id>.tmp" in the same
 // folder, so the rename never crosses file systems. A crash can leave it behind; the game removes

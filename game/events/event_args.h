@@ -124,14 +124,17 @@ public:
         return _type && (_type == &detail::kArgTypeInfo<T> || *_type->info == typeid(T));
     }
 
-    // The value as T; only valid when Is<T>().
+    // The value as T; only valid when Is<T>(). Whether a T is kept inline is known from T alone.
     template <class T>
     const T& Get() const {
-        return *static_cast<const T*>(Address());
+        if constexpr (detail::kArgInline<T>)
+            return *std::launder(reinterpret_cast<const T*>(_buffer));
+        else
+            return **reinterpret_cast<T* const*>(_buffer);
     }
     template <class T>
     T& Get() {
-        return *static_cast<T*>(Address());
+        return const_cast<T&>(std::as_const(*this).template Get<T>());
     }
     // The value as T, or nullptr when it is not a T.
     template <class T>
@@ -158,10 +161,6 @@ private:
             *reinterpret_cast<T**>(_buffer) = new T(std::forward<V>(value));
         _type = &detail::kArgTypeInfo<T>;
     }
-    const void* Address() const {
-        return _type->boxed ? *reinterpret_cast<void* const*>(_buffer) : static_cast<const void*>(_buffer);
-    }
-    void* Address() { return const_cast<void*>(std::as_const(*this).Address()); }
     void CopyFrom(const Arg& other) {
         if (!other._type) return;
         if (other._type->copy)

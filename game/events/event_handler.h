@@ -165,6 +165,21 @@ inline InvokeResult Apply(const ArgList& args, Arg* result, Call&& call) {
     return ApplyArgs<R, P...>(std::index_sequence_for<P...>{}, args, result, std::forward<Call>(call));
 }
 
+template <class... P, size_t... I>
+bool AcceptsArgs(std::index_sequence<I...>, const ArgList& args) {
+    return args.Size() == sizeof...(P) && (ParamTraits<P>::Matches(args[I]) && ...);
+}
+template <class... P>
+bool Accepts(const ArgList& args) {
+    return AcceptsArgs<P...>(std::index_sequence_for<P...>{}, args);
+}
+
+// Calls with values already known to fit; any result is dropped.
+template <class... P, size_t... I, class Call>
+inline void CallAcceptedArgs(std::index_sequence<I...>, const ArgList& args, Call&& call) {
+    call(ParamTraits<P>::Extract(args[I])...);
+}
+
 template <class M>
 struct MemberTraits;
 #define PH_MEMBER_TRAITS(QUALIFIERS)                                                \
@@ -178,6 +193,11 @@ struct MemberTraits;
         static InvokeResult Invoke(const ArgList& args, Arg* result, Call&& call) { \
             return Apply<R, P...>(args, result, std::forward<Call>(call));          \
         }                                                                           \
+        template <class Call>                                                       \
+        static void CallAccepted(const ArgList& args, Call&& call) {                \
+            CallAcceptedArgs<P...>(std::index_sequence_for<P...>{}, args, call);    \
+        }                                                                           \
+        static constexpr auto kAccepts = &Accepts<P...>;                            \
     };
 PH_MEMBER_TRAITS()
 PH_MEMBER_TRAITS(const)
@@ -196,6 +216,11 @@ struct FunctionTraits<R (*)(P...)> {
     static InvokeResult Invoke(const ArgList& args, Arg* result, Call&& call) {
         return Apply<R, P...>(args, result, std::forward<Call>(call));
     }
+    template <class Call>
+    static void CallAccepted(const ArgList& args, Call&& call) {
+        CallAcceptedArgs<P...>(std::index_sequence_for<P...>{}, args, call);
+    }
+    static constexpr auto kAccepts = &Accepts<P...>;
 };
 template <class R, class... P>
 struct FunctionTraits<R (*)(P...) noexcept> : FunctionTraits<R (*)(P...)> {};
@@ -247,6 +272,16 @@ public:
                 return (object->*fn)(std::forward<decltype(a)>(a)...);
             });
         };
+        _accepts = Traits::kAccepts;
+        _callAccepted = [](const EventHandler& self, const ArgList& args) {
+            C* object = self.LiveTarget<C>();
+            if (!object) [[unlikely]]
+                return false;
+            M fn;
+            std::memcpy(&fn, self._op, sizeof(M));
+            Traits::CallAccepted(args, [&](auto&&... a) { (object->*fn)(std::forward<decltype(a)>(a)...); });
+            return true;
+        };
     }
     template <class C, class M>
     requires std::is_member_function_pointer_v<M> EventHandler(C& target, M method) : EventHandler(&target, method) {}
@@ -266,6 +301,13 @@ public:
             F fn;
             std::memcpy(&fn, self._op, sizeof(F));
             return Traits::Invoke(args, result, fn);
+        };
+        _accepts = Traits::kAccepts;
+        _callAccepted = [](const EventHandler& self, const ArgList& args) {
+            F fn;
+            std::memcpy(&fn, self._op, sizeof(F));
+            Traits::CallAccepted(args, fn);
+            return true;
         };
     }
 
@@ -311,7 +353,16 @@ public:
         return _thunk(*this, args, result);
     }
 
-    // The same, but every outcome other than Called is thrown: HandlerTargetError,
+    // For a sender that checks its values once per parameter list: handlers with the same
+    // signature id take exactly the same values; null for an empty handler.
+    const void* SignatureId() const { return _params; }
+    // True when the values fit the parameters, by count and type; false for an empty handler.
+    bool Accepts(const ArgList& args) const { return _accepts && _accepts(args); }
+    // Calls a handler whose signature accepted `args` (see Accepts); false, without a call, when its
+    // target is gone. Any result is dropped; a failure inside the operation goes on to the caller.
+    bool InvokeAccepted(const ArgList& args) const { return _callAccepted(*this, args); }
+
+    // The same as TryInvoke, but every outcome other than Called is thrown: HandlerTargetError,
     // ArgumentCountError or ArgumentTypeError.
     void Invoke(const ArgList& args, Arg* result = nullptr) const {
         InvokeResult outcome = TryInvoke(args, result);
@@ -345,6 +396,8 @@ private:
     enum class OpKind : uint8_t { None, Member, Function, Callable };
     enum class Liveness : uint8_t { Handle, Component, Object };
     using Thunk = InvokeResult (*)(const EventHandler&, const ArgList&, Arg*);
+    using AcceptsFn = bool (*)(const ArgList&);
+    using CallAcceptedFn = bool (*)(const EventHandler&, const ArgList&);
 
     static std::string ValueList(const ArgList& args) {
         std::string text = "(";
@@ -384,6 +437,9 @@ private:
             C* target = static_cast<C*>(h);
             if constexpr (std::is_base_of_v<engine::Component, std::remove_const_t<C>> ||
                           std::is_base_of_v<engine::Object, std::remove_const_t<C>>) {
+                // The same address, read from the handler rather than through the handle table, so
+                // the two reads need not wait for each other.
+                target = static_cast<C*>(_raw);
                 if (target->IsDestroyPending()) return nullptr;
             } else if (_liveness != Liveness::Handle) {
                 return static_cast<C*>(ResolveTarget());
@@ -424,9 +480,17 @@ private:
             F& fn = *static_cast<F*>(self._callable.get());
             return Traits::Invoke(args, result, fn);
         };
+        _accepts = Traits::kAccepts;
+        _callAccepted = [](const EventHandler& self, const ArgList& args) {
+            if (self._targetKind == TargetKind::Handled && !self.ResolveTarget()) return false;
+            Traits::CallAccepted(args, *static_cast<F*>(self._callable.get()));
+            return true;
+        };
     }
 
     Thunk _thunk = nullptr;
+    AcceptsFn _accepts = nullptr;
+    CallAcceptedFn _callAccepted = nullptr;
     const std::type_info* const* _params = nullptr;
     uint32_t _count = 0;
     TargetKind _targetKind = TargetKind::None;

@@ -84,7 +84,24 @@ void Mediator::SendEvent(const EventKey& eventKey, const ArgList& argumentList) 
         }
     } unwind{*this, *list};
 
+    // The values are checked once per parameter list; handlers of a list already seen to take them
+    // only need their target checked.
+    const void* accepted = nullptr;
     for (const EventHandler& handler : list->handlers) {
+        bool fits = accepted && handler.SignatureId() == accepted;
+        if (!fits && handler.Accepts(argumentList)) {
+            accepted = handler.SignatureId();
+            fits = true;
+        }
+        if (fits) {
+            try {
+                handler.InvokeAccepted(argumentList);  // a destroyed target is skipped without a word
+            } catch (...) {
+                engine::log::Info(eventKey.Text());
+                throw;
+            }
+            continue;
+        }
         InvokeResult outcome;
         try {
             outcome = handler.TryInvoke(argumentList);

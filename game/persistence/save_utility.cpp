@@ -193,7 +193,11 @@ void SaveUtility::SaveFilesTogether(const std::vector<NamedRecord>& records) {
     }
     const fs::path journal = engine::platform::PersistentDataPath() / kJournalName;
     engine::platform::WriteFileAtomically(journal, EncodeJournal(entries));
-    for (const auto& [fileName, bytes] : entries) engine::platform::WriteFileAtomically(GetFilePath(fileName), bytes);
+    // The journal is on storage and can redo every file, so their renames share one folder flush,
+    // made before the journal goes.
+    for (const auto& [fileName, bytes] : entries)
+        engine::platform::WriteFileAtomically(GetFilePath(fileName), bytes, engine::platform::FolderFlush::Later);
+    engine::platform::FlushFolder(journal.parent_path());
     fs::remove(journal);
 }
 
@@ -216,7 +220,9 @@ void SaveUtility::RecoverInterruptedSaves() {
         MoveAside(journal, "it is no journal of this game");
         return;
     }
-    for (const auto& [fileName, bytes] : *entries) engine::platform::WriteFileAtomically(GetFilePath(fileName), bytes);
+    for (const auto& [fileName, bytes] : *entries)
+        engine::platform::WriteFileAtomically(GetFilePath(fileName), bytes, engine::platform::FolderFlush::Later);
+    engine::platform::FlushFolder(folder);
     fs::remove(journal);
     engine::log::Warning("Save files: finished a change that was cut short ({} record{} from {})", entries->size(),
                          entries->size() == 1 ? "" : "s", journal.filename().string());

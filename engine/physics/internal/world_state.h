@@ -32,6 +32,18 @@ enum ObjectKind : int { kBodyObject = 1, kColliderObject = 2 };
 
 struct BodyState;
 
+// The contact listeners among an object's components, in component order, as of the object's
+// components version; one dynamic_cast per component when the components change, not per contact.
+struct ListenerCache {
+    struct Entry {
+        Component* component;
+        CollisionListener* listener;
+    };
+    bool built = false;
+    uint32_t version = 0;
+    std::vector<Entry> entries;
+};
+
 struct ColliderState {
     Collider* component = nullptr;
     uint32_t id = 0;
@@ -45,6 +57,7 @@ struct ColliderState {
     btTransform localInBody = btTransform::getIdentity();  // in the body's centre-of-mass frame
     Vec3 syncedPosition{0.0f};                             // static: the object's pose as last carried over
     Quat syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    ListenerCache listeners;  // on the collider's object
 };
 
 struct BodyState {
@@ -63,6 +76,7 @@ struct BodyState {
     Vec3 syncedPosition{0.0f};  // the object's pose as last written or read
     Quat syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
     int depth = 0;
+    ListenerCache listeners;  // on the body's object
 
     btTransform PoseFromObject(Vec3 position, Quat rotation) const {
         return MakeTransform(position + rotation * centerOfMass, rotation);
@@ -219,6 +233,7 @@ private:
     std::vector<ContactPoint> _points;
     std::vector<Event> _events;
     std::vector<ContactPoint> _flipped;
+    std::vector<ListenerCache::Entry> _listenerScratch;
     // Reused each step so a steady state allocates nothing.
     std::vector<Collider*> _scratchColliders;
     std::vector<Rigidbody*> _scratchBodies;
