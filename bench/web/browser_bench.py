@@ -6,7 +6,9 @@ the gzip-compressed size of the page's .wasm and preloaded data (goal: under 8 M
 Usage: bench/web/browser_bench.py BUILD_APP_FOLDER [--seconds N]
 
 A frame is timed from the start of the page's frame callback to the end of a gl.finish() after
-it, so the software rasteriser's work counts, not only the calls queued for it.
+it, so the software rasteriser's work counts, not only the calls queued for it; the interval from
+one frame's start to the next adds what the browser does between frames (compositing the canvas).
+The game runs on the real clock here, as on a phone.
 """
 
 import argparse
@@ -24,14 +26,15 @@ SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
 WIDTH, HEIGHT = 720, 1280
 
 # Wraps the page's frame callback to time it with a gl.finish() after it.
-TIME_GAME = """(() => { const run = Browser.mainLoop.func; window.phTimes = [];
-  Browser.mainLoop.func = function () { const t = performance.now(); run(); GLctx.finish();
-    phTimes.push(performance.now() - t); }; return true; })()"""
+TIME_GAME = """(() => { const run = Browser.mainLoop.runIter; window.phTimes = []; window.phStarts = [];
+  Browser.mainLoop.runIter = function (func) { const t = performance.now(); run.call(this, func); GLctx.finish();
+    phTimes.push(performance.now() - t); phStarts.push(t); }; return true; })()"""
 # Stops the game's frames and clears the same context once per browser frame, timed the same way.
-TIME_CLEAR = """(() => { Module.pauseMainLoop(); window.phClear = [];
+TIME_CLEAR = """(() => { Module.pauseMainLoop(); window.phClear = []; window.phClearStarts = [];
   const step = function () { const t = performance.now(); GLctx.clearColor(0.2, 0.3, 0.4, 1);
     GLctx.clear(GLctx.COLOR_BUFFER_BIT | GLctx.DEPTH_BUFFER_BIT); GLctx.finish();
-    phClear.push(performance.now() - t); if (phClear.length < %d) requestAnimationFrame(step); };
+    phClear.push(performance.now() - t); phClearStarts.push(t);
+    if (phClear.length < %d) requestAnimationFrame(step); };
   requestAnimationFrame(step); return true; })()"""
 
 
@@ -73,12 +76,16 @@ def main():
             browser.tap(x * WIDTH, y * HEIGHT)
         browser.wait_for_game_time(args.seconds)
         game = json.loads(browser.evaluate("JSON.stringify(phTimes)"))
+        game_starts = json.loads(browser.evaluate("JSON.stringify(phStarts)"))
         frames = len(game)
         browser.evaluate(TIME_CLEAR % frames)
         browser.wait_for("phClear.length >= %d" % frames, 120, "the clear-only frames")
         clear = json.loads(browser.evaluate("JSON.stringify(phClear)"))
-        print("test level frame:  " + summary(game[1:]))
-        print("clear-only frame:  " + summary(clear[1:]))
+        clear_starts = json.loads(browser.evaluate("JSON.stringify(phClearStarts)"))
+        print("test level frame:     " + summary(game[1:]))
+        print("clear-only frame:     " + summary(clear[1:]))
+        print("test level interval:  " + summary([b - a for a, b in zip(game_starts, game_starts[1:])]))
+        print("clear-only interval:  " + summary([b - a for a, b in zip(clear_starts, clear_starts[1:])]))
     finally:
         browser.close()
         server.close()

@@ -7,8 +7,8 @@
 
 namespace engine::platform::browser {
 
-// The JavaScript side keeps its state on Module: phStorage is "loading", "ready" or, while a write
-// runs, "saving"; phSyncAgain asks for one more write when the running one ends.
+// The JavaScript side keeps its state on Module: phStorage is "loading", "ready" or, from a save
+// until its write has ended, "saving"; phSyncAgain asks for one more write when the running one ends.
 void MountPersistentFolder() {
     EM_ASM(
         {
@@ -30,21 +30,29 @@ bool PersistentFolderReady() {
 }
 
 void SyncPersistentFolder() {
+    // The write starts once the current frame has ended, so a save of several files (with its
+    // journal written and removed) is taken whole. The storage reads the files asynchronously: a
+    // file that a later frame removed in the meantime fails the write, which is then tried again.
     EM_ASM({
-        const write = function() {
-            Module.phStorage = "saving";
-            Module.phSyncAgain = false;
-            FS.syncfs(
-                false, function(error) {
-                    if (error) console.error("the save files cannot be kept in the browser's storage: " + error);
-                    Module.phStorage = "ready";
-                    if (Module.phSyncAgain) write();
-                });
-        };
-        if (Module.phStorage == "saving")
+        if (!Module.phWrite) {
+            Module.phWrite = function(tries) {
+                Module.phSyncAgain = false;
+                FS.syncfs(
+                    false, function(error) {
+                        if (error && tries < 3) return Module.phWrite(tries + 1);
+                        if (error) console.error("the save files cannot be kept in the browser's storage: " + error);
+                        if (Module.phSyncAgain) return Module.phWrite(0);
+                        Module.phStorage = "ready";
+                    });
+            };
+        }
+        if (Module.phStorage == "saving") {
             Module.phSyncAgain = true;
-        else
-            write();
+            return;
+        }
+        Module.phStorage = "saving";
+        setTimeout(
+            function() { Module.phWrite(0); }, 0);
     });
 }
 
@@ -67,15 +75,15 @@ void PublishGameTime(double seconds) {
 
 double DriverFrameSeconds() {
     return EM_ASM_DOUBLE(
-        { return (typeof phDriver != = "undefined" && phDriver.frameSeconds > 0) ? phDriver.frameSeconds : 0; });
+        { return (typeof phDriver != "undefined" && phDriver.frameSeconds > 0) ? phDriver.frameSeconds : 0; });
 }
 
 bool DriverHolds(double gameTimeAfterFrame) {
     // Within a microsecond, as a tap script meets its moments despite rounding.
     return EM_ASM_INT(
                {
-                   return (typeof phDriver != = "undefined" &&
-                                                phDriver.holdBefore != = undefined && $0 >= phDriver.holdBefore - 1e-6)
+                   return (typeof phDriver != "undefined" && phDriver.holdBefore != undefined &&
+                           $0 >= phDriver.holdBefore - 1e-6)
                               ? 1
                               : 0;
                },

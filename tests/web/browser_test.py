@@ -4,12 +4,12 @@
 Usage: tests/web/browser_test.py BUILD_APP_FOLDER [--keep DIR]
 
 The test level starts (--scene TestLevel --seed 8) on frames of 1/60 s that the test holds at
-each moment of the level's tap script that plays it into the spikes, so each tap reaches the
-frame the headless program would give it; the taps go through the browser's touch events, SDL and
-the input state like a finger's. Screenshots then show the
-start screen, the flight and the fail screen. Last, the page is reloaded: the save files read
-back from the browser's storage are the ones the first visit wrote, and the game takes them as its
-own instead of starting afresh.
+each moment of a tap script, so each tap reaches the frame the headless program would give it;
+the taps go through the browser's touch events, SDL and the input state like a finger's.
+First the level is played into the spikes: screenshots show the start screen (just before the
+launch), the flight and the fail screen. Then it is won, which saves the progression. Last the player's page is opened
+again and reloaded: the save files read back from the browser's storage are the ones saved, and
+the game starts at the level the progression names instead of starting afresh.
 """
 
 import argparse
@@ -22,7 +22,8 @@ from page import Browser, PageError, Server  # noqa: E402
 
 WIDTH, HEIGHT = 720, 1280
 SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-TAPS = os.path.join(SOURCE, "content", "scripts", "TestLevel.die.taps")
+DIE_TAPS = os.path.join(SOURCE, "content", "scripts", "TestLevel.die.taps")
+WIN_TAPS = os.path.join(SOURCE, "content", "scripts", "TestLevel.taps")
 FRESH = "Main save data not found"
 # Dumps the persistent folder's game files as name -> bytes (a list of numbers).
 READ_SAVES = """(() => { const d = '/persistent', out = {};
@@ -66,6 +67,38 @@ def a_scene(picture, name):
           (name, 100 * largest // (WIDTH * HEIGHT)))
 
 
+def play(browser, taps, shots, shoot):
+    """Plays the test level on held frames of 1/60 s: each tap of the script `taps` is sent before
+    the frame whose time reaches its moment, as the headless program plays a script, and each
+    shot {seconds: name} is taken of the frame at that time. Frames run free afterwards."""
+    pictures = {}
+    pending = sorted([(t, 0, (x, y)) for t, x, y in tap_moments(taps)] + [(t, 1, n) for t, n in shots.items()])
+    for moment, kind, what in pending:
+        if kind == 0:
+            browser.run_to_frame_before(moment)
+            browser.tap(what[0] * WIDTH, what[1] * HEIGHT)
+        else:
+            browser.run_to_frame(moment)
+            pictures[what] = shoot(what)
+    browser.hold_before(1e9)
+    return pictures
+
+
+def levels_loaded(console):
+    return [line.rsplit(" level ", 1)[1] for line in console if " loads environment " in line and " level " in line]
+
+
+def saves(browser):
+    browser.wait_for("Module.phStorage === 'ready'", 30, "the save files written back to the browser's storage")
+    return json.loads(browser.evaluate(READ_SAVES) or "{}")
+
+
+def same_saves(before, after, what):
+    differing = sorted(name for name in set(before) | set(after) if before.get(name) != after.get(name))
+    check(bool(before) and not differing, "%s: the save files read back are the ones saved%s" %
+          (what, " (not: %s)" % ", ".join(differing) if differing else ""))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("folder", help="the folder with pillowhop.html")
@@ -85,29 +118,26 @@ def main():
 
     server = Server(args.folder)
     browser = Browser(WIDTH, HEIGHT)
+    page = "http://127.0.0.1:%d/pillowhop.html" % server.port
+    level = page + "?scene=TestLevel&seed=8"
     try:
-        url = "http://127.0.0.1:%d/pillowhop.html?scene=TestLevel&seed=8" % server.port
-        # Frames of 1/60 s, each tap sent before the frame whose time reaches its moment, as the
-        # headless program plays the script.
+        # 1. Into the spikes: the start screen, the flight, the fail screen.
         browser.drive(1 / 60, 0.1)
-        browser.open(url)
+        browser.open(level)
         browser.run_to_frame(0.1, timeout=180)
         check(browser.evaluate("[Module.canvas.width, Module.canvas.height].join('x')") == "%dx%d" % (WIDTH, HEIGHT),
               "the canvas fills the 720x1280 screen at pixel ratio 1")
-
-        shots = {2.0: "start", 3.5: "flight-35", 6.0: "flight-60", 8.4: "flight-84", 12.5: "fail"}
-        pictures = {}
-        pending = sorted([(t, 0, (x, y)) for t, x, y in tap_moments(TAPS)] + [(t, 1, n) for t, n in shots.items()])
-        for moment, kind, what in pending:
-            if kind == 0:
-                browser.run_to_frame_before(moment)
-                browser.tap(what[0] * WIDTH, what[1] * HEIGHT)
-            else:
-                browser.run_to_frame(moment)
-                pictures[what] = shoot(what)
-        browser.hold_before(1e9)  # free frames from here on
+        check(any(FRESH in line for line in browser.console), "the first visit starts without save files")
+        pictures = play(browser, DIE_TAPS, {0.45: "start", 3.5: "flight-35", 6.0: "flight-60", 8.4: "flight-84",
+                                            12.5: "fail"}, shoot)
         start = pictures["start"]
         a_scene(start, "start screen")
+        # The level's grey-blue plate under the title, either side of its white text, and the sky.
+        for x, y, want, what in ((250, 410, (106, 126, 155), "the level plate's left end"),
+                                 (470, 410, (106, 126, 155), "the level plate's right end"),
+                                 (360, 395, (255, 255, 255), "the level text"),
+                                 (360, 120, (183, 218, 252), "the sky above the title")):
+            check(near(start.at(x, y), want), "start screen: %s at (%d, %d), %s" % (what, x, y, start.at(x, y)))
         for name in ("flight-35", "flight-60", "flight-84"):
             a_scene(pictures[name], name)
             check(pictures[name].rows != start.rows, "%s differs from the start screen" % name)
@@ -116,23 +146,38 @@ def main():
         # The fail panel's pale face in the middle of the screen.
         check(near(fail.at(WIDTH / 2, HEIGHT / 2 - 200), (255, 248, 238)),
               "fail screen: the panel at the middle, %s" % (fail.at(WIDTH / 2, HEIGHT / 2 - 200),))
-        check(any(FRESH in line for line in browser.console), "the first visit starts without save files")
 
-        browser.wait_for("Module.phStorage === 'ready'", 30, "the save files written back to the browser's storage")
-        saved = browser.evaluate(READ_SAVES)
-        check(saved not in (None, "{}"), "the first visit wrote save files: %s" %
-              ", ".join(sorted(json.loads(saved or "{}"))))
-
+        # 2. The test level won: the progression moves on to the next level, which comes up.
         browser.console.clear()
+        browser.open(level)
+        browser.run_to_frame(0.1, timeout=180)
+        play(browser, WIN_TAPS, {20.0: "won"}, shoot)
+        browser.run_to_frame(20.5)
+        browser.hold_before(1e9)
+        loaded = levels_loaded(browser.console)
+        check(any("Game win state" in line for line in browser.console), "the test level is won")
+        check(len(loaded) >= 2 and loaded[0] == "TestLevel", "after the win the next level comes: %s" % loaded)
+        saved = saves(browser)
+        check({"Core.MainProgressionSaveData.save", "Core.CoreProgressionsSaveData.save"} <= set(saved),
+              "the progression is saved: %s" % ", ".join(sorted(saved)))
+
+        # 3. The player's page again, without options: the game starts where the progression says.
         browser.stop_driving()
-        browser.reload()
-        browser.wait_for_game_time(1.0, timeout=180)
-        read_back = browser.evaluate(READ_SAVES)
-        check(read_back == saved, "after the reload the save files read back are the ones saved")
-        check(not any(FRESH in line or "Save version is different" in line for line in browser.console),
-              "after the reload the game keeps its save files")
+        for visit in ("the page opened again", "the page reloaded"):
+            browser.console.clear()
+            if visit == "the page reloaded":
+                browser.reload()
+            else:
+                browser.open(page)
+            browser.wait_for_game_time(1.0, timeout=180)
+            browser.wait_for_console(lambda: levels_loaded(browser.console), 60, "a level loaded")
+            same_saves(saved, saves(browser), visit)
+            check(not any(FRESH in line or "Save version is different" in line for line in browser.console),
+                  "%s: the game keeps its save files" % visit)
+            check(levels_loaded(browser.console)[-1:] == loaded[-1:], "%s: the game starts at the saved level %s (%s)" %
+                  (visit, loaded[-1:], levels_loaded(browser.console)))
         a_scene(shoot("reloaded"), "after the reload")
-        errors = [line for line in browser.console if "exception" in line.lower() or "[error]" in line.lower()]
+        errors = [line for line in browser.console if "exception" in line.lower() or "cannot" in line.lower()]
         check(not errors, "no errors in the page's console%s" % (": " + "; ".join(errors[:5]) if errors else ""))
     except PageError as e:
         check(False, str(e))

@@ -156,11 +156,16 @@ class Browser:
                     raise
 
     # -- the page
+    # What is evaluated after open or reload runs in the new document, never in the one before.
     def open(self, url):
+        self.evaluate("window.phOldDocument = true")
         self.call("Page.navigate", url=url)
+        self.wait_for("!window.phOldDocument && document.readyState !== 'loading'", 60, "opening " + url)
 
     def reload(self):
+        self.evaluate("window.phOldDocument = true")
         self.call("Page.reload", ignoreCache=False)
+        self.wait_for("!window.phOldDocument && document.readyState !== 'loading'", 60, "the reload")
 
     def evaluate(self, expression):
         result = self.call("Runtime.evaluate", expression=expression, returnByValue=True)
@@ -182,6 +187,14 @@ class Browser:
             self.pump(0.005)
         raise PageError("%s did not happen within %.0f s; the page said:\n  %s" %
                         (what, timeout, "\n  ".join(self.console[-30:])))
+
+    def wait_for_console(self, predicate, timeout, what):
+        deadline = time.monotonic() + timeout
+        while not predicate():
+            if time.monotonic() > deadline:
+                raise PageError("%s did not happen within %.0f s; the page said:\n  %s" %
+                                (what, timeout, "\n  ".join(self.console[-30:])))
+            self.pump(0.05)
 
     def game_time(self):
         return self.evaluate("(typeof Module !== 'undefined' && Module.phGameTime) || 0") or 0
