@@ -156,7 +156,9 @@ def main():
         browser.hold_before(1e9)
         loaded = levels_loaded(browser.console)
         check(any("Game win state" in line for line in browser.console), "the test level is won")
-        check(len(loaded) >= 2 and loaded[0] == "TestLevel", "after the win the next level comes: %s" % loaded)
+        # (Lines of the page before may come first.)
+        after = loaded[len(loaded) - loaded[::-1].index("TestLevel"):] if "TestLevel" in loaded else []
+        check(bool(after), "after the win the next level comes: %s" % loaded)
         saved = saves(browser)
         check({"Core.MainProgressionSaveData.save", "Core.CoreProgressionsSaveData.save"} <= set(saved),
               "the progression is saved: %s" % ", ".join(sorted(saved)))
