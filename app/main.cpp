@@ -18,5 +18,8 @@ int main(int argc, char** argv) {
     const app::Options& options = std::get<app::Options>(parsed);
     if (options.checkContent) return app::CheckContent(options);
     if (options.headless) return app::RunHeadless(options);
+#ifdef __EMSCRIPTEN__
+    return app::RunInBrowser(options);
+#endif
     return app::RunWindowed(options);
 }

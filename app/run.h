@@ -17,5 +17,10 @@ int CheckContent(const Options& options);
 // Opens the window and plays until it is closed (or Escape); with --screenshot, writes the
 // picture at --at seconds of game time and exits (0 when written).
 int RunWindowed(const Options& options);
+#ifdef __EMSCRIPTEN__
+// Plays in the browser page's canvas, the page driving the frames, until the page closes. Returns
+// only when the run cannot start (--script unreadable).
+int RunInBrowser(const Options& options);
+#endif
 
 }  // namespace app

@@ -8,6 +8,9 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/browser.h"
+#endif
 
 namespace engine::platform {
 
@@ -98,6 +101,10 @@ void WriteFileAtomically(const std::filesystem::path& path, std::span<const uint
         throw;
     }
     if (folderFlush == FolderFlush::Now) FlushFolder(path.parent_path());
+#ifdef __EMSCRIPTEN__
+    // The page's files live in memory until written back; a reload must find this one.
+    browser::SyncPersistentFolder();
+#endif
 }
 
 }  // namespace engine::platform

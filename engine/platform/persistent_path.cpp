@@ -6,6 +6,10 @@
 #include <optional>
 #include <system_error>
 
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/browser.h"
+#endif
+
 namespace engine::platform {
 
 namespace {
@@ -16,6 +20,9 @@ std::optional<std::filesystem::path>& Chosen() {
 
 std::filesystem::path PlatformDefault() {
     if (const char* env = std::getenv("PILLOWHOP_DATA_DIR"); env && *env) return env;
+#ifdef __EMSCRIPTEN__
+    return browser::kPersistentFolder;
+#endif
     // SDL makes the folder and needs no initialisation for this call.
     if (char* pref = SDL_GetPrefPath("pillowhop", "pillowhop")) {
         std::filesystem::path path(pref);

@@ -29,9 +29,18 @@ Window::Window(const WindowConfig& config) : _impl(std::make_unique<Impl>()) {
     // A finger on a touch screen must not also arrive as a mouse click, and the reverse.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) Fail("SDL video initialisation");
+#ifdef __EMSCRIPTEN__
+    // The browser offers WebGL2, which is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    constexpr const char* kOverlayShaderVersion = "#version 300 es";
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    constexpr const char* kOverlayShaderVersion = "#version 330 core";
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
@@ -61,8 +70,8 @@ Window::Window(const WindowConfig& config) : _impl(std::make_unique<Impl>()) {
         ImGui::CreateContext();
         ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini left in the working folder
         ImGui::StyleColorsDark();
-        _impl->imgui =
-            ImGui_ImplSDL2_InitForOpenGL(_impl->window, _impl->context) && ImGui_ImplOpenGL3_Init("#version 330 core");
+        _impl->imgui = ImGui_ImplSDL2_InitForOpenGL(_impl->window, _impl->context) &&
+                       ImGui_ImplOpenGL3_Init(kOverlayShaderVersion);
         if (!_impl->imgui) log::Warning("the immediate-mode overlay could not start; it stays off");
     }
     const Vec2 drawable = DrawableSize();

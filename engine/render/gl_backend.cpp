@@ -1,7 +1,11 @@
 #include "engine/render/gl_backend.h"
 
 #include <backends/imgui_impl_opengl3.h>
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -19,6 +23,15 @@
 namespace engine::render {
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// The browser's WebGL2 is OpenGL ES 3.0, and nothing else is offered there.
+bool IsDesktopGl() { return false; }
+int GlVersion() { return glGetString(GL_VERSION) ? 30 : 0; }
+#else
+bool IsDesktopGl() { return epoxy_is_desktop_gl(); }
+int GlVersion() { return epoxy_gl_version(); }
+#endif
 
 // GPU copies not used for this many frames are freed (their mesh or renderer is gone).
 constexpr uint64_t kEvictAfterFrames = 120;
@@ -147,8 +160,8 @@ private:
 };
 
 GlBackend::GlBackend() {
-    const bool desktop = epoxy_is_desktop_gl();
-    const int version = epoxy_gl_version();
+    const bool desktop = IsDesktopGl();
+    const int version = GlVersion();
     if (version == 0) throw RenderError("no current OpenGL context (the window must be made first)");
     if (desktop && version < 33)
         throw RenderError("OpenGL 3.3 core is needed, the context offers " + std::to_string(version / 10) + "." +
@@ -522,6 +535,12 @@ void CheckShadersCompile(ShaderDialect dialect) {
     for (const ShaderProgramSource& source : RendererShaders()) glDeleteProgram(LinkProgram(source, dialect));
 }
 
-bool ContextAcceptsEsShaders() { return !epoxy_is_desktop_gl() || epoxy_has_gl_extension("GL_ARB_ES3_compatibility"); }
+bool ContextAcceptsEsShaders() {
+#ifdef __EMSCRIPTEN__
+    return true;
+#else
+    return !epoxy_is_desktop_gl() || epoxy_has_gl_extension("GL_ARB_ES3_compatibility");
+#endif
+}
 
 }  // namespace engine::render

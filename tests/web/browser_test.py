@@ -1,0 +1,194 @@
+#!/usr/bin/env python3
+"""The browser build played in headless Chromium with touch taps, as on a phone.
+
+Usage: tests/web/browser_test.py BUILD_APP_FOLDER [--keep DIR]
+
+The test level starts (--scene TestLevel --seed 8) on frames of 1/60 s that the test holds at
+each moment of a tap script, so each tap reaches the frame the headless program would give it;
+the taps go through the browser's touch events, SDL and the input state like a finger's.
+First the level is played into the spikes: screenshots show the start screen (just before the
+launch), the flight and the fail screen. Then it is won, which saves the progression. Last the player's page is opened
+again and reloaded: the save files read back from the browser's storage are the ones saved, and
+the game starts at the level the progression names instead of starting afresh.
+"""
+
+import argparse
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from page import Browser, PageError, Server  # noqa: E402
+
+WIDTH, HEIGHT = 720, 1280
+SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+DIE_TAPS = os.path.join(SOURCE, "content", "scripts", "TestLevel.die.taps")
+WIN_TAPS = os.path.join(SOURCE, "content", "scripts", "TestLevel.taps")
+FRESH = "Main save data not found"
+# Dumps the persistent folder's game files as name -> bytes (a list of numbers).
+READ_SAVES = """(() => { const d = '/persistent', out = {};
+  for (const name of FS.readdir(d)) if (name.startsWith('Core.') && !name.endsWith('.tmp'))
+    out[name] = Array.from(FS.readFile(d + '/' + name)); return JSON.stringify(out); })()"""
+
+failures = []
+passes = []
+
+
+def check(ok, what):
+    print(("ok    " if ok else "FAIL  ") + what)
+    (passes if ok else failures).append(what)
+
+
+def tap_moments(path):
+    """The tap moments of a tap script: (seconds, x fraction, y fraction from the top)."""
+    moments = []
+    with open(path) as f:
+        for line in f:
+            words = line.split("#", 1)[0].split()
+            if len(words) >= 4 and words[1] == "tap":
+                # The script's y is from the bottom, as the engine's screen points.
+                moments.append((float(words[0]), float(words[2].rstrip("%")) / 100,
+                                1 - float(words[3].rstrip("%")) / 100))
+    return moments
+
+
+def near(pixel, want, tolerance=24):
+    return all(abs(p - w) <= tolerance for p, w in zip(pixel, want))
+
+
+def a_scene(picture, name):
+    """Many colours and none over most of the picture: a drawn scene, not a blank or a stuck canvas."""
+    histogram = picture.histogram()
+    check(picture.width == WIDTH and picture.height == HEIGHT,
+          "%s: the screenshot is %dx%d" % (name, picture.width, picture.height))
+    check(len(histogram) >= 40, "%s: %d distinct colours (40 or more)" % (name, len(histogram)))
+    largest = max(histogram.values())
+    check(largest < WIDTH * HEIGHT * 6 // 10, "%s: no colour covers most of it (largest %d%%)" %
+          (name, 100 * largest // (WIDTH * HEIGHT)))
+
+
+def play(browser, taps, shots, shoot):
+    """Plays the test level on held frames of 1/60 s: each tap of the script `taps` is sent before
+    the frame whose time reaches its moment, as the headless program plays a script, and each
+    shot {seconds: name} is taken of the frame at that time. Frames run free afterwards."""
+    pictures = {}
+    pending = sorted([(t, 0, (x, y)) for t, x, y in tap_moments(taps)] + [(t, 1, n) for t, n in shots.items()])
+    for moment, kind, what in pending:
+        if kind == 0:
+            browser.run_to_frame_before(moment)
+            browser.tap(what[0] * WIDTH, what[1] * HEIGHT)
+        else:
+            browser.run_to_frame(moment)
+            pictures[what] = shoot(what)
+    browser.hold_before(1e9)
+    return pictures
+
+
+def levels_loaded(console):
+    return [line.rsplit(" level ", 1)[1] for line in console if " loads environment " in line and " level " in line]
+
+
+def saves(browser):
+    browser.wait_for("Module.phStorage === 'ready'", 30, "the save files written back to the browser's storage")
+    return json.loads(browser.evaluate(READ_SAVES) or "{}")
+
+
+def same_saves(before, after, what):
+    differing = sorted(name for name in set(before) | set(after) if before.get(name) != after.get(name))
+    check(bool(before) and not differing, "%s: the save files read back are the ones saved%s" %
+          (what, " (not: %s)" % ", ".join(differing) if differing else ""))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("folder", help="the folder with pillowhop.html")
+    parser.add_argument("--keep", help="keep the screenshots in this folder")
+    args = parser.parse_args()
+    if not os.path.exists(os.path.join(args.folder, "pillowhop.html")):
+        print("no pillowhop.html in %s: build the web preset first" % args.folder)
+        return 1
+    if args.keep:
+        os.makedirs(args.keep, exist_ok=True)
+
+    def shoot(name):
+        picture = browser.screenshot()
+        if args.keep:
+            picture.save(os.path.join(args.keep, name + ".png"))
+        return picture
+
+    server = Server(args.folder)
+    browser = Browser(WIDTH, HEIGHT)
+    page = "http://127.0.0.1:%d/pillowhop.html" % server.port
+    level = page + "?scene=TestLevel&seed=8"
+    try:
+        # 1. Into the spikes: the start screen, the flight, the fail screen.
+        browser.drive(1 / 60, 0.1)
+        browser.open(level)
+        browser.run_to_frame(0.1, timeout=180)
+        check(browser.evaluate("[Module.canvas.width, Module.canvas.height].join('x')") == "%dx%d" % (WIDTH, HEIGHT),
+              "the canvas fills the 720x1280 screen at pixel ratio 1")
+        check(any(FRESH in line for line in browser.console), "the first visit starts without save files")
+        pictures = play(browser, DIE_TAPS, {0.45: "start", 3.5: "flight-35", 6.0: "flight-60", 8.4: "flight-84",
+                                            12.5: "fail"}, shoot)
+        start = pictures["start"]
+        a_scene(start, "start screen")
+        # The level's grey-blue plate under the title, either side of its white text, and the sky.
+        for x, y, want, what in ((250, 410, (106, 126, 155), "the level plate's left end"),
+                                 (470, 410, (106, 126, 155), "the level plate's right end"),
+                                 (360, 395, (255, 255, 255), "the level text"),
+                                 (360, 120, (183, 218, 252), "the sky above the title")):
+            check(near(start.at(x, y), want), "start screen: %s at (%d, %d), %s" % (what, x, y, start.at(x, y)))
+        for name in ("flight-35", "flight-60", "flight-84"):
+            a_scene(pictures[name], name)
+            check(pictures[name].rows != start.rows, "%s differs from the start screen" % name)
+        fail = pictures["fail"]
+        a_scene(fail, "fail screen")
+        # The fail panel's pale face in the middle of the screen.
+        check(near(fail.at(WIDTH / 2, HEIGHT / 2 - 200), (255, 248, 238)),
+              "fail screen: the panel at the middle, %s" % (fail.at(WIDTH / 2, HEIGHT / 2 - 200),))
+
+        # 2. The test level won: the progression moves on to the next level, which comes up.
+        browser.console.clear()
+        browser.open(level)
+        browser.run_to_frame(0.1, timeout=180)
+        play(browser, WIN_TAPS, {20.0: "won"}, shoot)
+        browser.run_to_frame(20.5)
+        browser.hold_before(1e9)
+        loaded = levels_loaded(browser.console)
+        check(any("Game win state" in line for line in browser.console), "the test level is won")
+        # (Lines of the page before may come first.)
+        after = loaded[len(loaded) - loaded[::-1].index("TestLevel"):] if "TestLevel" in loaded else []
+        check(bool(after), "after the win the next level comes: %s" % loaded)
+        saved = saves(browser)
+        check({"Core.MainProgressionSaveData.save", "Core.CoreProgressionsSaveData.save"} <= set(saved),
+              "the progression is saved: %s" % ", ".join(sorted(saved)))
+
+        # 3. The player's page again, without options: the game starts where the progression says.
+        browser.stop_driving()
+        for visit in ("the page opened again", "the page reloaded"):
+            browser.console.clear()
+            if visit == "the page reloaded":
+                browser.reload()
+            else:
+                browser.open(page)
+            browser.wait_for_game_time(1.0, timeout=180)
+            browser.wait_for_console(lambda: levels_loaded(browser.console), 60, "a level loaded")
+            same_saves(saved, saves(browser), visit)
+            check(not any(FRESH in line or "Save version is different" in line for line in browser.console),
+                  "%s: the game keeps its save files" % visit)
+            check(levels_loaded(browser.console)[-1:] == loaded[-1:], "%s: the game starts at the saved level %s (%s)" %
+                  (visit, loaded[-1:], levels_loaded(browser.console)))
+        a_scene(shoot("reloaded"), "after the reload")
+        errors = [line for line in browser.console if "exception" in line.lower() or "cannot" in line.lower()]
+        check(not errors, "no errors in the page's console%s" % (": " + "; ".join(errors[:5]) if errors else ""))
+    except PageError as e:
+        check(False, str(e))
+    finally:
+        browser.close()
+        server.close()
+    print("%d passed, %d failed" % (len(passes), len(failures)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
