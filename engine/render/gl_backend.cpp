@@ -91,6 +91,29 @@ struct GpuMesh {
     GLsizei indexCount = 0;
     uint64_t version = 0;
     uint64_t lastUsed = 0;
+    Vec3 center{0.0f};  // of a sphere around the vertices, in the mesh's space
+    float radius = 0.0f;
+};
+
+// The six planes of the view volume, pointing inwards (from the rows of the view-projection).
+struct Frustum {
+    Vec4 planes[6];
+
+    explicit Frustum(const Mat4& m) {
+        const glm::mat4 t = glm::transpose(m);
+        for (int i = 0; i < 3; ++i) {
+            planes[i * 2] = t[3] + t[i];
+            planes[i * 2 + 1] = t[3] - t[i];
+        }
+        for (Vec4& p : planes) p /= std::max(glm::length(Vec3(p)), 1e-20f);
+    }
+    // False only when the sphere is wholly outside: a mesh off screen costs its vertices and its
+    // draw on a software rasteriser even though it shades no pixel.
+    bool MayShow(const Vec3& center, float radius) const {
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), center) + p.w < -radius) return false;
+        return true;
+    }
 };
 
 struct GpuTexture {
@@ -304,6 +327,11 @@ GpuMesh& GlBackend::MeshFor(const Renderer::Geometry& geometry) {
                      data.indices.data(), GL_STATIC_DRAW);
         mesh.indexCount = static_cast<GLsizei>(data.indices.size());
         mesh.version = geometry.version;
+        Vec3 low(0.0f), high(0.0f);
+        if (!data.positions.empty()) low = high = data.positions.front();
+        for (const Vec3& p : data.positions) low = glm::min(low, p), high = glm::max(high, p);
+        mesh.center = (low + high) * 0.5f;
+        mesh.radius = glm::length(high - low) * 0.5f;
     }
     return mesh;
 }
@@ -319,8 +347,12 @@ void GlBackend::DrawItems(const std::vector<DrawItem>& items, const FrameView& f
     SetFog(_lit, frame);
     const GLint model = _lit["uModel"], normalMatrix = _lit["uNormalMatrix"];
     const GLint color = _lit["uColor"], emission = _lit["uEmission"];
+    const Frustum frustum(viewProjection);
     for (const DrawItem& item : items) {
         const GpuMesh& mesh = MeshFor(item.geometry);
+        const float scale = std::max(
+            {glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])), glm::length(Vec3(item.model[2]))});
+        if (!frustum.MayShow(Vec3(item.model * Vec4(mesh.center, 1.0f)), mesh.radius * scale)) continue;
         const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
         glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item.model));
         glUniformMatrix3fv(normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
