@@ -9,7 +9,8 @@
 // The level is played from its tap script for ten seconds of game time (launch, ring, pillow,
 // helix, glass wall), so the figures are those of a level in play, not of a still picture.
 //
-//   bench_window [--size WIDTHxHEIGHT] [--frames N]     (default 720x1280, 600 frames)
+//   bench_window [--size WIDTHxHEIGHT] [--frames N] [--render-scale S]   (default 720x1280, 600 frames,
+//                                                                         the renderer's default scale)
 //
 // The goals: at 720x1280 on two cores (taskset -c 0-1) a median frame of at most 16.7 ms and a
 // 99th percentile of at most 25 ms, and at most 128 MB resident; at 1080x1920 on all cores 60 fps.
@@ -60,6 +61,7 @@ struct Options {
     int width = 720;
     int height = 1280;
     int frames = 600;  // ten seconds of game time
+    float renderScale = engine::render::RenderSystem::kDefaultRenderScale;
 };
 Options options;
 
@@ -111,7 +113,7 @@ bool ParseOptions(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (flag == "--help") {
-            std::printf("bench_window [--size WIDTHxHEIGHT] [--frames N]\n");
+            std::printf("bench_window [--size WIDTHxHEIGHT] [--frames N] [--render-scale S]\n");
             std::exit(0);
         }
         if (i + 1 >= argc) {
@@ -132,6 +134,18 @@ bool ParseOptions(int argc, char** argv) {
             }
             if (options.frames < 1) {
                 std::fprintf(stderr, "bench_window: --frames %s is not a positive number\n", value.c_str());
+                return false;
+            }
+        } else if (flag == "--render-scale") {
+            try {
+                options.renderScale = std::stof(value);
+            } catch (const std::exception&) {
+                options.renderScale = 0.0f;
+            }
+            if (!(options.renderScale >= engine::render::RenderSystem::kMinRenderScale &&
+                  options.renderScale <= 1.0f)) {
+                std::fprintf(stderr, "bench_window: --render-scale %s is not a fraction from 0.25 to 1\n",
+                             value.c_str());
                 return false;
             }
         } else {
@@ -195,9 +209,10 @@ void SilenceFeel(engine::Engine& engine) {
         if (juice->Enabled()) juice->SetEnabled(false);
 }
 
-// Window frames: the test level played (with or without the sounds and juice), or (level false)
-// an empty scene that only clears.
-Timing WindowFrames(GameContent& content, bool level, std::string* renderer, std::string& played, bool feel = true) {
+// Window frames: the test level played (with or without the sounds and juice) with its scene drawn
+// at `scale`, or (level false) an empty scene that only clears.
+Timing WindowFrames(GameContent& content, bool level, std::string* renderer, std::string& played, bool feel = true,
+                    float scale = options.renderScale) {
     engine::platform::Window window(
         {.width = options.width, .height = options.height, .resizable = false, .vsync = false});
     std::vector<double> ms;
@@ -205,7 +220,7 @@ Timing WindowFrames(GameContent& content, bool level, std::string* renderer, std
         engine::Engine engine({.seed = 7});
         if (level) {
             app::AddGameSystems(engine, nullptr);
-            engine.AddSystem(std::make_unique<engine::render::RenderSystem>());
+            engine.AddSystem(std::make_unique<engine::render::RenderSystem>()).SetRenderScale(scale);
         } else {
             engine.CreateScene("Empty");
         }
@@ -252,6 +267,9 @@ Timing HeadlessFrames(GameContent& content, std::string& played) {
     return Summarise(ms);
 }
 
+// The scale the level is also played at, beside the one asked for.
+float OtherScale() { return options.renderScale < 1.0f ? 1.0f : 0.75f; }
+
 void Print(const char* what, const Timing& t) {
     std::printf("  %-46s %7.3f ms mean, %7.3f median, %7.3f p99  (%5.1f fps)\n", what, t.meanMs, t.medianMs, t.p99Ms,
                 1000.0 / t.meanMs);
@@ -265,7 +283,7 @@ int main(int argc, char** argv) {
     engine::log::SetPrinting(false);
     GameContent content;
     std::string renderer;
-    Timing clear, level, plain;
+    Timing clear, level, plain, other;
     std::string nothing, windowPlayed, headlessPlayed;
     double peakMb = 0.0;
     try {
@@ -273,8 +291,9 @@ int main(int argc, char** argv) {
         level = WindowFrames(content, true, &renderer, windowPlayed);
         peakMb = PeakRssMb();
         clear = WindowFrames(content, false, nullptr, nothing);
-        std::string plainPlayed;
+        std::string plainPlayed, otherPlayed;
         plain = WindowFrames(content, true, nullptr, plainPlayed, /*feel=*/false);
+        other = WindowFrames(content, true, nullptr, otherPlayed, /*feel=*/true, OtherScale());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_window: no window with OpenGL 3.3: %s\n", e.what());
         return 1;
@@ -284,12 +303,19 @@ int main(int argc, char** argv) {
                 options.frames, kWarmUpFrames, options.width, options.height, renderer.c_str(),
                 std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "default");
     Print("window frame, clear only (baseline)", clear);
-    Print("window frame, the test level in play", level);
+    char scaleLine[64];
+    std::snprintf(scaleLine, sizeof scaleLine, "window frame, the test level, render scale %.2f", options.renderScale);
+    Print(scaleLine, level);
     Print("the same without sounds and juice", plain);
+    char otherLine[64];
+    std::snprintf(otherLine, sizeof otherLine, "the same at render scale %.2f", OtherScale());
+    Print(otherLine, other);
     Print("headless frame of the same level (no drawing)", cpu);
     std::printf("  at the end of the run: window %s; headless %s\n", windowPlayed.c_str(), headlessPlayed.c_str());
     std::printf("  the level's frame takes %.1fx the clear-only frame; its CPU work before drawing is %.1f%% of it\n",
                 level.meanMs / clear.meanMs, 100.0 * cpu.meanMs / level.meanMs);
+    std::printf("  render scale %.2f takes %.2fx the frame at render scale %.2f (median)\n", options.renderScale,
+                level.medianMs / other.medianMs, OtherScale());
     std::printf("  peak resident memory after the level in the window: %.1f MB (goal at 720x1280: at most 128)\n",
                 peakMb);
     std::printf(

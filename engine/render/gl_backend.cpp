@@ -12,6 +12,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/particles.h"
+#include "engine/render/scene_target.h"
 #include "engine/render/shaders.h"
 
 namespace engine::render {
@@ -160,6 +161,8 @@ private:
     std::vector<float> _vertexScratch;
     std::vector<ParticleVertex> _particleScratch;
     std::vector<uint32_t> _particleIndices;
+    SceneTarget _sceneTarget;
+    bool _sceneTargetFailed = false;
     uint64_t _frame = 0;
     Vec2 _drawn{0.0f};
 };
@@ -237,17 +240,31 @@ GlBackend::~GlBackend() {
 void GlBackend::DrawFrame(const FrameView& frame) {
     ++_frame;
     _drawn = frame.screenSize;
-    glViewport(0, 0, static_cast<GLsizei>(frame.screenSize.x), static_cast<GLsizei>(frame.screenSize.y));
+    const int width = static_cast<int>(frame.screenSize.x), height = static_cast<int>(frame.screenSize.y);
+    // The scene goes to a smaller target and is scaled up; the UI stays sharp at full size.
+    bool scaled = frame.hasCamera && frame.renderScale < 1.0f && width > 0 && height > 0 && !_sceneTargetFailed;
+    if (scaled) {
+        int sceneWidth = 0, sceneHeight = 0;
+        SceneTarget::ScaledSize(width, height, frame.renderScale, sceneWidth, sceneHeight);
+        try {
+            _sceneTarget.Begin(sceneWidth, sceneHeight);
+        } catch (const RenderError& e) {
+            log::Error("{}: the scene is drawn at full size from now on", e.what());
+            _sceneTargetFailed = true;
+            scaled = false;
+        }
+    }
+    if (!scaled) glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     const Vec4 clear = frame.backgroundColor;
     glClearColor(clear.x, clear.y, clear.z, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const bool sky = frame.hasCamera && frame.clearMode == CameraClearMode::Sky;
+    glClear(sky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (frame.hasCamera) {
         const Mat4 viewProjection = frame.projection * frame.view;
-        if (frame.clearMode == CameraClearMode::Sky) DrawSky(frame, viewProjection);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         // Front faces wind clockwise on screen: see MeshData's index order.
@@ -256,6 +273,9 @@ void GlBackend::DrawFrame(const FrameView& frame) {
         glCullFace(GL_BACK);
         glDisable(GL_BLEND);
         DrawItems(frame.opaque, frame, viewProjection);
+        // After the opaque meshes, at the far plane: the pixels they cover are never shaded twice.
+        if (sky) DrawSky(frame, viewProjection);
+        glEnable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -264,15 +284,16 @@ void GlBackend::DrawFrame(const FrameView& frame) {
         DrawParticles(frame, viewProjection);
         glDepthMask(GL_TRUE);
     }
+    if (scaled) _sceneTarget.BlitToWindow(width, height);
     DrawOverlays(frame);
     DrawImmediateMode();
     glBindVertexArray(0);
     if (_frame % 60 == 0) Evict();
 }
 
+// Depth-tested against the opaque meshes, without writing depth.
 void GlBackend::DrawSky(const FrameView& frame, const Mat4& viewProjection) {
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glUseProgram(_sky.id);
     const Mat4 inverse = glm::inverse(viewProjection);

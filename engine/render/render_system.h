@@ -50,6 +50,14 @@ public:
 
     uint64_t FramesDrawn() const { return _framesDrawn; }
 
+    // The 3D scene is drawn at this fraction of the screen's width and height and scaled up; the UI
+    // is drawn at full size. Clamped to [kMinRenderScale, 1]. Full size by default: on a software
+    // rasteriser the scaling pass costs about what 0.75 saves (bench_window prints both).
+    static constexpr float kDefaultRenderScale = 1.0f;
+    static constexpr float kMinRenderScale = 0.25f;
+    float RenderScale() const { return _renderScale; }
+    void SetRenderScale(float scale);
+
     void OnRender() override;
 
 private:
@@ -61,6 +69,7 @@ private:
     bool _screenshotTaken = false;
     std::string _screenshotError;
     uint64_t _framesDrawn = 0;
+    float _renderScale = kDefaultRenderScale;
 };
 
 }  // namespace engine::render
