@@ -78,6 +78,11 @@ std::variant<Options, EarlyExit> ParseOptions(int argc, const char* const* argv)
                              ->check(WholeNumberIn(1, kMaxWindowSide, "a width from 1 to 16384"));
     CLI::Option* height = cli.add_option("--height", o.height, "Window height in points (default 1280)")
                               ->check(WholeNumberIn(1, kMaxWindowSide, "a height from 1 to 16384"));
+    CLI::Option* renderScale =
+        cli.add_option("--render-scale", o.renderScale,
+                       "Draw the 3D scene at this fraction of the window's size and scale it up; the UI stays at full "
+                       "size (default 1)")
+            ->check(NumberIn(0.25, 1, "a fraction from 0.25 to 1"));
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the frame at --at seconds of game time, then exit");
     cli.add_option("--at", o.screenshotAt, "Game time of the --screenshot, in seconds")
         ->check(NumberIn(0, kMaxSeconds, "a number of seconds from 0 to 1e9"));
@@ -96,9 +101,11 @@ std::variant<Options, EarlyExit> ParseOptions(int argc, const char* const* argv)
         return EarlyExit{2, "pillowhop: --script plays a headless run or a --screenshot (see --help)"};
     if (o.screenshot.empty() != !o.screenshotAt)
         return EarlyExit{2, "pillowhop: --screenshot FILE and --at SECONDS go together (see --help)"};
-    if (o.headless && (!o.screenshot.empty() || fullscreen->count() || width->count() || height->count()))
+    if (o.headless &&
+        (!o.screenshot.empty() || fullscreen->count() || width->count() || height->count() || renderScale->count()))
         return EarlyExit{2,
-                         "pillowhop: --screenshot, --fullscreen, --width and --height need the window, not --headless "
+                         "pillowhop: --screenshot, --fullscreen, --width, --height and --render-scale need the window, "
+                         "not --headless "
                          "(without a display, set SDL_VIDEODRIVER=offscreen)"};
     return o;
 }

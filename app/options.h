@@ -26,7 +26,8 @@ struct Options {
     bool fullscreen = false;
     int width = kDefaultWindowWidth;
     int height = kDefaultWindowHeight;
-    std::string screenshot;  // a PNG of the frame at game time `screenshotAt`, then exit
+    std::optional<float> renderScale;  // of the 3D scene to the window (default: the renderer's)
+    std::string screenshot;            // a PNG of the frame at game time `screenshotAt`, then exit
     std::optional<double> screenshotAt;
     bool dev = false;
     bool skipLoadingScreen = false;  // development aids on whatever the shipped settings say

@@ -97,6 +97,7 @@ int RunWindowed(const Options& options) {
     const bool windowInput = !script;
     AddGameSystems(engine, std::move(script));
     auto& render = engine.AddSystem(std::make_unique<engine::render::RenderSystem>());
+    if (options.renderScale) render.SetRenderScale(*options.renderScale);
     engine::audio::AudioSystem* audio = engine.GetSystem<engine::audio::AudioSystem>();
     // A screenshot run stays silent; elsewhere a machine without sound plays on without it.
     if (audio && options.screenshot.empty()) {

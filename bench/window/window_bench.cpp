@@ -1,12 +1,19 @@
-// Frames per second of the real test level in a 1280x720 window with the OpenGL renderer (Mesa's
-// software renderer where there is no GPU), beside a frame that only clears the screen, in the same
-// run; and the CPU time per frame the game and engine spend before drawing, from headless frames
-// of the same level and taps. Runs on SDL's offscreen driver unless SDL_VIDEODRIVER says otherwise
+// Frame times (mean, median, 99th percentile) of the real test level in a portrait window with the
+// OpenGL renderer (Mesa's software renderer where there is no GPU), beside a frame that only clears
+// the screen, in the same run; the process's peak resident memory once the level has played; and
+// the CPU time per frame the game and engine spend before drawing, from headless frames of the same
+// level and taps. Runs on SDL's offscreen driver unless SDL_VIDEODRIVER says otherwise
 // (x11 under xvfb-run). Each window frame ends with glFinish, so the software renderer's work is
 // counted, not only the submission.
 //
 // The level is played from its tap script for ten seconds of game time (launch, ring, pillow,
 // helix, glass wall), so the figures are those of a level in play, not of a still picture.
+//
+//   bench_window [--size WIDTHxHEIGHT] [--frames N] [--render-scale S]   (default 720x1280, 600 frames,
+//                                                                         the renderer's default scale)
+//
+// The goals: at 720x1280 on two cores (taskset -c 0-1) a median frame of at most 16.7 ms and a
+// 99th percentile of at most 25 ms, and at most 128 MB resident; at 1080x1920 on all cores 60 fps.
 
 #include <epoxy/gl.h>
 #include <unistd.h>
@@ -16,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,15 +56,21 @@ namespace {
 const fs::path kContent = fs::path(PH_SOURCE_DIR) / "content";
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kWarmUpFrames = 5;  // shaders compile and meshes upload in the first frames
-constexpr int kFrames = 600;      // ten seconds of game time
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
+
+struct Options {
+    int width = 720;
+    int height = 1280;
+    int frames = 600;  // ten seconds of game time
+    float renderScale = engine::render::RenderSystem::kDefaultRenderScale;
+};
+Options options;
 
 using Clock = std::chrono::steady_clock;
 
 struct Timing {
     double meanMs = 0.0;
     double medianMs = 0.0;
+    double p99Ms = 0.0;
 };
 
 Timing Summarise(std::vector<double> ms) {
@@ -65,7 +79,81 @@ Timing Summarise(std::vector<double> ms) {
     t.meanMs /= static_cast<double>(ms.size());
     std::sort(ms.begin(), ms.end());
     t.medianMs = ms[ms.size() / 2];
+    t.p99Ms = ms[std::min(ms.size() - 1, (ms.size() * 99 + 99) / 100 - 1)];
     return t;
+}
+
+// The process's peak resident set so far (VmHWM), in MB; 0 where /proc has no answer.
+double PeakRssMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0.0;
+}
+
+// "720x1280" into width and height; false when it is not two positive numbers.
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    try {
+        size_t used = 0;
+        width = std::stoi(text.substr(0, x), &used);
+        if (used != x) return false;
+        height = std::stoi(text.substr(x + 1), &used);
+        if (used != text.size() - x - 1) return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    return width > 0 && height > 0;
+}
+
+// False (with the reason printed) for a flag it does not know or a value it cannot read.
+bool ParseOptions(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string flag = argv[i];
+        if (flag == "--help") {
+            std::printf("bench_window [--size WIDTHxHEIGHT] [--frames N] [--render-scale S]\n");
+            std::exit(0);
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "bench_window: %s needs a value (see --help)\n", flag.c_str());
+            return false;
+        }
+        const std::string value = argv[++i];
+        if (flag == "--size") {
+            if (!ParseSize(value, options.width, options.height)) {
+                std::fprintf(stderr, "bench_window: --size %s is not WIDTHxHEIGHT, e.g. 720x1280\n", value.c_str());
+                return false;
+            }
+        } else if (flag == "--frames") {
+            try {
+                options.frames = std::stoi(value);
+            } catch (const std::exception&) {
+                options.frames = 0;
+            }
+            if (options.frames < 1) {
+                std::fprintf(stderr, "bench_window: --frames %s is not a positive number\n", value.c_str());
+                return false;
+            }
+        } else if (flag == "--render-scale") {
+            try {
+                options.renderScale = std::stof(value);
+            } catch (const std::exception&) {
+                options.renderScale = 0.0f;
+            }
+            if (!(options.renderScale >= engine::render::RenderSystem::kMinRenderScale &&
+                  options.renderScale <= 1.0f)) {
+                std::fprintf(stderr, "bench_window: --render-scale %s is not a fraction from 0.25 to 1\n",
+                             value.c_str());
+                return false;
+            }
+        } else {
+            std::fprintf(stderr, "bench_window: unknown option %s (see --help)\n", flag.c_str());
+            return false;
+        }
+    }
+    return true;
 }
 
 // The game's content, resources and a fresh data folder, for one engine at a time.
@@ -121,16 +209,18 @@ void SilenceFeel(engine::Engine& engine) {
         if (juice->Enabled()) juice->SetEnabled(false);
 }
 
-// Window frames: the test level played (with or without the sounds and juice), or (level false)
-// an empty scene that only clears.
-Timing WindowFrames(GameContent& content, bool level, std::string* renderer, std::string& played, bool feel = true) {
-    engine::platform::Window window({.width = kWidth, .height = kHeight, .resizable = false, .vsync = false});
+// Window frames: the test level played (with or without the sounds and juice) with its scene drawn
+// at `scale`, or (level false) an empty scene that only clears.
+Timing WindowFrames(GameContent& content, bool level, std::string* renderer, std::string& played, bool feel = true,
+                    float scale = options.renderScale) {
+    engine::platform::Window window(
+        {.width = options.width, .height = options.height, .resizable = false, .vsync = false});
     std::vector<double> ms;
     {
         engine::Engine engine({.seed = 7});
         if (level) {
             app::AddGameSystems(engine, nullptr);
-            engine.AddSystem(std::make_unique<engine::render::RenderSystem>());
+            engine.AddSystem(std::make_unique<engine::render::RenderSystem>()).SetRenderScale(scale);
         } else {
             engine.CreateScene("Empty");
         }
@@ -140,7 +230,7 @@ Timing WindowFrames(GameContent& content, bool level, std::string* renderer, std
         const engine::input::TapScript script = engine::input::LoadTapScript(GameContent::kScript);
         const engine::Vec2 screen = engine.ScreenSize();
         size_t next = 0;
-        for (int i = 0; i < kWarmUpFrames + kFrames; ++i) {
+        for (int i = 0; i < kWarmUpFrames + options.frames; ++i) {
             // The script's taps arrive as the window's own touch events, down in the frame of
             // their time and up in the next.
             while (level && next < script.actions.size() && script.actions[next].time <= (i + 1) * kFrame + 1e-6) {
@@ -168,7 +258,7 @@ Timing HeadlessFrames(GameContent& content, std::string& played) {
     app::AddGameSystems(engine, GameContent::Taps());
     engine.AddSystem(std::make_unique<engine::render::RenderSystem>());
     content.Start(engine);
-    for (int i = 0; i < kWarmUpFrames + kFrames; ++i) {
+    for (int i = 0; i < kWarmUpFrames + options.frames; ++i) {
         const auto start = Clock::now();
         engine.Frame(kFrame);
         if (i >= kWarmUpFrames) ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
@@ -177,39 +267,59 @@ Timing HeadlessFrames(GameContent& content, std::string& played) {
     return Summarise(ms);
 }
 
+// The scale the level is also played at, beside the one asked for.
+float OtherScale() { return options.renderScale < 1.0f ? 1.0f : 0.75f; }
+
 void Print(const char* what, const Timing& t) {
-    std::printf("  %-44s %7.3f ms mean, %7.3f ms median  (%6.1f fps)\n", what, t.meanMs, t.medianMs, 1000.0 / t.meanMs);
+    std::printf("  %-46s %7.3f ms mean, %7.3f median, %7.3f p99  (%5.1f fps)\n", what, t.meanMs, t.medianMs, t.p99Ms,
+                1000.0 / t.meanMs);
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (!ParseOptions(argc, argv)) return 2;
     setenv("SDL_VIDEODRIVER", "offscreen", /*overwrite=*/0);
     engine::log::SetPrinting(false);
     GameContent content;
     std::string renderer;
-    Timing clear, level, plain;
+    Timing clear, level, plain, other;
     std::string nothing, windowPlayed, headlessPlayed;
+    double peakMb = 0.0;
     try {
-        clear = WindowFrames(content, false, &renderer, nothing);
-        level = WindowFrames(content, true, nullptr, windowPlayed);
-        std::string plainPlayed;
+        // The level first, so the peak memory read after it is the level's own.
+        level = WindowFrames(content, true, &renderer, windowPlayed);
+        peakMb = PeakRssMb();
+        clear = WindowFrames(content, false, nullptr, nothing);
+        std::string plainPlayed, otherPlayed;
         plain = WindowFrames(content, true, nullptr, plainPlayed, /*feel=*/false);
+        other = WindowFrames(content, true, nullptr, otherPlayed, /*feel=*/true, OtherScale());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_window: no window with OpenGL 3.3: %s\n", e.what());
         return 1;
     }
     const Timing cpu = HeadlessFrames(content, headlessPlayed);
-    std::printf("Test level, %d frames of 1/60 s after %d warm-up frames, %dx%d, %s (video driver %s)\n", kFrames,
-                kWarmUpFrames, kWidth, kHeight, renderer.c_str(),
+    std::printf("Test level, %d frames of 1/60 s after %d warm-up frames, %dx%d, %s (video driver %s)\n",
+                options.frames, kWarmUpFrames, options.width, options.height, renderer.c_str(),
                 std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "default");
     Print("window frame, clear only (baseline)", clear);
-    Print("window frame, the test level in play", level);
+    char scaleLine[64];
+    std::snprintf(scaleLine, sizeof scaleLine, "window frame, the test level, render scale %.2f", options.renderScale);
+    Print(scaleLine, level);
     Print("the same without sounds and juice", plain);
+    char otherLine[64];
+    std::snprintf(otherLine, sizeof otherLine, "the same at render scale %.2f", OtherScale());
+    Print(otherLine, other);
     Print("headless frame of the same level (no drawing)", cpu);
-    std::printf("  after ten seconds: window %s; headless %s\n", windowPlayed.c_str(), headlessPlayed.c_str());
+    std::printf("  at the end of the run: window %s; headless %s\n", windowPlayed.c_str(), headlessPlayed.c_str());
     std::printf("  the level's frame takes %.1fx the clear-only frame; its CPU work before drawing is %.1f%% of it\n",
                 level.meanMs / clear.meanMs, 100.0 * cpu.meanMs / level.meanMs);
+    std::printf("  render scale %.2f takes %.2fx the frame at render scale %.2f (median)\n", options.renderScale,
+                level.medianMs / other.medianMs, OtherScale());
+    std::printf("  peak resident memory after the level in the window: %.1f MB (goal at 720x1280: at most 128)\n",
+                peakMb);
+    std::printf(
+        "  goals: at 720x1280 on two cores median at most 16.7 ms and p99 at most 25 ms; 60 fps at 1080x1920\n");
     std::printf("  sounds and juice cost %+.2f ms a frame (%.2fx the frame without them)\n",
                 level.meanMs - plain.meanMs, level.meanMs / plain.meanMs);
     return 0;

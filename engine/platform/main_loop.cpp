@@ -8,6 +8,10 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/input/input_system.h"
 #include "engine/platform/internal/sdl_events.h"
 #include "engine/platform/window.h"
@@ -16,8 +20,24 @@
 
 namespace engine::platform {
 
+namespace {
+
+// The GL driver frees and allocates buffers of several megabytes every frame. By default glibc
+// serves those from fresh mappings and trims the heap after each free, so every frame pays the page
+// faults of memory it just gave back; a fixed high threshold keeps them in the heap for reuse.
+void KeepLargeBlocksInTheHeap() {
+#if defined(__GLIBC__)
+    constexpr int kLargeBlock = 64 << 20;
+    mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+    mallopt(M_TRIM_THRESHOLD, kLargeBlock);
+#endif
+}
+
+}  // namespace
+
 MainLoop::MainLoop(Engine& engine, Window& window, MainLoopConfig config)
     : _engine(engine), _window(window), _config(config), _translator(std::make_unique<SdlEventTranslator>()) {
+    KeepLargeBlocksInTheHeap();
     auto* inputSystem = engine.GetSystem<input::InputSystem>();
     if (!inputSystem) inputSystem = &engine.AddSystem(std::make_unique<input::InputSystem>());
     if (_config.windowInput) {

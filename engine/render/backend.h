@@ -37,7 +37,8 @@ struct DrawItem {
 };
 
 struct FrameView {
-    Vec2 screenSize{0.0f};  // pixels
+    Vec2 screenSize{0.0f};     // pixels
+    float renderScale = 1.0f;  // of the 3D scene's pixels to the screen's (the UI is always at full size)
     bool hasCamera = false;
     Mat4 view{1.0f};
     Mat4 projection{1.0f};

@@ -18,6 +18,7 @@
 #include "engine/render/gl_texture_target.h"
 #include "engine/render/particles.h"
 #include "engine/render/render_texture.h"
+#include "engine/render/scene_target.h"
 #include "engine/render/shaders.h"
 
 namespace engine::render {
@@ -106,6 +107,29 @@ struct GpuMesh {
     GLsizei indexCount = 0;
     uint64_t version = 0;
     uint64_t lastUsed = 0;
+    Vec3 center{0.0f};  // of a sphere around the vertices, in the mesh's space
+    float radius = 0.0f;
+};
+
+// The six planes of the view volume, pointing inwards (from the rows of the view-projection).
+struct Frustum {
+    Vec4 planes[6];
+
+    explicit Frustum(const Mat4& m) {
+        const glm::mat4 t = glm::transpose(m);
+        for (int i = 0; i < 3; ++i) {
+            planes[i * 2] = t[3] + t[i];
+            planes[i * 2 + 1] = t[3] - t[i];
+        }
+        for (Vec4& p : planes) p /= std::max(glm::length(Vec3(p)), 1e-20f);
+    }
+    // False only when the sphere is wholly outside: a mesh off screen costs its vertices and its
+    // draw on a software rasteriser even though it shades no pixel.
+    bool MayShow(const Vec3& center, float radius) const {
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), center) + p.w < -radius) return false;
+        return true;
+    }
 };
 
 struct GpuTexture {
@@ -153,6 +177,8 @@ private:
     std::vector<float> _vertexScratch;
     std::vector<ParticleVertex> _particleScratch;
     std::vector<uint32_t> _particleIndices;
+    SceneTarget _sceneTarget;
+    bool _sceneTargetFailed = false;
     uint64_t _frame = 0;
     Vec2 _drawn{0.0f};
     GlTextureTarget _textureTarget;
@@ -232,17 +258,32 @@ GlBackend::~GlBackend() {
 void GlBackend::DrawFrame(const FrameView& frame) {
     ++_frame;
     _drawn = frame.screenSize;
-    glViewport(0, 0, static_cast<GLsizei>(frame.screenSize.x), static_cast<GLsizei>(frame.screenSize.y));
+    const int width = static_cast<int>(frame.screenSize.x), height = static_cast<int>(frame.screenSize.y);
+    // The scene goes to a smaller target and is scaled up; the UI stays sharp at full size.
+    bool scaled = !_drawingTexture && frame.hasCamera && frame.renderScale < 1.0f && width > 0 && height > 0 &&
+                  !_sceneTargetFailed;
+    if (scaled) {
+        int sceneWidth = 0, sceneHeight = 0;
+        SceneTarget::ScaledSize(width, height, frame.renderScale, sceneWidth, sceneHeight);
+        try {
+            _sceneTarget.Begin(sceneWidth, sceneHeight);
+        } catch (const RenderError& e) {
+            log::Error("{}: the scene is drawn at full size from now on", e.what());
+            _sceneTargetFailed = true;
+            scaled = false;
+        }
+    }
+    if (!scaled) glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     const Vec4 clear = frame.backgroundColor;
     glClearColor(clear.x, clear.y, clear.z, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const bool sky = frame.hasCamera && frame.clearMode == CameraClearMode::Sky;
+    glClear(sky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (frame.hasCamera) {
         const Mat4 viewProjection = frame.projection * frame.view;
-        if (frame.clearMode == CameraClearMode::Sky) DrawSky(frame, viewProjection);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         // Front faces wind clockwise on screen: see MeshData's index order.
@@ -251,6 +292,9 @@ void GlBackend::DrawFrame(const FrameView& frame) {
         glCullFace(GL_BACK);
         glDisable(GL_BLEND);
         DrawItems(frame.opaque, frame, viewProjection);
+        // After the opaque meshes, at the far plane: the pixels they cover are never shaded twice.
+        if (sky) DrawSky(frame, viewProjection);
+        glEnable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -259,15 +303,16 @@ void GlBackend::DrawFrame(const FrameView& frame) {
         DrawParticles(frame, viewProjection);
         glDepthMask(GL_TRUE);
     }
+    if (scaled) _sceneTarget.BlitToWindow(width, height);
     DrawOverlays(frame);
     if (!_drawingTexture) DrawImmediateMode();
     glBindVertexArray(0);
     if (_frame % 60 == 0) Evict();
 }
 
+// Depth-tested against the opaque meshes, without writing depth.
 void GlBackend::DrawSky(const FrameView& frame, const Mat4& viewProjection) {
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glUseProgram(_sky.id);
     const Mat4 inverse = glm::inverse(viewProjection);
@@ -322,6 +367,11 @@ GpuMesh& GlBackend::MeshFor(const Renderer::Geometry& geometry) {
                      data.indices.data(), GL_STATIC_DRAW);
         mesh.indexCount = static_cast<GLsizei>(data.indices.size());
         mesh.version = geometry.version;
+        Vec3 low(0.0f), high(0.0f);
+        if (!data.positions.empty()) low = high = data.positions.front();
+        for (const Vec3& p : data.positions) low = glm::min(low, p), high = glm::max(high, p);
+        mesh.center = (low + high) * 0.5f;
+        mesh.radius = glm::length(high - low) * 0.5f;
     }
     return mesh;
 }
@@ -337,8 +387,12 @@ void GlBackend::DrawItems(const std::vector<DrawItem>& items, const FrameView& f
     SetFog(_lit, frame);
     const GLint model = _lit["uModel"], normalMatrix = _lit["uNormalMatrix"];
     const GLint color = _lit["uColor"], emission = _lit["uEmission"];
+    const Frustum frustum(viewProjection);
     for (const DrawItem& item : items) {
         const GpuMesh& mesh = MeshFor(item.geometry);
+        const float scale = std::max(
+            {glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])), glm::length(Vec3(item.model[2]))});
+        if (!frustum.MayShow(Vec3(item.model * Vec4(mesh.center, 1.0f)), mesh.radius * scale)) continue;
         const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
         glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item.model));
         glUniformMatrix3fv(normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));

@@ -1,6 +1,7 @@
 #include "engine/render/render_system.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/log.h"
@@ -33,6 +34,10 @@ void RenderSystem::AddOverlaySource(Overlay2DSource* source) {
 
 void RenderSystem::RemoveOverlaySource(Overlay2DSource* source) { std::erase(_overlaySources, source); }
 
+void RenderSystem::SetRenderScale(float scale) {
+    _renderScale = std::isfinite(scale) ? std::clamp(scale, kMinRenderScale, 1.0f) : kDefaultRenderScale;
+}
+
 void RenderSystem::RequestScreenshot(std::filesystem::path file) {
     _screenshot = std::move(file);
     _screenshotTaken = false;
@@ -42,6 +47,7 @@ void RenderSystem::RequestScreenshot(std::filesystem::path file) {
 const FrameView& RenderSystem::BuildFrame() {
     FrameView& f = _frame;
     f.screenSize = _targetCamera ? _targetCamera->PixelSize() : Camera::ScreenSize();
+    f.renderScale = _targetCamera ? 1.0f : _renderScale;  // a render texture is drawn at its own size
     f.settings = RenderSettings::Current();
     f.opaque.clear();
     f.transparent.clear();

@@ -54,6 +54,13 @@ public:
     // Enabled cameras with a target texture are drawn this way at each render step, before the
     // screen. A camera without a target texture is left alone.
     void RenderCamera(Camera& camera);
+    // The 3D scene is drawn at this fraction of the screen's width and height and scaled up; the UI
+    // is drawn at full size. Clamped to [kMinRenderScale, 1]. Full size by default: on a software
+    // rasteriser the scaling pass costs about what 0.75 saves (bench_window prints both).
+    static constexpr float kDefaultRenderScale = 1.0f;
+    static constexpr float kMinRenderScale = 0.25f;
+    float RenderScale() const { return _renderScale; }
+    void SetRenderScale(float scale);
 
     void OnRender() override;
 
@@ -70,6 +77,7 @@ private:
     uint64_t _framesDrawn = 0;
     Camera* _targetCamera = nullptr;  // while BuildFrame gathers for a render texture
     std::vector<Camera*> _targetCameras;
+    float _renderScale = kDefaultRenderScale;
 };
 
 }  // namespace engine::render

@@ -59,29 +59,30 @@ void main() {
 }
 )";
 
-// One triangle that covers the screen; the view direction of each pixel picks the sky colour.
+// One triangle that covers the screen at the far plane, so it shades only pixels nothing else
+// covers. The view ray is affine across the screen, so it is worked out at the corners and
+// interpolated; a pixel only normalises it and picks the gradient's colour.
 constexpr std::string_view kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+out vec3 vDirection;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    vec4 nearPoint = uInverseViewProjection * vec4(p, -1.0, 1.0);
+    vec4 farPoint = uInverseViewProjection * vec4(p, 1.0, 1.0);
+    vDirection = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 constexpr std::string_view kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
+in vec3 vDirection;
 uniform vec4 uTop;
 uniform vec4 uHorizon;
 uniform vec4 uBottom;
 uniform float uExponent;
 out vec4 oColor;
 void main() {
-    vec4 nearPoint = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
-    vec4 farPoint = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 direction = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
-    float y = direction.y;
+    float y = normalize(vDirection).y;
     vec3 color = y >= 0.0 ? mix(uHorizon.rgb, uTop.rgb, pow(y, uExponent))
                           : mix(uHorizon.rgb, uBottom.rgb, pow(-y, uExponent));
     oColor = vec4(color, 1.0);

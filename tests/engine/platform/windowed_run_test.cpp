@@ -33,6 +33,8 @@ TEST(WindowOptions, ReadAndRefusedWithOneLine) {
     const auto defaults = std::get<app::Options>(Parse({}));
     EXPECT_EQ(defaults.width, 720);
     EXPECT_EQ(defaults.height, 1280);
+    EXPECT_FALSE(defaults.renderScale);
+    EXPECT_EQ(std::get<app::Options>(Parse({"--render-scale", "0.5"})).renderScale, 0.5f);
 
     const std::vector<std::pair<std::vector<const char*>, const char*>> bad = {
         {{"--width", "0"}, "a width from 1 to 16384"},
@@ -44,6 +46,10 @@ TEST(WindowOptions, ReadAndRefusedWithOneLine) {
         {{"--width", "1e308"}, "a width from 1 to 16384"},
         {{"--headless", "--screenshot", "a.png", "--at", "1"}, "need the window"},
         {{"--headless", "--width", "720"}, "need the window"},
+        {{"--render-scale", "0"}, "a fraction from 0.25 to 1"},
+        {{"--render-scale", "1.5"}, "a fraction from 0.25 to 1"},
+        {{"--render-scale", "nan"}, "a fraction from 0.25 to 1"},
+        {{"--headless", "--render-scale", "0.5"}, "need the window"},
     };
     for (const auto& [args, message] : bad) {
         auto result = Parse(args);
