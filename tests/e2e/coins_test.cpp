@@ -101,7 +101,8 @@ WinPayment PlayTheTestLevel(const fs::path& data = {}) {
                     out.earnedShown = end->numberOfCollectedCoins->text;
             }
         }
-        if (out.tapAt > 0 && LevelPlayed() == "Level2") out.nextLevelAt = t;
+        // The catalogue's level after the test level.
+        if (out.tapAt > 0 && LevelPlayed() == "Level7") out.nextLevelAt = t;
     }
     return out;
 }
@@ -125,7 +126,7 @@ TEST(CoinsOfALevel, CollectedInFlightThenTheBonusTapPaysWhatTheLabelShowedAndThe
     EXPECT_EQ(run.savedAfterTap, run.collected + shown);
     EXPECT_TRUE(run.gemsFlying);
     EXPECT_FALSE(run.noThanksShown) << "the reward is taken: no second way to take it";
-    EXPECT_EQ(run.unlockPercent, "34%") << "the first of three levels towards the first item";
+    EXPECT_EQ(run.unlockPercent, "34%") << "the first of three levels towards the test level's item";
     EXPECT_NEAR(run.nextLevelAt - run.tapAt, 3.0, 0.1);
     engine::log::SetPrinting(true);
 }
@@ -145,7 +146,7 @@ TEST(CoinsOfALevel, TheProgramSavesTheSameBalanceAndALaterRunStartsWithItOnTheCo
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::ifstream file(root / "out.txt");
     const std::string output((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    EXPECT_NE(output.find("level Level2"), std::string::npos) << output;
+    EXPECT_NE(output.find("level Level7"), std::string::npos) << output;
 
     engine::platform::SetPersistentDataPath(root / "data");
     EXPECT_EQ(SavedCoins(), expected.savedAfterTap) << "the same seed and taps pay the same";

@@ -37,7 +37,7 @@ int Count(const std::vector<Core::FeedbackType>& heard, Core::FeedbackType type)
 }
 
 TEST(PlayFeedback, AWinningRunIsPraisedForItsCatchesAndEndsVeryGoodALosingOneEndsInFail) {
-    for (const std::string level : {"TestLevel", "Level2", "Level3"}) {
+    for (const std::string level : {"TestLevel", "Level1", "Level2", "Level3", "Level7", "Level8"}) {
         SCOPED_TRACE(level);
         const auto won = Heard(level, level + ".taps");
         ASSERT_FALSE(won.empty());

@@ -131,7 +131,7 @@ protected:
     engine::log::Capture capture;
 };
 
-const Strings kFirstLevelStack = {"FirstScene", "GameplayCore", "Environment1", "GameUI", "TestLevel"};
+const Strings kFirstLevelStack = {"FirstScene", "GameplayCore", "Environment1", "GameUI", "Level1"};
 const Strings kSecondLevelStack = {"FirstScene", "GameplayCore", "Environment2", "GameUI", "Level2"};
 
 TEST_F(FirstRun, AFreshFolderGetsTheSettingsFileAndTheFirstCoreWithItsStack) {
@@ -166,17 +166,22 @@ TEST_F(FirstRun, TheShippedStartShowsTheLoadingScreenForAboutTwoSecondsThenTheFi
 TEST_F(FirstRun, ALevelChangeClearsAndReloadsTheStackAndAdvancesAndSavesTheProgression) {
     GameRun run(data);
     run.Frames(3);
-    run.ChangeLevel("TestLevel");
+    run.ChangeLevel("Level1");
     EXPECT_EQ(run.Loaded(), kSecondLevelStack);
     EXPECT_EQ(SavedMain(), 1);
     EXPECT_EQ(SavedCores(), (std::map<std::string, int32_t>{{"GameplayCore", 1}}));
     EXPECT_EQ(Files(), (Strings{"Core.CoreProgressionsSaveData.save", "Core.GameSettingsSaveData.save",
                                 "Core.MainProgressionSaveData.save"}));
-    run.ChangeLevel("Level2");
-    run.ChangeLevel("Level3");
-    EXPECT_EQ(run.Loaded(), (Strings{"FirstScene", "GameplayCore", "Environment2", "GameUI", "TestLevel"}))
-        << "after the last level the core's list starts again";
-    EXPECT_EQ(SavedMain(), 3);
+    // The rest of the catalogue in order, each with the environment its place picks (three, cycling).
+    const Strings rest = {"Level2", "Level3", "Level4", "Level5",  "Level6", "TestLevel",
+                          "Level7", "Level8", "Level9", "Level10", "Level11"};
+    for (size_t i = 0; i < rest.size(); ++i) {
+        const std::string environment = "Environment" + std::to_string((i + 1) % 3 + 1);
+        EXPECT_EQ(run.Loaded(), (Strings{"FirstScene", "GameplayCore", environment, "GameUI", rest[i]}));
+        run.ChangeLevel(rest[i]);
+    }
+    EXPECT_EQ(run.Loaded(), kFirstLevelStack) << "after the last level the core's list starts again";
+    EXPECT_EQ(SavedMain(), 12);
     EXPECT_EQ(StartLines().size(), 2u) << "the start-up ran once";
     EXPECT_EQ(capture.Count(engine::log::Level::Error), 0);
 }
@@ -185,7 +190,7 @@ TEST_F(FirstRun, ASecondStartOnTheSameFolderContinuesFromTheSavedProgression) {
     {
         GameRun first(data);
         first.Frames(3);
-        first.ChangeLevel("TestLevel");
+        first.ChangeLevel("Level1");
     }
     capture.Clear();
     GameRun second(data);

@@ -14,6 +14,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -44,6 +45,8 @@ struct BotRun {
     double endTime = 0.0;        // seconds of the run when it was won or lost (the time limit if neither)
     float furthest = 0.0f;       // the figure's furthest x
     float progress = 0.0f;       // furthest x as a share of the way from the start to the finish
+    float closest = 1e9f;        // the figure's closest approach to the middle of the finish, metres
+    double closestTime = 0.0;    // when it was there
     bool usedApparatus = false;  // caught a ring or a helix, or handed over to a pillow's figure
     bool leftBounds = false;     // ended outside the level's bounds
 };
@@ -52,6 +55,7 @@ class LevelBot {
 public:
     static constexpr double kFrame = 1.0 / 60.0;
     static constexpr double kTimeLimit = 45.0;
+    static constexpr double kStall = 6.0;  // seconds without getting further that end a search's run
 
     explicit LevelBot(std::filesystem::path content = DefaultContent())
         : _content(std::move(content)),
@@ -67,8 +71,15 @@ public:
 
     int Runs() const { return _runs; }
 
+    // Called each frame of a run with the run's time, the playing figure's hips and whether it hangs.
+    std::function<void(double, engine::Vec3, bool)> trace;
+
     // One run from `taps` (seconds, ascending), taps at the screen's centre.
-    BotRun Play(const std::string& level, uint64_t seed, const std::vector<double>& taps) {
+    // Tap times are rounded to the hundredths a script file holds, so a script written from a
+    // search plays exactly as the search played it.
+    // With `stall` > 0 a run also ends when the figure has got no further for that many seconds
+    // (hanging on a ring for good, say): the search's shortcut, never the measurements'.
+    BotRun Play(const std::string& level, uint64_t seed, const std::vector<double>& taps, double stall = 0.0) {
         ++_runs;
         BotRun out;
         std::filesystem::remove_all(_data);
@@ -83,6 +94,9 @@ public:
             Core::Player* first = nullptr;
             float startX = 0.0f, finishX = 1.0f;
             bool seenFinish = false;
+            engine::Vec3 finishMiddle(0.0f);
+            double sinceFurther = 0.0;  // when the figure last got half a metre further than `mark`
+            float mark = -1e9f;
             for (int frame = 0; frame * kFrame < kTimeLimit; ++frame) {
                 engine->Frame(static_cast<float>(kFrame));
                 if (Core::PlayManager::IsNull()) continue;
@@ -99,12 +113,27 @@ public:
                 if (!seenFinish) {
                     if (auto* finish = engine->FindComponent<Core::LevelFinish>()) {
                         finishX = finish->Owner().Position().x;
+                        finishMiddle = finish->Owner().Position() + engine::Vec3(0.0f, 2.5f, 0.0f);
                         seenFinish = true;
                     }
                 }
+                if (const float away = std::hypot(at.x - finishMiddle.x, at.y - finishMiddle.y);
+                    seenFinish && away < out.closest) {
+                    out.closest = away;
+                    out.closestTime = (frame + 1) * kFrame;
+                }
+                if (trace) trace((frame + 1) * kFrame, at, current->isAttached);
                 if (current != first) out.usedApparatus = true;
                 if (current->isAttached) out.usedApparatus = true;
+                if (at.x > mark + 0.5f) {
+                    mark = at.x;
+                    sinceFurther = (frame + 1) * kFrame;
+                }
                 out.furthest = std::max(out.furthest, at.x);
+                if (stall > 0.0 && (frame + 1) * kFrame - sinceFurther > stall) {
+                    out.endTime = (frame + 1) * kFrame;
+                    break;
+                }
                 const auto state = manager.state;
                 if (state == Core::PlayManager::State::Completed || state == Core::PlayManager::State::Failed) {
                     out.won = state == Core::PlayManager::State::Completed;
@@ -126,25 +155,38 @@ public:
 
     // The winning script searched for: random restarts, each refined over the taps around the
     // moment its best run ended. Gives up after `maxRuns` runs; returns the taps of a win or none.
+    // A non-empty `start` is the first of the restarts (an older script of the level, say).
     std::vector<double> Search(const std::string& level, uint64_t seed, int maxRuns, uint64_t searchSeed = 1,
-                               const std::function<void(const std::string&)>& say = {}) {
+                               const std::function<void(const std::string&)>& say = {},
+                               std::vector<double> start = {}) {
         std::mt19937_64 random(searchSeed);
         const int startRuns = _runs;
-        auto score = [](const BotRun& r) { return r.won ? 1000.0 : r.progress * 100.0 + r.endTime * 0.1; };
+        auto score = [](const BotRun& r) {
+            // Past the finish, a run that came closer to it is the better one to refine.
+            const double near = r.progress >= 1.0f ? std::min(r.closest * 2.0, 40.0) : 0.0;
+            return r.won ? 1000.0 : r.progress * 100.0 - near + r.endTime * 0.1;
+        };
         while (_runs - startRuns < maxRuns) {
-            std::vector<double> best = RandomTaps(random, 0.5);
-            BotRun bestRun = Play(level, seed, best);
+            std::vector<double> best = start.empty() ? RandomTaps(random, 0.5) : std::exchange(start, {});
+            BotRun bestRun = Play(level, seed, best, kStall);
             int stale = 0;
-            while (!bestRun.won && stale < 40 && _runs - startRuns < maxRuns) {
-                std::vector<double> candidate = Mutate(best, bestRun.endTime, random);
-                const BotRun run = Play(level, seed, candidate);
+            // A start that got most of the way is worth refining longer than a fresh one.
+            while (!bestRun.won && stale < (bestRun.progress > 0.8f ? 150 : 40) && _runs - startRuns < maxRuns) {
+                // Past the finish, what went wrong happened around the closest approach to it.
+                const double focus = bestRun.progress >= 1.0f ? bestRun.closestTime + 0.5 : bestRun.endTime;
+                std::vector<double> candidate = Mutate(best, focus, random);
+                const BotRun run = Play(level, seed, candidate, kStall);
                 if (score(run) > score(bestRun)) {
                     best = std::move(candidate);
                     bestRun = run;
                     stale = 0;
-                    if (say)
-                        say(fmt::format("  {} runs: {:.0f}% at {:.1f} s", _runs - startRuns, run.progress * 100,
-                                        run.endTime));
+                    if (say) {
+                        std::string line = fmt::format("  {} runs: {:.0f}% at {:.1f} s, taps", _runs - startRuns,
+                                                       run.progress * 100, run.endTime);
+                        for (double t : best)
+                            if (t <= run.endTime) line += fmt::format(" {:.2f}", t);
+                        say(line);
+                    }
                 } else {
                     ++stale;
                 }
@@ -158,18 +200,86 @@ public:
         return {};
     }
 
+    // Makes a winning script harder to lose by a person's timing: visits its taps in turn, tries
+    // each a little earlier and later (and without it), and keeps the change that wins the most of
+    // `trials` runs with all taps jittered, as long as the script still wins under `seed`. The
+    // trial seeds are not the ones Forgiveness measures with, so the measurement stays a fresh
+    // sample. Returns the improved taps.
+    std::vector<double> Polish(const std::string& level, uint64_t seed, std::vector<double> taps, int rounds,
+                               int trials = 12, uint64_t searchSeed = 1,
+                               const std::function<void(const std::string&)>& say = {}) {
+        const uint64_t trialSeeds = 5000 + 1000 * searchSeed;
+        auto trialScore = [&](const std::vector<double>& candidate) {
+            double score = 0.0;
+            for (int i = 0; i < trials; ++i) {
+                const BotRun run = Play(level, trialSeeds + 100 + i, Jittered(candidate, 0.08, trialSeeds + i), kStall);
+                score += run.won ? 1.0 : run.progress * 0.5;
+            }
+            return score;
+        };
+        double best = trialScore(taps);
+        if (say) say(fmt::format("  polish: {:.1f} of {} at the start", best, trials));
+        for (int round = 0; round < rounds && best < trials && taps.size() > 1; ++round) {
+            const size_t i = 1 + static_cast<size_t>(round) % (taps.size() - 1);
+            std::vector<double> chosen;
+            double chosenScore = best;
+            for (const double shift : {-0.3, -0.2, -0.1, 0.1, 0.2, 0.3, 0.0}) {
+                std::vector<double> candidate = taps;
+                if (shift == 0.0)
+                    candidate.erase(candidate.begin() + static_cast<long>(i));
+                else
+                    candidate[i] = std::max(0.6, candidate[i] + shift);
+                std::sort(candidate.begin(), candidate.end());
+                if (!Play(level, seed, candidate).won) continue;
+                if (const double score = trialScore(candidate); score > chosenScore) {
+                    chosenScore = score;
+                    chosen = std::move(candidate);
+                }
+            }
+            if (chosen.empty()) continue;
+            if (say) say(fmt::format("  polish round {}: {:.1f} of {}", round, chosenScore, trials));
+            best = chosenScore;
+            taps = std::move(chosen);
+        }
+        return taps;
+    }
+
+    // A losing script made from a winning one: one of its taps dropped, the last first, else its
+    // last taps cut, until the figure dies on a hazard after `from` of the way. None when neither does.
+    std::vector<double> Losing(const std::string& level, uint64_t seed, const std::vector<double>& taps,
+                               float from = 0.6f) {
+        auto late = [&](const std::vector<double>& candidate) {
+            const BotRun run = Play(level, seed, candidate);
+            return run.died && run.progress > from && run.progress < 0.95f;
+        };
+        for (size_t i = taps.size(); i-- > 1;) {
+            std::vector<double> candidate = taps;
+            candidate.erase(candidate.begin() + static_cast<long>(i));
+            if (late(candidate)) return candidate;
+        }
+        for (size_t n = taps.size(); n-- > 1;) {
+            const std::vector<double> candidate(taps.begin(), taps.begin() + static_cast<long>(n));
+            if (late(candidate)) return candidate;
+        }
+        return {};
+    }
+
+    // `taps` with each moved by a random offset of up to `jitter` seconds, drawn from `seed`.
+    static std::vector<double> Jittered(const std::vector<double>& taps, double jitter, uint64_t seed) {
+        std::mt19937_64 random(seed);
+        std::uniform_real_distribution<double> offset(-jitter, jitter);
+        std::vector<double> moved;
+        for (double t : taps) moved.push_back(std::max(0.05, t + offset(random)));
+        std::sort(moved.begin(), moved.end());
+        return moved;
+    }
+
     // The share of `seeds` runs that win with every tap moved by up to `jitter` seconds.
     double Forgiveness(const std::string& level, const std::vector<double>& taps, int seeds = 20, double jitter = 0.08,
                        uint64_t seed0 = 1) {
         int wins = 0;
-        for (int i = 0; i < seeds; ++i) {
-            std::mt19937_64 random(seed0 + i);
-            std::uniform_real_distribution<double> offset(-jitter, jitter);
-            std::vector<double> moved;
-            for (double t : taps) moved.push_back(std::max(0.05, t + offset(random)));
-            std::sort(moved.begin(), moved.end());
-            if (Play(level, seed0 + 100 + i, moved).won) ++wins;
-        }
+        for (int i = 0; i < seeds; ++i)
+            if (Play(level, seed0 + 100 + i, Jittered(taps, jitter, seed0 + i)).won) ++wins;
         return static_cast<double>(wins) / seeds;
     }
 
@@ -193,17 +303,20 @@ public:
         return {static_cast<double>(wins) / runs, static_cast<double>(bare) / runs};
     }
 
-    // A tap script of `taps`, then the tap on the win screen's bonus button about three seconds
-    // after `winTime` (the bonus scale has started moving by then).
-    static std::string ScriptText(const std::vector<double>& taps, double winTime, uint64_t seed,
-                                  const std::string& comment) {
+    // A tap script of `taps`, then about three seconds after `endTime` the tap on the win screen's
+    // bonus button (the bonus scale has started moving by then) or, after a death, the reload.
+    static std::string ScriptText(const std::vector<double>& taps, double endTime, uint64_t seed,
+                                  const std::string& comment, bool won = true) {
         std::ostringstream out;
         out << "# Tuned for --seed " << seed << ": the legs fling at random on every kick.\n";
         out << "# " << comment << "\n";
         for (size_t i = 0; i < taps.size(); ++i)
             out << fmt::format("{:.2f} tap 50% 50%{}\n", taps[i], i == 0 ? "   # launch from the start pillow" : "");
-        out << fmt::format("{:.2f} tap 50% 43%   # on the win screen: stop the bonus scale\n",
-                           std::ceil(winTime) + 3.0);
+        if (won)
+            out << fmt::format("{:.2f} tap 50% 43%   # on the win screen: stop the bonus scale\n",
+                               std::ceil(endTime) + 3.0);
+        else
+            out << fmt::format("{:.2f} tap 50% 50%   # after the death: the reload\n", std::ceil(endTime) + 3.0);
         return out.str();
     }
 
@@ -222,7 +335,7 @@ private:
         script.origin = "level bot";
         for (double t : taps) {
             engine::input::ScriptAction tap;
-            tap.time = t;
+            tap.time = std::round(t * 100.0) / 100.0;
             tap.from.value = engine::Vec2(0.5f, 0.5f);
             tap.from.xFraction = tap.from.yFraction = true;
             script.actions.push_back(tap);
@@ -243,7 +356,8 @@ private:
         return taps;
     }
 
-    // Moves, adds or drops a tap in the few seconds before `end`, or redraws everything after it.
+    // Moves, adds or drops a tap in the few seconds before `end`, drops every tap after a moment
+    // there, or redraws everything after it.
     static std::vector<double> Mutate(std::vector<double> taps, double end, std::mt19937_64& random) {
         std::uniform_int_distribution<int> kind(0, 9);
         std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -261,6 +375,10 @@ private:
             taps.erase(
                 taps.begin() +
                 static_cast<long>(inWindow[static_cast<size_t>(unit(random) * inWindow.size()) % inWindow.size()]));
+        } else if (k < 9) {
+            // No tap after a moment in the window: a figure already on its way down to the finish.
+            const double from = windowStart + unit(random) * (end - windowStart);
+            std::erase_if(taps, [&](double t) { return t > from; });
         } else {
             std::erase_if(taps, [&](double t) { return t > windowStart; });
             std::vector<double> tail = RandomTaps(random, windowStart + 0.3 * unit(random));

@@ -11,9 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -54,6 +58,7 @@ struct LevelRun {
     bool glassShattered = false;
     bool fistFired = false;
     int reloadsAfterDeath = -1;
+    int problems = 0;  // errors logged: a content problem of the level shows here
     std::string diary;
 };
 
@@ -145,6 +150,7 @@ LevelRun Play(const std::string& level, const std::string& script, uint64_t seed
         out.reloadsAfterDeath = deathFrame >= 0 ? run.Reloads() - reloadsAtDeath : -1;
     }
     out.winLogLines = capture.Count(Core::GameWinState::kEnterLog);
+    out.problems = capture.Count(engine::log::Level::Error);
     if (std::getenv("PH_TRACE_LEVEL")) std::printf("%s (%s):\n%s", level.c_str(), script.c_str(), out.diary.c_str());
     return out;
 }
@@ -167,6 +173,7 @@ TEST_P(LevelPlaysThrough, FromItsTapScriptToItsEndAndOneReload) {
     engine::log::SetPrinting(false);
     const LevelPlan& plan = GetParam();
     const LevelRun run = Play(plan.level, plan.script, e2e::kSeed);
+    EXPECT_EQ(run.problems, 0) << "the level loads and plays without a content problem";
     EXPECT_EQ(run.figuresPlayed, plan.figures) << run.diary;
     EXPECT_GE(run.ringsCaught, plan.ringsCaught) << run.diary;
     EXPECT_EQ(run.caught.count("Spinner") == 1, plan.helix) << run.diary;
@@ -196,13 +203,56 @@ TEST_P(LevelPlaysThrough, FromItsTapScriptToItsEndAndOneReload) {
     engine::log::SetPrinting(true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, LevelPlaysThrough,
-                         ::testing::Values(LevelPlan{"TestLevel", "TestLevel.taps", true, 2, 1, true, true, true},
-                                           LevelPlan{"TestLevel", "TestLevel.die.taps", false, 2, 1, true, true, true},
-                                           LevelPlan{"Level2", "Level2.taps", true, 1, 2, false, false, false},
-                                           LevelPlan{"Level2", "Level2.die.taps", false, 2, 2, false, false, false},
-                                           LevelPlan{"Level3", "Level3.taps", true, 2, 1, true, true, false},
-                                           LevelPlan{"Level3", "Level3.die.taps", false, 2, 1, true, true, false}),
+const LevelPlan kPlans[] = {
+    // level, script, wins, figures, rings caught, helix, glass, fist
+    {"Level1", "Level1.taps", true, 1, 3, false, false, false},
+    {"Level1", "Level1.die.taps", false, 1, 3, false, false, false},
+    {"Level2", "Level2.taps", true, 1, 1, false, false, false},
+    {"Level2", "Level2.die.taps", false, 1, 1, false, false, false},
+    {"Level3", "Level3.taps", true, 1, 2, false, false, false},
+    {"Level3", "Level3.die.taps", false, 1, 2, false, false, false},
+    {"Level4", "Level4.taps", true, 1, 1, false, false, false},
+    {"Level4", "Level4.die.taps", false, 1, 1, false, false, false},
+    {"Level5", "Level5.taps", true, 1, 1, false, false, false},
+    {"Level5", "Level5.die.taps", false, 1, 1, false, false, false},
+    {"Level6", "Level6.taps", true, 1, 1, false, false, false},
+    {"Level6", "Level6.die.taps", false, 1, 1, false, false, false},
+    {"TestLevel", "TestLevel.taps", true, 2, 1, true, true, true},
+    {"TestLevel", "TestLevel.die.taps", false, 2, 1, true, true, true},
+    {"Level7", "Level7.taps", true, 1, 1, false, false, false},
+    {"Level7", "Level7.die.taps", false, 1, 1, false, false, false},
+    {"Level8", "Level8.taps", true, 1, 1, false, false, false},
+    {"Level8", "Level8.die.taps", false, 1, 1, false, false, false},
+    {"Level9", "Level9.taps", true, 2, 2, false, true, false},
+    {"Level9", "Level9.die.taps", false, 1, 1, false, false, false},
+    {"Level10", "Level10.taps", true, 1, 1, true, false, false},
+    {"Level10", "Level10.die.taps", false, 1, 1, true, false, false},
+    {"Level11", "Level11.taps", true, 1, 1, false, false, false},
+    {"Level11", "Level11.die.taps", false, 1, 1, false, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, LevelPlaysThrough, ::testing::ValuesIn(kPlans),
                          [](const auto& info) { return info.param.level + (info.param.wins ? "Won" : "Lost"); });
+
+// The table above covers the catalogue: every level players meet has its won and its lost row.
+TEST(LevelPlans, EveryLevelOfTheCatalogueHasAWinningAndALosingRow) {
+    std::ifstream in(ScriptedLevel::Content() / "resources/SceneManagementData/CoreDatas/GameplayCoreData.json");
+    const nlohmann::json data = nlohmann::json::parse(in);
+    std::vector<std::string> catalogue;
+    for (const auto& entry : data.at("fields").at("coreProgressions"))
+        catalogue.push_back(entry.at("scene").at("sceneName").get<std::string>());
+    EXPECT_GE(catalogue.size(), 12u);
+    for (const std::string& level : catalogue) {
+        int won = 0, lost = 0;
+        for (const LevelPlan& plan : kPlans)
+            if (plan.level == level) ++(plan.wins ? won : lost);
+        EXPECT_EQ(won, 1) << level;
+        EXPECT_EQ(lost, 1) << level;
+    }
+    std::vector<std::string> planned;
+    for (const LevelPlan& plan : kPlans) planned.push_back(plan.level);
+    planned.erase(std::unique(planned.begin(), planned.end()), planned.end());
+    EXPECT_EQ(planned, catalogue) << "the rows follow the catalogue's order";
+}
 
 }  // namespace

@@ -107,8 +107,8 @@ TEST_F(Program, EachStartUpFailureEndsWithItsCauseAndExitOne) {
          },
          "progressionDatas of the main scene catalogue is empty"},
         {"a scene of the catalogue is broken",
-         [&] { EditContent([&] { WriteText(content / "scenes/Levels/TestLevel.json", "{"); }); },
-         "the scene 'TestLevel' cannot be loaded"},
+         [&] { EditContent([&] { WriteText(content / "scenes/Levels/Level1.json", "{"); }); },
+         "the scene 'Level1' cannot be loaded"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -97,8 +97,10 @@ protected:
     // False (with the test skipped or failed) when no GL context can be made.
     bool Start(engine::input::TapScript script = {}, bool loadingScreen = false) {
         try {
+            // The test level, started by name (it is not the catalogue's first); the loading screen
+            // is the first run's.
             game = std::make_unique<e2e::WindowGame>(kContent, root / "data", kWidth, kHeight, std::move(script),
-                                                     e2e::kSeed, loadingScreen);
+                                                     e2e::kSeed, loadingScreen, loadingScreen ? "" : "TestLevel");
         } catch (const std::exception& e) {
             const char* noGl = std::getenv("PH_NO_GL");
             if (noGl && std::string(noGl) == "1") {

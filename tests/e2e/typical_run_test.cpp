@@ -63,7 +63,7 @@ protected:
         game = std::make_unique<engine::Engine>(engine::EngineConfig{.seed = e2e::kSeed});
         game->SetSceneSource(&source);
         app::AddGameSystems(*game, std::make_unique<engine::input::ScriptInputSource>(
-                                       engine::input::LoadTapScript(kContent / "scripts" / "TestLevel.die.taps")));
+                                       engine::input::LoadTapScript(kContent / "scripts" / "Level1.die.taps")));
         game->AddSystem(std::make_unique<engine::render::RenderSystem>());
         game->RequestLoadScene(source.BuildScenes().front());
         game->Frame(kFrame);  // the first scene is the active one before anything else is made
@@ -130,8 +130,7 @@ TEST_F(TypicalRun, TapToPlayDieSeeTheFailScreenTapAgainAndTheNextLevelComesUpWit
     ASSERT_GT(RunUntil([&] { return !Core::PlayManager::IsNull() && Screens(); }, 1.0), 0.0);
     game->Frames(2, kFrame);
     frames += 2;
-    EXPECT_EQ(Loaded(),
-              (std::vector<std::string>{"FirstScene", "GameplayCore", "Environment1", "GameUI", "TestLevel"}));
+    EXPECT_EQ(Loaded(), (std::vector<std::string>{"FirstScene", "GameplayCore", "Environment1", "GameUI", "Level1"}));
     EXPECT_TRUE(FlowIn<Core::GameStartState>());
     EXPECT_EQ(Screens()->CurrentScreen(), Core::ScreenCode::Start);
     EXPECT_TRUE(ScreenShown(Core::ScreenCode::Start));
@@ -148,7 +147,7 @@ TEST_F(TypicalRun, TapToPlayDieSeeTheFailScreenTapAgainAndTheNextLevelComesUpWit
 
     // The figure dies: the lose state, the fail screen, the progression advanced once and saved.
     const double died =
-        RunUntil([&] { return Core::PlayManager::Instance().state == Core::PlayManager::State::Failed; }, 15.0);
+        RunUntil([&] { return Core::PlayManager::Instance().state == Core::PlayManager::State::Failed; }, 40.0);
     ASSERT_GT(died, 0.0) << "the figure never died";
     EXPECT_TRUE(FlowIn<Core::GameLoseState>());
     EXPECT_EQ(diary->screens,
@@ -161,7 +160,7 @@ TEST_F(TypicalRun, TapToPlayDieSeeTheFailScreenTapAgainAndTheNextLevelComesUpWit
     EXPECT_EQ(SavedCores(), (std::map<std::string, int32_t>{{"GameplayCore", 1}}));
     EXPECT_EQ(diary->reloads, 0) << "no reload before the player taps again";
 
-    // The next tap (16 s): one reload; the stack comes up again with the next level.
+    // The next tap (about 3 s after the death): one reload; the stack comes up again with the next level.
     ASSERT_GT(RunUntil([&] { return diary->reloads > 0; }, 8.0), 0.0);
     RunUntil([] { return false; }, 0.5);
     EXPECT_EQ(diary->reloads, 1);

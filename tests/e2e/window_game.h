@@ -20,6 +20,7 @@
 #include "engine/render/render_system.h"
 #include "game/registration.h"
 #include "game/startup/game_manager.h"
+#include "game/startup/game_start_initializer_in_editor.h"
 #include "tuned_seed.h"
 
 namespace e2e {
@@ -31,8 +32,10 @@ public:
     // Throws engine::platform::WindowError or engine::render::RenderError without a GL context.
     // The seed is the one the headless plays of the tap scripts use: the figure's legs fling at
     // random on each kick, so a script plays the same way only under the same seed.
+    // A `level` starts that level by name, as `--scene` does; without, the first run's first level comes up.
     WindowGame(const std::filesystem::path& content, const std::filesystem::path& dataFolder, int width, int height,
-               engine::input::TapScript script = {}, uint64_t seed = e2e::kSeed, bool loadingScreen = false)
+               engine::input::TapScript script = {}, uint64_t seed = e2e::kSeed, bool loadingScreen = false,
+               const std::string& level = {})
         : _script(std::move(script)),
           _resources(content, Registered()),
           _source(content, _registry, _resources),
@@ -47,11 +50,16 @@ public:
         app::AddGameSystems(engine, nullptr);
         render = &engine.AddSystem(std::make_unique<engine::render::RenderSystem>());
         loop = std::make_unique<engine::platform::MainLoop>(engine, *window);
-        engine.RequestLoadScene(_source.BuildScenes().front());
+        Core::GameStartInitializerInEditor::Reset();
+        if (level.empty())
+            engine.RequestLoadScene(_source.BuildScenes().front());
+        else
+            Core::GameStartInitializerInEditor::StartFromScene(level);
     }
     ~WindowGame() {
         loop.reset();  // the GL objects go while the window's context is there
         engine::content::Resources::SetCurrent(nullptr);
+        Core::GameStartInitializerInEditor::Reset();
         Core::GameManager::OpenLoadingScreenOverride.reset();
     }
 

@@ -95,7 +95,7 @@ TEST(TheContentCatalogue, NamesOnlyScenesOfTheBuildAndGivesEveryProgressionCoreI
         for (const auto& s : relation.coreScenesData->uiScenes) inBuild(s);
     }
     const auto& firstCore = relations->GetCoreDataRelation(main->progressionDatas.front().core.Name());
-    EXPECT_EQ(firstCore->coreScenesData->coreProgressions.front().scene.Name(), "TestLevel");
+    EXPECT_EQ(firstCore->coreScenesData->coreProgressions.front().scene.Name(), "Level1");
 }
 
 }  // namespace
