@@ -267,6 +267,8 @@ void RegisterBehavioursTypes(engine::content::Registry& registry) {
         .Field("showGizmo", &ActivatedObject::showGizmo)
         .Field("IsActive", &ActivatedObject::IsActive)
         .Field("deactivatePermanent", &ActivatedObject::deactivatePermanent);
+    registry.AddComponent<ActivationTargetByTag>("Core.ActivationTargetByTag")
+        .Field("targetTag", &ActivationTargetByTag::targetTag);
     registry.AddComponent<ObjectActivator>("Core.ObjectActivator")
         .Field("objectToActivate", &ObjectActivator::objectToActivate);
     registry.AddComponent<ObjectActivatorDestroyIfBehind>("Core.ObjectActivatorDestroyIfBehind")

@@ -1,6 +1,7 @@
 #include "game/behaviours/distance_activation.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -134,6 +135,15 @@ void ObjectActivatorDestroyIfBehind::MakeObjectDeactivate() {
         MakeObjectDestroy();
     else
         ObjectActivator::MakeObjectDeactivate();
+}
+
+void ActivationTargetByTag::Update() {
+    engine::Object* target = engine::Engine::Current().FindWithTag(targetTag);
+    if (!target) return;
+    std::vector<ActivatedObject*> watched;
+    Owner().GetComponentsInChildren(watched, true);
+    for (ActivatedObject* a : watched) a->targetObject = engine::Ref<engine::Object>(target);
+    SetEnabled(false);
 }
 
 }  // namespace Core

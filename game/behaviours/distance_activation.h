@@ -7,6 +7,7 @@
 // object's first frame; until then it stays as the scene laid it out (on).
 
 #include <cstdint>
+#include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
@@ -106,6 +107,17 @@ private:
 class ObjectActivatorDestroyIfBehind : public ObjectActivator {
 protected:
     void MakeObjectDeactivate() override;
+};
+
+// Sets the reference of every activated object on its own object and below to the object tagged
+// targetTag, for decoration whose reference lives in another scene (the camera of the core). It
+// keeps looking each frame until that object exists, then rests.
+class ActivationTargetByTag : public engine::Component {
+public:
+    std::string targetTag = "MainCamera";
+
+protected:
+    void Update() override;
 };
 
 }  // namespace Core

@@ -139,3 +139,33 @@ TEST_F(DistanceActivationTest, AReferenceLeftUnsetIsReportedAndTheObjectStaysOn)
 }
 
 }  // namespace
+
+namespace {
+
+// Decoration whose reference arrives later, from another scene: the tag finder hands it over once
+// it exists, and the far piece is switched off at its first test.
+TEST_F(DistanceActivationTest, ATagFinderHandsTheReferenceToEveryActivatedChildOnceItExists) {
+    Object& scenery = scene->CreateObject("Scenery");
+    scenery.AddComponent<Core::ActivationTargetByTag>().targetTag = "MainCamera";
+    Object& near = scenery.CreateChild("Near");
+    near.SetPosition({0, 0, 3});
+    auto& nearActivated = near.AddComponent<Core::ActivatedObjectUsingScenelet>();
+    Object& far = scenery.CreateChild("Far");
+    far.SetPosition({0, 0, 30});
+    auto& farActivated = far.AddComponent<Core::ActivatedObjectUsingScenelet>();
+    RunTo(0.3);
+    EXPECT_FALSE(nearActivated.targetObject) << "no camera yet";
+
+    engine::Scene& core = engine.CreateScene("Core");
+    Object& camera = core.CreateObject("Camera");
+    camera.SetTag("MainCamera");
+    RunTo(0.5);
+    EXPECT_EQ(nearActivated.targetObject.Get(), &camera);
+    EXPECT_EQ(farActivated.targetObject.Get(), &camera);
+    RunTo(1.5);
+    EXPECT_TRUE(near.ActiveSelf());
+    EXPECT_FALSE(far.ActiveSelf());
+    EXPECT_FALSE(capture.Contains("targetObject")) << "the reference was there before the first test";
+}
+
+}  // namespace
