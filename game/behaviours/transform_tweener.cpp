@@ -80,22 +80,22 @@ void TransformTweenerLoop::Start() {
 }
 
 engine::Routine TransformTweenerLoop::IE_Loop() {
-    for (;;) {
-        bool any = false;
-        for (const engine::Ref<engine::Object>& point : points) {
-            TransformTweener* driven = tweener.Get();
-            engine::Object* at = point.Get();
-            if (!driven) co_return;
-            if (!at) continue;
-            any = true;
-            driven->MakeTween(*at, tweenTime);
-            const float wait = std::max(tweenTime, 0.0f) + std::max(pause, 0.0f);
-            if (wait > 0.0f)
-                co_await engine::Seconds(wait);
-            else
-                co_await engine::NextFrame{};
+    // An index walk rather than a range loop around the waits: the web build's compiler cannot
+    // split the coroutine otherwise.
+    size_t next = 0;
+    size_t missing = 0;  // points gone in a row; a whole round of them ends the loop
+    while (tweener && !points.empty() && missing < points.size()) {
+        const size_t i = next % points.size();
+        next = i + 1;
+        engine::Object* at = points[i].Get();
+        if (!at) {
+            ++missing;
+            continue;
         }
-        if (!any) co_return;
+        missing = 0;
+        tweener->MakeTween(*at, tweenTime);
+        // A leg of no length still waits a frame.
+        co_await engine::Seconds(std::max(std::max(tweenTime, 0.0f) + std::max(pause, 0.0f), 1e-6f));
     }
 }
 
