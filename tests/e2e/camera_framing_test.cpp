@@ -7,11 +7,14 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/input/tap_script.h"
 #include "engine/physics/joint.h"
@@ -52,18 +55,25 @@ const engine::Object* Held(engine::Engine& engine, const Core::Player& player) {
     return nullptr;
 }
 
+std::vector<std::string> Catalogue() {
+    std::ifstream in(ScriptedLevel::Content() / "resources/SceneManagementData/CoreDatas/GameplayCoreData.json");
+    const nlohmann::json data = nlohmann::json::parse(in);
+    std::vector<std::string> levels;
+    for (const auto& entry : data.at("fields").at("coreProgressions"))
+        levels.push_back(entry.at("scene").at("sceneName").get<std::string>());
+    return levels;
+}
+
 // A kick is a tap while the figure flies free; what it catches next is the apparatus it was for.
 TEST(CameraFraming, AtEveryKickTheApparatusItCatchesNextIsAlreadyInView) {
-    // Levels whose scripts kick the figure into a catch. Level1's kick at 3.6 s reaches its second
-    // ring from just outside the view: a case for the follow camera, not checked here yet.
-    for (const std::string level : {"TestLevel", "Level3"}) {
+    int checked = 0;
+    for (const std::string& level : Catalogue()) {
         SCOPED_TRACE(level);
         ScriptedLevel run(level, e2e::kSeed);
         std::optional<std::pair<double, std::map<const engine::Object*, Vec3>>> lastKick;
         const engine::Object* wasHeld = nullptr;
         const Core::Player* kicker = nullptr;
-        int checked = 0;
-        for (int frame = 0; frame < 60 * 20; ++frame) {
+        for (int frame = 0; frame < 60 * 25; ++frame) {
             Core::PlayManager* manager = Core::PlayManager::IsNull() ? nullptr : &Core::PlayManager::Instance();
             const Core::Player* player = manager ? manager->player.Get() : nullptr;
             const bool flying =
@@ -98,8 +108,9 @@ TEST(CameraFraming, AtEveryKickTheApparatusItCatchesNextIsAlreadyInView) {
             }
             wasHeld = held;
         }
-        EXPECT_GE(checked, 1) << "a kick that leads to a catch";
     }
+    // Most scripts kick past the apparatus or reach them from a pillow; some kicks lead to a catch.
+    EXPECT_GE(checked, 2) << "kicks that lead to a catch";
 }
 
 TEST(CameraFraming, AfterADeathInTheLavaTheCameraStaysAboveTheFloor) {

@@ -173,15 +173,17 @@ TEST_F(FirstRun, ALevelChangeClearsAndReloadsTheStackAndAdvancesAndSavesTheProgr
     EXPECT_EQ(Files(), (Strings{"Core.CoreProgressionsSaveData.save", "Core.GameSettingsSaveData.save",
                                 "Core.MainProgressionSaveData.save"}));
     // The rest of the catalogue in order, each with the environment its place picks (three, cycling).
-    const Strings rest = {"Level2", "Level3", "Level4", "Level5",  "Level6", "TestLevel",
-                          "Level7", "Level8", "Level9", "Level10", "Level11"};
+    const Strings rest = {"Level2", "Level3", "Level4",  "Level5",  "Level6",  "Level7",
+                          "Level8", "Level9", "Level10", "Level11", "Level12", "TestLevel"};
     for (size_t i = 0; i < rest.size(); ++i) {
         const std::string environment = "Environment" + std::to_string((i + 1) % 3 + 1);
         EXPECT_EQ(run.Loaded(), (Strings{"FirstScene", "GameplayCore", environment, "GameUI", rest[i]}));
         run.ChangeLevel(rest[i]);
     }
-    EXPECT_EQ(run.Loaded(), kFirstLevelStack) << "after the last level the core's list starts again";
-    EXPECT_EQ(SavedMain(), 12);
+    // Thirteen places: the wrapped first level comes with the environment of the fourteenth.
+    EXPECT_EQ(run.Loaded(), (Strings{"FirstScene", "GameplayCore", "Environment2", "GameUI", "Level1"}))
+        << "after the last level the core's list starts again";
+    EXPECT_EQ(SavedMain(), 13);
     EXPECT_EQ(StartLines().size(), 2u) << "the start-up ran once";
     EXPECT_EQ(capture.Count(engine::log::Level::Error), 0);
 }

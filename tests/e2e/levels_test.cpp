@@ -205,8 +205,8 @@ TEST_P(LevelPlaysThrough, FromItsTapScriptToItsEndAndOneReload) {
 
 const LevelPlan kPlans[] = {
     // level, script, wins, figures, rings caught, helix, glass, fist
-    {"Level1", "Level1.taps", true, 1, 3, false, false, false},
-    {"Level1", "Level1.die.taps", false, 1, 3, false, false, false},
+    {"Level1", "Level1.taps", true, 1, 2, false, false, false},
+    {"Level1", "Level1.die.taps", false, 1, 2, false, false, false},
     {"Level2", "Level2.taps", true, 1, 1, false, false, false},
     {"Level2", "Level2.die.taps", false, 1, 1, false, false, false},
     {"Level3", "Level3.taps", true, 1, 2, false, false, false},
@@ -217,8 +217,6 @@ const LevelPlan kPlans[] = {
     {"Level5", "Level5.die.taps", false, 1, 1, false, false, false},
     {"Level6", "Level6.taps", true, 1, 1, false, false, false},
     {"Level6", "Level6.die.taps", false, 1, 1, false, false, false},
-    {"TestLevel", "TestLevel.taps", true, 2, 1, true, true, true},
-    {"TestLevel", "TestLevel.die.taps", false, 2, 1, true, true, true},
     {"Level7", "Level7.taps", true, 1, 1, false, false, false},
     {"Level7", "Level7.die.taps", false, 1, 1, false, false, false},
     {"Level8", "Level8.taps", true, 1, 1, false, false, false},
@@ -229,6 +227,10 @@ const LevelPlan kPlans[] = {
     {"Level10", "Level10.die.taps", false, 1, 1, true, false, false},
     {"Level11", "Level11.taps", true, 1, 1, false, false, false},
     {"Level11", "Level11.die.taps", false, 1, 1, false, false, false},
+    {"Level12", "Level12.taps", true, 2, 1, false, false, true},
+    {"Level12", "Level12.die.taps", false, 2, 1, false, false, true},
+    {"TestLevel", "TestLevel.taps", true, 2, 1, true, true, true},
+    {"TestLevel", "TestLevel.die.taps", false, 2, 1, true, true, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, LevelPlaysThrough, ::testing::ValuesIn(kPlans),

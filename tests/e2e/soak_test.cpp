@@ -117,8 +117,8 @@ TEST(Soak, RandomTapsOverManyLevelsNeverLeaveTheGameStuck) {
         RecordProperty("longest_level_seconds", std::to_string(longest));
         Core::LoadCurrentProgressionEvent::Unsubscribe({&counter, &ReloadCounter::OnLoad});
     }
-    EXPECT_EQ(levels, (std::set<std::string>{"Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "TestLevel",
-                                             "Level7", "Level8", "Level9", "Level10", "Level11"}))
+    EXPECT_EQ(levels, (std::set<std::string>{"Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level7",
+                                             "Level8", "Level9", "Level10", "Level11", "Level12", "TestLevel"}))
         << "every level of the catalogue came up";
     EXPECT_EQ(capture.Count(engine::log::Level::Error), 0);
     engine::content::Resources::SetCurrent(nullptr);
