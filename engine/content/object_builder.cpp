@@ -57,7 +57,8 @@ void ObjectBuilder::BuildScene(const Json& document, const std::string& label, S
 }
 
 Object& ObjectBuilder::BuildPrefab(const std::string& path, Scene& staging, Object* parent, const Location* from) {
-    const Location fallback{PrefabLibrary::Label(path), ""};
+    const std::string label = PrefabLibrary::Label(path);
+    const Location fallback{label, ""};
     const Location& named = from ? *from : fallback;
     if (std::find(_prefabStack.begin(), _prefabStack.end(), path) != _prefabStack.end()) {
         std::string chain;
@@ -68,7 +69,7 @@ Object& ObjectBuilder::BuildPrefab(const std::string& path, Scene& staging, Obje
     _prefabStack.push_back(path);
     try {
         RefScope scope;
-        Object& root = BuildObject(document, Location{PrefabLibrary::Label(path), ""}, parent, staging, scope);
+        Object& root = BuildObject(document, fallback, parent, staging, scope);
         scope.root = &root;
         ResolveRefs(scope, _registry);
         _prefabStack.pop_back();
@@ -78,7 +79,7 @@ Object& ObjectBuilder::BuildPrefab(const std::string& path, Scene& staging, Obje
         if (!from) throw;
         throw ContentError(
             e.File(), e.JsonPath(),
-            fmt::format("{} (in the prefab instance at {}: {})", e.Problem(), from->file, from->pointer));
+            fmt::format("{} (in the prefab instance at {}: {})", e.Problem(), from->File(), from->Pointer()));
     }
 }
 
