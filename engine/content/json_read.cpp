@@ -97,8 +97,10 @@ std::string Location::Pointer() const {
     std::vector<const Location*> chain;
     for (const Location* at = this; at->_parent; at = at->_parent) chain.push_back(at);
     std::string out(Root()._text);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        out += "/" + ((*it)->_index ? std::to_string((*it)->_index - 1) : EscapePointerToken((*it)->_text));
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        out += '/';
+        out += (*it)->_index ? std::to_string((*it)->_index - 1) : EscapePointerToken((*it)->_text);
+    }
     return out;
 }
 
@@ -183,7 +185,8 @@ private:
         std::string pointer;
         for (size_t i = 0; i < std::min(frames, _frames.size()); ++i) {
             const Frame& frame = _frames[i];
-            pointer += "/" + (frame.array ? std::to_string(frame.index) : EscapePointerToken(frame.key));
+            pointer += '/';
+            pointer += frame.array ? std::to_string(frame.index) : EscapePointerToken(frame.key);
         }
         return pointer;
     }
@@ -272,7 +275,7 @@ Object& FindObject(const RefScope& scope, const std::string& path, const Locatio
 
 void ValueReader::ReadFields(const Json& fields, const RecordInfo& info, void* record, const Location& at,
                              const void* fieldRoot) {
-    RequireObject(fields, at, "the fields of " + info.name);
+    if (!fields.is_object()) RequireObject(fields, at, "the fields of " + info.name);
     for (const auto& [name, value] : fields.items()) {
         const Location fieldAt = at.Key(name);
         const auto field = _registry.FindField(info, name, record);
@@ -328,7 +331,7 @@ void ValueReader::ReadNumbers(const Json& value, float* out, size_t count, const
 void ValueReader::ReadColor(const Json& value, void* storage, const TypeDesc& type, const Location& at) {
     Vec4& color = *static_cast<Vec4*>(storage);
     if (value.is_string()) {
-        const std::string text = value.get<std::string>();
+        const std::string& text = value.get_ref<const std::string&>();
         const bool hex = (text.size() == 7 || text.size() == 9) && text[0] == '#' &&
                          text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
         if (!hex) Fail(at, fmt::format("wrong colour \"{}\": expected \"#RRGGBB\" or \"#RRGGBBAA\"", text));
@@ -448,18 +451,21 @@ void ValueReader::ReadValue(const Json& value, const TypeDesc& type, void* stora
         case FieldKind::Enum: {
             const EnumInfo* info = _registry.FindEnum(type.type);
             if (!info) Fail(at, "the field's enumeration is not registered: " + _registry.Describe(type));
-            std::vector<std::string> names;
-            for (const auto& [name, number] : info->values) names.push_back(name);
+            const auto names = [info] {
+                std::vector<std::string> out;
+                for (const auto& [name, number] : info->values) out.push_back(name);
+                return JoinNames(out);
+            };
             if (!value.is_string())
-                Fail(at, fmt::format("wrong type: expected a {} name (one of: {}), found {}", info->name,
-                                     JoinNames(names), DescribeJson(value)));
-            const std::string text = value.get<std::string>();
+                Fail(at, fmt::format("wrong type: expected a {} name (one of: {}), found {}", info->name, names(),
+                                     DescribeJson(value)));
+            const std::string& text = value.get_ref<const std::string&>();
             for (const auto& [name, number] : info->values)
                 if (name == text) {
                     type.setEnum(storage, number);
                     return;
                 }
-            Fail(at, fmt::format("unknown {} value '{}' (valid: {})", info->name, text, JoinNames(names)));
+            Fail(at, fmt::format("unknown {} value '{}' (valid: {})", info->name, text, names()));
         }
         case FieldKind::Vec2: ReadNumbers(value, &static_cast<Vec2*>(storage)->x, 2, type, at); return;
         case FieldKind::Vec3: ReadNumbers(value, &static_cast<Vec3*>(storage)->x, 3, type, at); return;

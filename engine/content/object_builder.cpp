@@ -22,12 +22,12 @@ const Json& OptionalArray(const Json& value, std::string_view key, const Locatio
     return list;
 }
 
-std::string RequireString(const Json& value, std::string_view key, const Location& at, std::string_view what) {
+const std::string& RequireString(const Json& value, std::string_view key, const Location& at, std::string_view what) {
     if (!value.contains(key)) Fail(at.Key(key), fmt::format("missing \"{}\" ({})", key, what));
     const Json& field = value[std::string(key)];
     if (!field.is_string())
         Fail(at.Key(key), fmt::format("wrong type: expected {} as a string, found {}", what, DescribeJson(field)));
-    return field.get<std::string>();
+    return field.get_ref<const std::string&>();
 }
 
 }  // namespace
