@@ -49,8 +49,9 @@ void ContentSource::Impl::ReadBuildList(std::vector<std::string>& names) {
     if (!document.contains("scenes") || !document["scenes"].is_array())
         Fail(at.Key("scenes"), "the build list needs \"scenes\": an array of {\"name\", \"path\"}");
     const detail::Json& scenes = document["scenes"];
+    const detail::Location scenesAt = at.Key("scenes");
     for (size_t i = 0; i < scenes.size(); ++i) {
-        const detail::Location entryAt = at.Key("scenes").Index(i);
+        const detail::Location entryAt = scenesAt.Index(i);
         const detail::Json& entry = detail::RequireObject(scenes[i], entryAt, "a scene entry");
         detail::CheckKeys(entry, entryAt, {"name", "path"});
         if (!entry.contains("name") || !entry["name"].is_string() || entry["name"].get<std::string>().empty())

@@ -87,11 +87,24 @@ Object& WalkDown(Object& start, const std::vector<std::string>& segments, size_t
 
 }  // namespace
 
-Location Location::Key(std::string_view key) const { return {file, pointer + "/" + EscapePointerToken(key)}; }
+const Location& Location::Root() const {
+    const Location* at = this;
+    while (at->_parent) at = at->_parent;
+    return *at;
+}
 
-Location Location::Index(size_t index) const { return {file, pointer + "/" + std::to_string(index)}; }
+std::string Location::Pointer() const {
+    std::vector<const Location*> chain;
+    for (const Location* at = this; at->_parent; at = at->_parent) chain.push_back(at);
+    std::string out(Root()._text);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        out += '/';
+        out += (*it)->_index ? std::to_string((*it)->_index - 1) : EscapePointerToken((*it)->_text);
+    }
+    return out;
+}
 
-void Fail(const Location& at, std::string problem) { throw ContentError(at.file, at.pointer, std::move(problem)); }
+void Fail(const Location& at, std::string problem) { throw ContentError(at.File(), at.Pointer(), std::move(problem)); }
 
 std::string DescribeJson(const Json& value) {
     switch (value.type()) {
@@ -150,10 +163,10 @@ public:
 
     // Where the value being read now goes: a number too large for any type fails in the middle of it.
     std::string NextPointer() const {
-        Location at{_label, Pointer(_frames.size() > 0 ? _frames.size() - 1 : 0)};
-        if (_frames.empty()) return at.pointer;
+        std::string pointer = Pointer(_frames.size() > 0 ? _frames.size() - 1 : 0);
+        if (_frames.empty()) return pointer;
         const Frame& top = _frames.back();
-        return (top.array ? at.Index(static_cast<size_t>(top.index + 1)) : at.Key(top.key)).pointer;
+        return pointer + "/" + (top.array ? std::to_string(top.index + 1) : EscapePointerToken(top.key));
     }
 
 private:
@@ -169,12 +182,13 @@ private:
     }
     // The path of the first `frames` containers' current elements (all of them by default).
     std::string Pointer(size_t frames = std::numeric_limits<size_t>::max()) const {
-        Location at{_label, ""};
+        std::string pointer;
         for (size_t i = 0; i < std::min(frames, _frames.size()); ++i) {
             const Frame& frame = _frames[i];
-            at = frame.array ? at.Index(static_cast<size_t>(frame.index)) : at.Key(frame.key);
+            pointer += '/';
+            pointer += frame.array ? std::to_string(frame.index) : EscapePointerToken(frame.key);
         }
-        return at.pointer;
+        return pointer;
     }
 
     const std::string& _label;
@@ -261,7 +275,7 @@ Object& FindObject(const RefScope& scope, const std::string& path, const Locatio
 
 void ValueReader::ReadFields(const Json& fields, const RecordInfo& info, void* record, const Location& at,
                              const void* fieldRoot) {
-    RequireObject(fields, at, "the fields of " + info.name);
+    if (!fields.is_object()) RequireObject(fields, at, "the fields of " + info.name);
     for (const auto& [name, value] : fields.items()) {
         const Location fieldAt = at.Key(name);
         const auto field = _registry.FindField(info, name, record);
@@ -317,7 +331,7 @@ void ValueReader::ReadNumbers(const Json& value, float* out, size_t count, const
 void ValueReader::ReadColor(const Json& value, void* storage, const TypeDesc& type, const Location& at) {
     Vec4& color = *static_cast<Vec4*>(storage);
     if (value.is_string()) {
-        const std::string text = value.get<std::string>();
+        const std::string& text = value.get_ref<const std::string&>();
         const bool hex = (text.size() == 7 || text.size() == 9) && text[0] == '#' &&
                          text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
         if (!hex) Fail(at, fmt::format("wrong colour \"{}\": expected \"#RRGGBB\" or \"#RRGGBBAA\"", text));
@@ -378,7 +392,7 @@ void ValueReader::ReadComponentRef(const Json& value, PendingRef::Kind kind, voi
     } else {
         WrongType(value, type, at);
     }
-    Scope(at, type).pending.push_back(PendingRef{kind, storage, &type, path, component, at, fieldRoot});
+    Scope(at, type).pending.push_back(PendingRef{kind, storage, &type, path, component, SavedLocation(at), fieldRoot});
 }
 
 void ValueReader::ReadAsset(const Json& value, void* storage, const TypeDesc& type, const Location& at) {
@@ -437,18 +451,21 @@ void ValueReader::ReadValue(const Json& value, const TypeDesc& type, void* stora
         case FieldKind::Enum: {
             const EnumInfo* info = _registry.FindEnum(type.type);
             if (!info) Fail(at, "the field's enumeration is not registered: " + _registry.Describe(type));
-            std::vector<std::string> names;
-            for (const auto& [name, number] : info->values) names.push_back(name);
+            const auto names = [info] {
+                std::vector<std::string> out;
+                for (const auto& [name, number] : info->values) out.push_back(name);
+                return JoinNames(out);
+            };
             if (!value.is_string())
-                Fail(at, fmt::format("wrong type: expected a {} name (one of: {}), found {}", info->name,
-                                     JoinNames(names), DescribeJson(value)));
-            const std::string text = value.get<std::string>();
+                Fail(at, fmt::format("wrong type: expected a {} name (one of: {}), found {}", info->name, names(),
+                                     DescribeJson(value)));
+            const std::string& text = value.get_ref<const std::string&>();
             for (const auto& [name, number] : info->values)
                 if (name == text) {
                     type.setEnum(storage, number);
                     return;
                 }
-            Fail(at, fmt::format("unknown {} value '{}' (valid: {})", info->name, text, JoinNames(names)));
+            Fail(at, fmt::format("unknown {} value '{}' (valid: {})", info->name, text, names()));
         }
         case FieldKind::Vec2: ReadNumbers(value, &static_cast<Vec2*>(storage)->x, 2, type, at); return;
         case FieldKind::Vec3: ReadNumbers(value, &static_cast<Vec3*>(storage)->x, 3, type, at); return;
@@ -485,8 +502,8 @@ void ValueReader::ReadValue(const Json& value, const TypeDesc& type, void* stora
                 return;
             }
             if (!value.is_string()) WrongType(value, type, at);
-            scope.pending.push_back(
-                PendingRef{PendingRef::Kind::Object, storage, &type, value.get<std::string>(), "", at, fieldRoot});
+            scope.pending.push_back(PendingRef{PendingRef::Kind::Object, storage, &type, value.get<std::string>(), "",
+                                               SavedLocation(at), fieldRoot});
             return;
         }
         case FieldKind::ComponentRef:
@@ -520,14 +537,15 @@ namespace {
 void ResolveMethod(const PendingRef& ref, Object& object, const Registry& registry) {
     auto& call = *static_cast<MethodCall*>(ref.storage);
     if (!ref.componentType.empty()) {
-        const RecordInfo& info = RequireComponentType(registry, ref.componentType, ref.at);
+        const RecordInfo& info = RequireComponentType(registry, ref.componentType, ref.at.View());
         Component* target = FindComponentOf(object, info);
         if (!target)
-            Fail(ref.at, fmt::format("dangling reference: object '{}' has no {} component", ref.objectPath, info.name));
+            Fail(ref.at.View(),
+                 fmt::format("dangling reference: object '{}' has no {} component", ref.objectPath, info.name));
         const MethodInfo* method = registry.FindMethod(info, call.method);
         if (!method)
-            Fail(ref.at, fmt::format("{} has no wireable method '{}' (known: {})", info.name, call.method,
-                                     JoinNames(registry.MethodNames(info))));
+            Fail(ref.at.View(), fmt::format("{} has no wireable method '{}' (known: {})", info.name, call.method,
+                                            JoinNames(registry.MethodNames(info))));
         MethodCallAccess::Wire(call, *target, method->call);
         return;
     }
@@ -539,24 +557,25 @@ void ResolveMethod(const PendingRef& ref, Object& object, const Registry& regist
                 return;
             }
     }
-    Fail(ref.at, fmt::format("dangling reference: no component of object '{}' has a wireable method '{}'",
-                             ref.objectPath, call.method));
+    Fail(ref.at.View(), fmt::format("dangling reference: no component of object '{}' has a wireable method '{}'",
+                                    ref.objectPath, call.method));
 }
 
 void ResolveComponent(const PendingRef& ref, Object& object, const Registry& registry) {
     if (!ref.componentType.empty()) {
-        const RecordInfo& info = RequireComponentType(registry, ref.componentType, ref.at);
+        const RecordInfo& info = RequireComponentType(registry, ref.componentType, ref.at.View());
         Component* target = FindComponentOf(object, info);
         if (!target)
-            Fail(ref.at, fmt::format("dangling reference: object '{}' has no {} component", ref.objectPath, info.name));
+            Fail(ref.at.View(),
+                 fmt::format("dangling reference: object '{}' has no {} component", ref.objectPath, info.name));
         if (!ref.type->setComponent(ref.storage, target))
-            Fail(ref.at, fmt::format("wrong type: {} is not a {}", info.name, registry.Describe(*ref.type)));
+            Fail(ref.at.View(), fmt::format("wrong type: {} is not a {}", info.name, registry.Describe(*ref.type)));
         return;
     }
     for (size_t i = 0; i < object.ComponentCount(); ++i)
         if (ref.type->setComponent(ref.storage, &object.ComponentAt(i))) return;
-    Fail(ref.at, fmt::format("dangling reference: object '{}' has no component that is a {}", ref.objectPath,
-                             registry.Describe(*ref.type)));
+    Fail(ref.at.View(), fmt::format("dangling reference: object '{}' has no component that is a {}", ref.objectPath,
+                                    registry.Describe(*ref.type)));
 }
 
 }  // namespace
@@ -565,7 +584,7 @@ void ResolveRefs(RefScope& scope, const Registry& registry) {
     const std::vector<PendingRef> pending = std::move(scope.pending);
     scope.pending.clear();
     for (const PendingRef& ref : pending) {
-        Object& object = FindObject(scope, ref.objectPath, ref.at);
+        Object& object = FindObject(scope, ref.objectPath, ref.at.View());
         switch (ref.kind) {
             case PendingRef::Kind::Object: *static_cast<Ref<Object>*>(ref.storage) = Ref<Object>(&object); break;
             case PendingRef::Kind::Component: ResolveComponent(ref, object, registry); break;

@@ -16,18 +16,20 @@ namespace {
 const Json kNoEntries = Json::array();
 
 const Json& OptionalArray(const Json& value, std::string_view key, const Location& at) {
-    if (!value.contains(key)) return kNoEntries;
-    const Json& list = value[std::string(key)];
+    const auto it = value.find(key);
+    if (it == value.end()) return kNoEntries;
+    const Json& list = *it;
     if (!list.is_array()) Fail(at.Key(key), fmt::format("wrong type: expected an array, found {}", DescribeJson(list)));
     return list;
 }
 
-std::string RequireString(const Json& value, std::string_view key, const Location& at, std::string_view what) {
-    if (!value.contains(key)) Fail(at.Key(key), fmt::format("missing \"{}\" ({})", key, what));
-    const Json& field = value[std::string(key)];
+const std::string& RequireString(const Json& value, std::string_view key, const Location& at, std::string_view what) {
+    const auto it = value.find(key);
+    if (it == value.end()) Fail(at.Key(key), fmt::format("missing \"{}\" ({})", key, what));
+    const Json& field = *it;
     if (!field.is_string())
         Fail(at.Key(key), fmt::format("wrong type: expected {} as a string, found {}", what, DescribeJson(field)));
-    return field.get<std::string>();
+    return field.get_ref<const std::string&>();
 }
 
 }  // namespace
@@ -57,7 +59,8 @@ void ObjectBuilder::BuildScene(const Json& document, const std::string& label, S
 }
 
 Object& ObjectBuilder::BuildPrefab(const std::string& path, Scene& staging, Object* parent, const Location* from) {
-    const Location fallback{PrefabLibrary::Label(path), ""};
+    const std::string label = PrefabLibrary::Label(path);
+    const Location fallback{label, ""};
     const Location& named = from ? *from : fallback;
     if (std::find(_prefabStack.begin(), _prefabStack.end(), path) != _prefabStack.end()) {
         std::string chain;
@@ -68,7 +71,7 @@ Object& ObjectBuilder::BuildPrefab(const std::string& path, Scene& staging, Obje
     _prefabStack.push_back(path);
     try {
         RefScope scope;
-        Object& root = BuildObject(document, Location{PrefabLibrary::Label(path), ""}, parent, staging, scope);
+        Object& root = BuildObject(document, fallback, parent, staging, scope);
         scope.root = &root;
         ResolveRefs(scope, _registry);
         _prefabStack.pop_back();
@@ -78,7 +81,7 @@ Object& ObjectBuilder::BuildPrefab(const std::string& path, Scene& staging, Obje
         if (!from) throw;
         throw ContentError(
             e.File(), e.JsonPath(),
-            fmt::format("{} (in the prefab instance at {}: {})", e.Problem(), from->file, from->pointer));
+            fmt::format("{} (in the prefab instance at {}: {})", e.Problem(), from->File(), from->Pointer()));
     }
 }
 
@@ -116,24 +119,24 @@ void ObjectBuilder::ApplyProperties(const Json& value, const Location& at, Objec
     ValueReader reader(_registry, _resources, &scope);
     if (value.contains("name")) object.SetName(RequireString(value, "name", at, "the object's name"));
     if (value.contains("tag")) object.SetTag(RequireString(value, "tag", at, "the tag"));
-    if (value.contains("active")) {
+    if (const auto it = value.find("active"); it != value.end()) {
         bool active = true;
-        reader.ReadValue(value["active"], DescOf<bool>(), &active, at.Key("active"), nullptr);
+        reader.ReadValue(*it, DescOf<bool>(), &active, at.Key("active"), nullptr);
         object.SetActive(active);
     }
-    if (value.contains("position")) {
+    if (const auto it = value.find("position"); it != value.end()) {
         Vec3 position{0.0f};
-        reader.ReadValue(value["position"], DescOf<Vec3>(), &position, at.Key("position"), nullptr);
+        reader.ReadValue(*it, DescOf<Vec3>(), &position, at.Key("position"), nullptr);
         object.SetLocalPosition(position);
     }
-    if (value.contains("rotation")) {
+    if (const auto it = value.find("rotation"); it != value.end()) {
         Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-        reader.ReadValue(value["rotation"], DescOf<Quat>(), &rotation, at.Key("rotation"), nullptr);
+        reader.ReadValue(*it, DescOf<Quat>(), &rotation, at.Key("rotation"), nullptr);
         object.SetLocalRotation(rotation);
     }
-    if (value.contains("scale")) {
+    if (const auto it = value.find("scale"); it != value.end()) {
         Vec3 scale{1.0f};
-        reader.ReadValue(value["scale"], DescOf<Vec3>(), &scale, at.Key("scale"), nullptr);
+        reader.ReadValue(*it, DescOf<Vec3>(), &scale, at.Key("scale"), nullptr);
         object.SetLocalScale(scale);
     }
 }

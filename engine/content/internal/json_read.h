@@ -26,11 +26,35 @@ namespace engine::content::detail {
 
 using Json = nlohmann::json;
 
-struct Location {
-    std::string file;     // relative to the content root
-    std::string pointer;  // JSON pointer inside the file
-    Location Key(std::string_view key) const;
-    Location Index(size_t index) const;
+// Where a value is: a file and a JSON pointer inside it. Kept as a chain of keys and indices on
+// the reader's stack and spelled out only when an error names it, so reading content that is
+// right makes no text. A Location made by Key or Index refers to the one it came from, which must
+// outlive it; keep one beyond the read as a SavedLocation.
+class Location {
+public:
+    // `file` is relative to the content root; `pointer` is where inside it the chain starts.
+    Location(std::string_view file, std::string_view pointer) : _file(file), _text(pointer) {}
+    Location Key(std::string_view key) const { return Location(this, key, 0); }
+    Location Index(size_t index) const { return Location(this, {}, index + 1); }
+    std::string File() const { return std::string(Root()._file); }
+    std::string Pointer() const;
+
+private:
+    Location(const Location* parent, std::string_view key, size_t index) : _parent(parent), _text(key), _index(index) {}
+    const Location& Root() const;
+
+    const Location* _parent = nullptr;
+    std::string_view _file;  // the root's only
+    std::string_view _text;  // a key, or the root's starting pointer
+    size_t _index = 0;       // an array index plus one; 0 for a key
+};
+
+// A Location spelled out, for what is kept past the read that found it.
+struct SavedLocation {
+    std::string file;
+    std::string pointer;
+    explicit SavedLocation(const Location& at) : file(at.File()), pointer(at.Pointer()) {}
+    Location View() const { return Location(file, pointer); }
 };
 
 [[noreturn]] void Fail(const Location& at, std::string problem);
@@ -59,7 +83,7 @@ struct PendingRef {
     const TypeDesc* type;
     std::string objectPath;
     std::string componentType;  // registered name, may be empty
-    Location at;
+    SavedLocation at;
     const void* fieldRoot;  // the top-level field holding it, so a later write can drop it
 };
 
