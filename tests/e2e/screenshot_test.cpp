@@ -4,7 +4,6 @@
 // PH_SHOT_DIR=<folder> keeps the pictures there to look at.
 
 #include <gtest/gtest.h>
-#include <stb_image.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +23,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/gameplay/play_manager.h"
 #include "game/gameplay/player.h"
+#include "tests/e2e/picture.h"
 #include "tests/e2e/scene_lookup.h"
 #include "tests/e2e/window_game.h"
 
@@ -35,48 +35,10 @@ const fs::path kContent = fs::path(PH_SOURCE_DIR) / "content";
 constexpr int kWidth = 720;
 constexpr int kHeight = 1280;
 
-using Rgb = std::array<int, 3>;
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<Rgb> pixels;  // top row first
-
-    // (x, y) in the engine's screen convention: y up from the bottom row.
-    Rgb AtScreen(int x, int y) const {
-        x = std::clamp(x, 0, width - 1);
-        y = std::clamp(height - 1 - y, 0, height - 1);
-        return pixels[static_cast<size_t>(y * width + x)];
-    }
-    // Colours counted at 4 bits a channel.
-    std::map<int, int> Histogram() const {
-        std::map<int, int> counts;
-        for (const Rgb& p : pixels) ++counts[(p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4)];
-        return counts;
-    }
-};
-
-Picture Load(const fs::path& file) {
-    Picture picture;
-    int n = 0;
-    stbi_uc* data = stbi_load(file.string().c_str(), &picture.width, &picture.height, &n, 3);
-    if (!data) return picture;
-    for (int i = 0; i < picture.width * picture.height; ++i)
-        picture.pixels.push_back({data[i * 3], data[i * 3 + 1], data[i * 3 + 2]});
-    stbi_image_free(data);
-    return picture;
-}
-
-// A lit surface keeps its material's hue: the pixel is the material colour scaled by a light
-// factor, with little left over. The sky behind the figure is far off both ways.
-bool LooksLitFrom(Rgb pixel, engine::Vec4 material, float* factorOut = nullptr) {
-    const engine::Vec3 m(material.x * 255.0f, material.y * 255.0f, material.z * 255.0f);
-    const engine::Vec3 p(static_cast<float>(pixel[0]), static_cast<float>(pixel[1]), static_cast<float>(pixel[2]));
-    const float factor = glm::dot(p, m) / glm::dot(m, m);
-    if (factorOut) *factorOut = factor;
-    const float residual = glm::length(p - factor * m);
-    return factor > 0.3f && factor < 1.8f && residual < 0.12f * glm::length(p) + 10.0f;
-}
+using e2e::LooksLitFrom;
+using e2e::Near;
+using e2e::Picture;
+using e2e::Rgb;
 
 class TestLevelPicture : public ::testing::Test {
 protected:
@@ -121,7 +83,7 @@ protected:
         game->render->RequestScreenshot(file);
         game->Frame();
         EXPECT_TRUE(game->render->ScreenshotTaken()) << game->render->LastScreenshotError();
-        return Load(file);
+        return e2e::LoadPicture(file);
     }
 
     static void ExpectAPicture(const Picture& picture) {
@@ -152,9 +114,9 @@ protected:
         int matching = 0;
         for (int dy = -2; dy <= 2; ++dy)
             for (int dx = -2; dx <= 2; ++dx)
-                if (LooksLitFrom(picture.AtScreen(static_cast<int>(at.x) + dx, static_cast<int>(at.y) + dy), material))
+                if (LooksLitFrom(picture.At(static_cast<int>(at.x) + dx, static_cast<int>(at.y) + dy), material))
                     ++matching;
-        const Rgb centre = picture.AtScreen(static_cast<int>(at.x), static_cast<int>(at.y));
+        const Rgb centre = picture.At(static_cast<int>(at.x), static_cast<int>(at.y));
         EXPECT_GE(matching, 13) << "of the 25 pixels about the hips at (" << at.x << ", " << at.y << "), centre ("
                                 << centre[0] << ", " << centre[1] << ", " << centre[2] << ")";
     }
@@ -191,14 +153,7 @@ TEST_F(TestLevelPicture, InFlightTheCameraKeepsTheFigureInViewAndTheFailScreenFo
     ExpectAPicture(fail);
     EXPECT_EQ(Core::PlayManager::Instance().state, Core::PlayManager::State::Failed);
     // The fail panel in the middle of the screen, the green retry button near its foot.
-    EXPECT_TRUE(LooksLitFrom(fail.AtScreen(kWidth / 2, kHeight / 2 + 200), {1.0f, 0.973f, 0.933f, 1.0f}));
-}
-
-// Within `tolerance` on every channel of a flat user-interface colour.
-bool Near(Rgb pixel, Rgb want, int tolerance = 12) {
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(pixel[c] - want[c]) > tolerance) return false;
-    return true;
+    EXPECT_TRUE(LooksLitFrom(fail.At(kWidth / 2, kHeight / 2 + 200), {1.0f, 0.973f, 0.933f, 1.0f}));
 }
 
 // The centre of a user-interface object's rectangle in window pixels, y up.
@@ -223,14 +178,14 @@ TEST_F(TestLevelPicture, TheLoadingScreenShowsItsPanelAndAFillingBarBeforeTheLev
     EXPECT_TRUE(Core::PlayManager::IsNull()) << "no level is loaded behind the panel yet";
     // The navy panel over the whole window; half a second short of full, the yellow fill has
     // passed the bar's middle and not reached its right end.
-    EXPECT_TRUE(Near(loading.AtScreen(5, 5), {27, 42, 74}));
-    EXPECT_TRUE(Near(loading.AtScreen(kWidth - 5, kHeight - 5), {27, 42, 74}));
+    EXPECT_TRUE(Near(loading.At(5, 5), {27, 42, 74}));
+    EXPECT_TRUE(Near(loading.At(kWidth - 5, kHeight - 5), {27, 42, 74}));
     const engine::ui::Rect track = bar->GetComponent<engine::ui::RectTransform>()->ScreenRect();
     const int y = static_cast<int>(track.Center().y);
     const Rgb yellow{255, 210, 90};
-    EXPECT_TRUE(Near(loading.AtScreen(static_cast<int>(track.min.x) + 20, y), yellow, 16));
-    EXPECT_TRUE(Near(loading.AtScreen(static_cast<int>(track.Center().x), y), yellow, 16));
-    EXPECT_FALSE(Near(loading.AtScreen(static_cast<int>(track.max.x) - 12, y), yellow, 40));
+    EXPECT_TRUE(Near(loading.At(static_cast<int>(track.min.x) + 20, y), yellow, 16));
+    EXPECT_TRUE(Near(loading.At(static_cast<int>(track.Center().x), y), yellow, 16));
+    EXPECT_FALSE(Near(loading.At(static_cast<int>(track.max.x) - 12, y), yellow, 40));
 }
 
 TEST_F(TestLevelPicture, TheStartScreenHasTheHandDemonstratingATapOverItsInstruction) {
@@ -248,12 +203,12 @@ TEST_F(TestLevelPicture, TheStartScreenHasTheHandDemonstratingATapOverItsInstruc
     ASSERT_TRUE(palm->ActiveInHierarchy());
     ASSERT_TRUE(text->ActiveInHierarchy());
     const auto [px, py] = CentreOf(*palm);
-    EXPECT_TRUE(Near(start.AtScreen(px, py), {255, 255, 255}, 6)) << "the white palm at " << px << ", " << py;
+    EXPECT_TRUE(Near(start.At(px, py), {255, 255, 255}, 6)) << "the white palm at " << px << ", " << py;
     const auto [tx, ty] = CentreOf(*text);
     // The instruction's letters: white glyphs with their dark outline somewhere along its middle row.
     int white = 0, ink = 0;
     for (int x = tx - 200; x <= tx + 200; ++x) {
-        const Rgb p = start.AtScreen(x, ty);
+        const Rgb p = start.At(x, ty);
         white += Near(p, {255, 255, 255}, 20);
         ink += Near(p, {27, 42, 74}, 30);
     }
@@ -272,20 +227,20 @@ TEST_F(TestLevelPicture, TheWinningRunEndsOnTheWinScreenWithConfettiOverTheFinis
     EXPECT_EQ(Core::PlayManager::Instance().state, Core::PlayManager::State::Completed);
     // The cream panel, the pink title ribbon across its top edge, the bonus scale's zones from the
     // red edge to the green centre, and the green bonus button below it.
-    EXPECT_TRUE(Near(win.AtScreen(100, 640), {255, 248, 238}));
-    EXPECT_TRUE(Near(win.AtScreen(45, 1030), {255, 62, 165}));
+    EXPECT_TRUE(Near(win.At(100, 640), {255, 248, 238}));
+    EXPECT_TRUE(Near(win.At(45, 1030), {255, 62, 165}));
     const std::pair<int, Rgb> zones[] = {
         {122, {242, 84, 91}}, {185, {255, 154, 60}}, {255, {255, 217, 61}}, {330, {52, 199, 123}}};
     for (const auto& [x, colour] : zones) {
-        const Rgb p = win.AtScreen(x, 718);
+        const Rgb p = win.At(x, 718);
         EXPECT_TRUE(Near(p, colour)) << "zone at x " << x << ": " << p[0] << ", " << p[1] << ", " << p[2];
     }
-    EXPECT_TRUE(Near(win.AtScreen(165, 545), {52, 199, 123}));
+    EXPECT_TRUE(Near(win.At(165, 545), {52, 199, 123}));
     // Confetti of several colours above the panel, where the sky would be a smooth gradient.
     std::set<int> hues;
     for (int y = 1090; y < kHeight - 40; y += 3)
         for (int x = 0; x < kWidth; x += 3) {
-            const Rgb p = win.AtScreen(x, y);
+            const Rgb p = win.At(x, y);
             const int top = std::max({p[0], p[1], p[2]}), low = std::min({p[0], p[1], p[2]});
             if (top - low > 90) hues.insert((p[0] > 150) << 2 | (p[1] > 150) << 1 | (p[2] > 150));
         }

@@ -5,35 +5,24 @@
 // PH_SHOT_DIR=<folder> keeps the pictures there to look at.
 
 #include <gtest/gtest.h>
-#include <stb_image.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/systems.h"
-#include "engine/content/content_source.h"
-#include "engine/content/registry.h"
-#include "engine/content/resources.h"
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
-#include "engine/platform/main_loop.h"
-#include "engine/platform/persistent_path.h"
-#include "engine/platform/window.h"
 #include "engine/render/camera.h"
-#include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/input/drag_and_drop.h"
-#include "game/registration.h"
-#include "game/startup/game_start_initializer_in_editor.h"
+#include "tests/e2e/picture.h"
 #include "tests/e2e/scene_lookup.h"
+#include "tests/e2e/window_game.h"
 
 namespace fs = std::filesystem;
 
@@ -42,95 +31,13 @@ namespace {
 const fs::path kContent = fs::path(PH_SOURCE_DIR) / "content";
 constexpr int kWidth = 720;
 constexpr int kHeight = 1280;
-constexpr float kFrame = 1.0f / 60.0f;
 const char* const kScene = "Showcase";
 
-using Rgb = std::array<int, 3>;
+using e2e::LooksLitFrom;
+using e2e::Near;
+using e2e::Picture;
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<Rgb> pixels;  // top row first
-
-    // (x, y) with y up from the bottom row, as the engine's screen points.
-    Rgb At(int x, int y) const {
-        x = std::clamp(x, 0, width - 1);
-        y = std::clamp(height - 1 - y, 0, height - 1);
-        return pixels[static_cast<size_t>(y * width + x)];
-    }
-};
-
-Picture Load(const fs::path& file) {
-    Picture picture;
-    int n = 0;
-    stbi_uc* data = stbi_load(file.string().c_str(), &picture.width, &picture.height, &n, 3);
-    if (!data) return picture;
-    for (int i = 0; i < picture.width * picture.height; ++i)
-        picture.pixels.push_back({data[i * 3], data[i * 3 + 1], data[i * 3 + 2]});
-    stbi_image_free(data);
-    return picture;
-}
-
-bool Near(Rgb pixel, Rgb want, int tolerance) {
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(pixel[c] - want[c]) > tolerance) return false;
-    return true;
-}
-
-// A lit surface keeps its material's hue: the material colour scaled by a light factor.
-bool LooksLitFrom(Rgb pixel, engine::Vec4 material) {
-    const engine::Vec3 m(material.x * 255.0f, material.y * 255.0f, material.z * 255.0f);
-    const engine::Vec3 p(static_cast<float>(pixel[0]), static_cast<float>(pixel[1]), static_cast<float>(pixel[2]));
-    const float factor = glm::dot(p, m) / glm::dot(m, m);
-    return factor > 0.3f && factor < 1.8f && glm::length(p - factor * m) < 0.12f * glm::length(p) + 10.0f;
-}
-
-const Rgb kBackground{34, 54, 94};  // the camera's clear colour
-
-// The program's window start from one scene of the build, stepped by hand at 1/60 s.
-class ShowcaseWindow {
-public:
-    ShowcaseWindow(const fs::path& dataFolder)
-        : _resources(kContent, Registered()), _source(kContent, _registry, _resources) {
-        engine::platform::SetPersistentDataPath(dataFolder);
-        engine::content::Resources::SetCurrent(&_resources);
-        window = std::make_unique<engine::platform::Window>(
-            engine::platform::WindowConfig{.width = kWidth, .height = kHeight, .resizable = false, .vsync = false});
-        engine.SetSceneSource(&_source);
-        app::AddGameSystems(engine, nullptr);
-        render = &engine.AddSystem(std::make_unique<engine::render::RenderSystem>());
-        loop = std::make_unique<engine::platform::MainLoop>(engine, *window);
-        Core::GameStartInitializerInEditor::StartFromScene(kScene);
-    }
-    ~ShowcaseWindow() {
-        loop.reset();
-        engine::content::Resources::SetCurrent(nullptr);
-    }
-    double Time() const { return static_cast<double>(_frames) * kFrame; }
-    void Frame() {
-        loop->RunFrame(kFrame);
-        ++_frames;
-    }
-    void RunTo(double seconds) {
-        while (Time() + 1e-6 < seconds) Frame();
-    }
-
-private:
-    engine::content::Registry& Registered() {
-        game::RegisterGameTypes(_registry);
-        return _registry;
-    }
-    int64_t _frames = 0;
-    engine::content::Registry _registry;
-    engine::content::Resources _resources;
-    engine::content::ContentSource _source;
-
-public:
-    std::unique_ptr<engine::platform::Window> window;
-    engine::Engine engine;
-    engine::render::RenderSystem* render = nullptr;
-    std::unique_ptr<engine::platform::MainLoop> loop;
-};
+const e2e::Rgb kBackground{34, 54, 94};  // the camera's clear colour
 
 class ShowcasePicture : public ::testing::Test {
 protected:
@@ -151,7 +58,8 @@ protected:
     // False (with the test skipped or failed) when no GL context can be made.
     bool Start() {
         try {
-            game = std::make_unique<ShowcaseWindow>(root / "data");
+            game = std::make_unique<e2e::WindowGame>(kContent, root / "data", kWidth, kHeight,
+                                                     engine::input::TapScript{}, e2e::kSeed, false, kScene);
         } catch (const std::exception& e) {
             const char* noGl = std::getenv("PH_NO_GL");
             if (noGl && std::string(noGl) == "1") {
@@ -171,7 +79,7 @@ protected:
         game->render->RequestScreenshot(file);
         game->Frame();
         EXPECT_TRUE(game->render->ScreenshotTaken()) << game->render->LastScreenshotError();
-        return Load(file);
+        return e2e::LoadPicture(file);
     }
 
     engine::Object& Find(const std::string& path) {
@@ -204,7 +112,7 @@ protected:
     fs::path root;
     std::string keep;
     bool skipped = false;
-    std::unique_ptr<ShowcaseWindow> game;
+    std::unique_ptr<e2e::WindowGame> game;
 };
 
 const char* const kLabels[] = {
