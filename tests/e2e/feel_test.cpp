@@ -95,7 +95,7 @@ TEST(GameSounds, AWinningRunSoundsEachMomentOnceInPlayOrder) {
     EXPECT_GE(win.Count("catch"), 1);
     EXPECT_GE(win.Count("coin"), 1);
     EXPECT_EQ(win.Count("glass"), 1);
-    EXPECT_EQ(win.Count("fist"), 1);
+    EXPECT_EQ(win.Count("fist"), 0) << "the winning kicks clear the fist box before it opens";
     EXPECT_GE(win.Count("land"), 1);
     // Every catch of this level is left with a kick, heard as letting go.
     EXPECT_EQ(win.Count("release"), win.Count("catch"));
@@ -111,6 +111,8 @@ TEST(GameSounds, ADeathSoundsOnceAndMutePlaysNothingFurther) {
     const Heard die = Play("TestLevel.die.taps", 14.0f);
     EXPECT_EQ(die.Count("death"), 1);
     EXPECT_EQ(die.Count("win"), 0);
+    EXPECT_EQ(die.Count("fist"), 1);
+    EXPECT_LT(die.FirstFrame("fist"), die.FirstFrame("death"));
 
     const Heard muted = Play("TestLevel.die.taps", 14.0f, 1);
     EXPECT_TRUE(muted.sounds.empty()) << muted.sounds.size() << " sounds, the first " << muted.sounds.front().second;

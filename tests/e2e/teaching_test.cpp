@@ -140,7 +140,8 @@ TEST_F(Teaching, AFreshStartShowsTheLoadingPanelThenTheHandUntilTheFirstTapStart
 }
 
 TEST_F(Teaching, TheFirstLevelTeachesTheKickAndPraisesTheCatchTheRingGlowsUntilThen) {
-    e2e::ScriptedLevel run("TestLevel", e2e::kSeed);
+    // The losing script's opening: its first kick waits for the guide, as a new player's would.
+    e2e::ScriptedLevel run("TestLevel", e2e::kSeed, "TestLevel.die.taps");
     engine::Engine& engine = run.Engine();
     const std::set<std::string> praise = {"GREAT!", "NICE!", "SWEET!"};
     double guideShownAt = -1.0, guideGoneAt = -1.0, hintShownAt = -1.0, flashedAt = -1.0;
