@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
             bot.trace = [&](double t, engine::Vec3 at, bool attached) {
                 if (t < next) return;
                 next = t + 0.25;
-                std::printf("  %5.2f (%6.2f, %6.2f)%s\n", t, at.x, at.y, attached ? " hangs" : "");
+                std::printf("  %5.2f (%6.2f, %6.2f, %6.2f)%s\n", t, at.x, at.y, at.z, attached ? " hangs" : "");
             };
         std::vector<double> taps;
         if (!script.empty()) {

@@ -74,9 +74,10 @@ engine::Routine BonusScaleButton::movingIndectorControl() {
             direction = -1.0f;
         else if (offset < -red)
             direction = 1.0f;
-        WriteLabel(CheckHowMuchWeNeedToMultiply() * numberToMultiply);
         engine::Object& moving = indector->Owner();
         moving.SetPosition(moving.Position() + engine::Vec3(engine::Time::DeltaTime() * speed * direction, 0.0f, 0.0f));
+        // After the move: the label names the zone the indicator is drawn in, which a tap pays.
+        WriteLabel(CheckHowMuchWeNeedToMultiply() * numberToMultiply);
         co_await engine::NextFrame{};
     }
 }

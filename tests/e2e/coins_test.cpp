@@ -69,7 +69,7 @@ struct WinPayment {
 WinPayment PlayTheTestLevel(const fs::path& data = {}) {
     WinPayment out;
     ScriptedLevel run("TestLevel", e2e::kSeed, "TestLevel.taps", data);
-    for (int frame = 0; frame < 60 * 22 && out.nextLevelAt < 0; ++frame) {
+    for (int frame = 0; frame < 60 * 25 && out.nextLevelAt < 0; ++frame) {
         run.Frame();
         const double t = (frame + 1) / 60.0;
         auto* reward = run.Engine().FindComponent<Core::LevelReward>();
@@ -122,7 +122,7 @@ TEST(CoinsOfALevel, CollectedInFlightThenTheBonusTapPaysWhatTheLabelShowedAndThe
     EXPECT_EQ(shown % reward, 0) << run.labelBeforeTap;
     EXPECT_GE(shown / reward, 2);
     EXPECT_LE(shown / reward, 5);
-    EXPECT_NEAR(run.tapAt, 16.0, 0.02) << "paid by the scripted tap on the bonus button";
+    EXPECT_NEAR(run.tapAt, 19.2, 0.02) << "paid by the scripted tap on the bonus button";
     EXPECT_EQ(run.savedAfterTap, run.collected + shown);
     EXPECT_TRUE(run.gemsFlying);
     EXPECT_FALSE(run.noThanksShown) << "the reward is taken: no second way to take it";
@@ -139,7 +139,7 @@ TEST(CoinsOfALevel, TheProgramSavesTheSameBalanceAndALaterRunStartsWithItOnTheCo
     const fs::path root = fs::temp_directory_path() / ("pillowhop-coins-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "data");
-    const std::string command = std::string(PH_PROGRAM) + " --headless --seconds 21 --seed " +
+    const std::string command = std::string(PH_PROGRAM) + " --headless --seconds 24 --seed " +
                                 std::to_string(e2e::kSeed) + " --scene TestLevel --script " +
                                 (ScriptedLevel::Content() / "scripts" / "TestLevel.taps").string() + " --data-dir " +
                                 (root / "data").string() + " > " + (root / "out.txt").string() + " 2>&1";

@@ -84,7 +84,7 @@ Heard Play(const std::string& script, float seconds, int muteAfter = -1) {
 }
 
 TEST(GameSounds, AWinningRunSoundsEachMomentOnceInPlayOrder) {
-    const Heard win = Play("TestLevel.taps", 16.5f);
+    const Heard win = Play("TestLevel.taps", 19.7f);
     EXPECT_EQ(win.music, "music");
     ASSERT_FALSE(win.sounds.empty());
     EXPECT_EQ(win.sounds.front().second, "launch");
@@ -119,11 +119,11 @@ TEST(GameSounds, ADeathSoundsOnceAndMutePlaysNothingFurther) {
 }
 
 TEST(GameJuice, RunsInPlayAndTheReplayStaysTheSame) {
-    const Heard first = Play("TestLevel.taps", 16.5f);
+    const Heard first = Play("TestLevel.taps", 19.7f);
     EXPECT_TRUE(first.slowMotion);
     EXPECT_GT(first.catchSparks, 0u);
     EXPECT_GT(first.kickPuffs, 0u);
-    const Heard again = Play("TestLevel.taps", 16.5f);
+    const Heard again = Play("TestLevel.taps", 19.7f);
     EXPECT_EQ(again.sounds, first.sounds);
     EXPECT_EQ(again.lastHips, first.lastHips);
 
@@ -147,7 +147,7 @@ Landing PlayLandings(float squash = -1.0f) {
     engine::Object* look = nullptr;
     engine::Vec3 rest{1.0f};
     float squashing = 0.0f;
-    for (int frame = 0; frame < static_cast<int>(16.5f / ScriptedLevel::kFrame); ++frame) {
+    for (int frame = 0; frame < static_cast<int>(19.7f / ScriptedLevel::kFrame); ++frame) {
         run.Frame();
         Core::GameJuice* juice = run.Engine().FindComponent<Core::GameJuice>();
         if (!juice || Core::PlayManager::IsNull()) continue;

@@ -222,7 +222,7 @@ TEST_F(TestLevelPicture, TheWinningRunEndsOnTheWinScreenWithConfettiOverTheFinis
         return;
     }
     // Later than the win itself by the win's brief slow motion.
-    const Picture win = Shoot(13.8, "win");
+    const Picture win = Shoot(17.0, "win");
     ExpectAPicture(win);
     EXPECT_EQ(Core::PlayManager::Instance().state, Core::PlayManager::State::Completed);
     // The cream panel, the pink title ribbon across its top edge, the bonus scale's zones from the

@@ -94,6 +94,23 @@ TEST_F(BonusTest, TheIndicatorWaitsTwoSecondsThenSweepsAndTurnsPastTheRedBound) 
     EXPECT_GE(lowest, -button.red - step - 0.01f);
 }
 
+// The label is what the player reads when tapping: on every frame of the sweep, zone changes
+// included, it names the zone the indicator is drawn in.
+TEST_F(BonusTest, OnEveryFrameOfTheSweepTheLabelShowsWhatATapWouldPay) {
+    BonusScaleButton& button = MakeButton();
+    Seconds(2.0f);
+    int zoneChanges = 0;
+    float last = 0.0f;
+    for (int i = 0; i < 120; ++i) {
+        Frame();
+        const float multiplier = button.CheckHowMuchWeNeedToMultiply();
+        zoneChanges += i > 0 && multiplier != last;
+        last = multiplier;
+        EXPECT_EQ(button.multiplyLabel->text, std::to_string(static_cast<int>(multiplier * 120))) << "frame " << i;
+    }
+    EXPECT_GE(zoneChanges, 3);
+}
+
 TEST_F(BonusTest, WithTimeStoppedTheIndicatorStandsButTheLoadStillComes) {
     RecordEvents();
     BonusScaleButton& button = MakeButton();
