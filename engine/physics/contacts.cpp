@@ -1,6 +1,7 @@
 // Touching pairs from Bullet's manifolds, compared step to step into enter, stay and exit calls.
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -61,21 +62,15 @@ void CollectListeners(const Object& object, ListenerCache* cache, std::vector<Li
 }
 
 // To the enabled listeners on the collider's object, then on its body's object. `scratch` holds the
-// list being called, as a listener may take the collider, and so its cache, out of the world.
+// list being called, as a listener may take the collider, and so its cache, out of the world. The
+// collision is made only once there is someone to tell, with the points turned to this side's view
+// (`flip`) in `flipped`.
 void DeliverSide(Collider& self, Collider& other, bool trigger, int phase, std::span<const ContactPoint> points,
-                 std::vector<ListenerCache::Entry>& scratch) {
+                 bool flip, std::vector<ListenerCache::Entry>& scratch, std::vector<ContactPoint>& flipped) {
     Rigidbody* selfBody = self.AttachedRigidbody();
-    Rigidbody* otherBody = other.AttachedRigidbody();
-    Collision collision;
-    collision.collider = &other;
-    collision.rigidbody = otherBody;
-    collision.thisCollider = &self;
-    collision.contacts = points;
-    if (!points.empty()) collision.normal = points.front().normal;
-    collision.relativeVelocity =
-        (otherBody ? otherBody->Velocity() : Vec3(0.0f)) - (selfBody ? selfBody->Velocity() : Vec3(0.0f));
     Object* objects[2] = {&self.Owner(),
                           selfBody && &selfBody->Owner() != &self.Owner() ? &selfBody->Owner() : nullptr};
+    std::optional<Collision> collision;
     for (int side = 0; side < 2; ++side) {
         Object* object = objects[side];
         if (!object) continue;
@@ -92,8 +87,24 @@ void DeliverSide(Collider& self, Collider& other, bool trigger, int phase, std::
         for (const ListenerCache::Entry& entry : scratch) {
             Component& component = *entry.component;
             if (!component.IsActiveAndEnabled()) continue;
+            if (!collision) {
+                if (flip) {
+                    flipped.assign(points.begin(), points.end());
+                    for (ContactPoint& p : flipped) p.normal = -p.normal;
+                    points = flipped;
+                }
+                Rigidbody* otherBody = other.AttachedRigidbody();
+                collision.emplace();
+                collision->collider = &other;
+                collision->rigidbody = otherBody;
+                collision->thisCollider = &self;
+                collision->contacts = points;
+                if (!points.empty()) collision->normal = points.front().normal;
+                collision->relativeVelocity =
+                    (otherBody ? otherBody->Velocity() : Vec3(0.0f)) - (selfBody ? selfBody->Velocity() : Vec3(0.0f));
+            }
             try {
-                Call(*entry.listener, trigger, phase, collision);
+                Call(*entry.listener, trigger, phase, *collision);
             } catch (const std::exception& e) {
                 log::Error("{}.{}: {}", component.TypeName(), HookName(trigger, phase), e.what());
             } catch (...) {
@@ -176,13 +187,11 @@ void WorldState::DeliverEvents() {
         Collider* low = Live(event.touch.low, event.touch.pair.low);
         Collider* high = Live(event.touch.high, event.touch.pair.high);
         if (!low || !high) continue;  // a listener took one of them out of the world
-        DeliverSide(*low, *high, event.touch.trigger, phase, points, _listenerScratch);
+        DeliverSide(*low, *high, event.touch.trigger, phase, points, false, _listenerScratch, _flipped);
         low = Live(event.touch.low, event.touch.pair.low);
         high = Live(event.touch.high, event.touch.pair.high);
         if (!low || !high) continue;
-        _flipped.assign(points.begin(), points.end());
-        for (ContactPoint& p : _flipped) p.normal = -p.normal;
-        DeliverSide(*high, *low, event.touch.trigger, phase, _flipped, _listenerScratch);
+        DeliverSide(*high, *low, event.touch.trigger, phase, points, true, _listenerScratch, _flipped);
     }
 }
 

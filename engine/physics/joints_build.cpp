@@ -76,13 +76,13 @@ std::unique_ptr<btTypedConstraint> MakeConstraint(JointState& j, btRigidBody& a,
 }
 
 void CopyKindSettings(JointState& j) {
-    if (const auto* h = dynamic_cast<const HingeJoint*>(j.component)) j.hinge = *h;
-    if (const auto* c = dynamic_cast<const ConfigurableJoint*>(j.component)) j.configurable = *c;
+    if (j.asHinge) j.hinge = *j.asHinge;
+    if (j.asConfigurable) j.configurable = *j.asConfigurable;
 }
 
 bool KindSettingsChanged(const JointState& j) {
-    if (const auto* h = dynamic_cast<const HingeJoint*>(j.component)) return !(j.hinge == *h);
-    if (const auto* c = dynamic_cast<const ConfigurableJoint*>(j.component)) return !(j.configurable == *c);
+    if (j.asHinge) return !(j.hinge == *j.asHinge);
+    if (j.asConfigurable) return !(j.configurable == *j.asConfigurable);
     return false;
 }
 
@@ -101,6 +101,8 @@ void WorldState::AddJoint(Joint& joint) {
     if (joint._state) return;
     auto owned = std::make_unique<JointState>();
     owned->component = &joint;
+    owned->asHinge = dynamic_cast<const HingeJoint*>(&joint);
+    owned->asConfigurable = dynamic_cast<const ConfigurableJoint*>(&joint);
     owned->id = _nextId++;
     joint._state = owned.get();
     _joints.push_back(std::move(owned));
@@ -217,27 +219,41 @@ void WorldState::ApplyJoint(JointState& j) {
 }
 
 // Positions only, along the line between the anchors: a tree of joints settles in a few passes,
-// each pass opening the joints beside a moved body a little less.
+// each pass opening the joints beside a moved body a little less. A joint found within its distance
+// is looked at again only once one of its bodies has moved since, as the same poses give the same
+// answer; a pass that moves nothing ends the projection.
 void WorldState::ProjectJoints() {
     constexpr int kPasses = 8;
+    const uint64_t stepStart = _projectionTick;
     for (int pass = 0; pass < kPasses; ++pass) {
+        bool moved = false;
         for (auto& owned : _joints) {
             JointState& j = *owned;
             if (!j.constraint || !j.applied.enableProjection) continue;
+            if (j.settledTick > stepStart && j.a->movedTick < j.settledTick && (!j.b || j.b->movedTick < j.settledTick))
+                continue;
+            const uint64_t tick = ++_projectionTick;
             btRigidBody& a = *j.a->body;
             btRigidBody* b = j.b ? j.b->body.get() : nullptr;
             const btScalar wa = a.isStaticOrKinematicObject() ? 0.0f : a.getInvMass();
             const btScalar wb = !b || b->isStaticOrKinematicObject() ? 0.0f : b->getInvMass();
+            j.settledTick = tick;
             if (wa + wb <= 0.0f) continue;
             const btVector3 pa = a.getWorldTransform() * j.frameA.getOrigin();
             const btVector3 pb = b ? b->getWorldTransform() * j.frameB.getOrigin() : j.frameB.getOrigin();
             const btScalar allowed = std::max(j.applied.projectionDistance, 1e-4f);
             const btScalar gap = (pb - pa).length();
             if (gap <= allowed) continue;
+            j.settledTick = 0;
+            moved = true;
             const btVector3 n = (pb - pa) / gap;
             const btVector3 shift = n * (gap - allowed) / (wa + wb);
             a.getWorldTransform().getOrigin() += shift * wa;
-            if (wb > 0.0f) b->getWorldTransform().getOrigin() -= shift * wb;
+            j.a->movedTick = tick;
+            if (wb > 0.0f) {
+                b->getWorldTransform().getOrigin() -= shift * wb;
+                j.b->movedTick = tick;
+            }
             if (pass > 0) continue;
             // An equal and opposite push: the pair's momentum is kept.
             const btScalar parting = (b ? PointVelocity(*b, pb).dot(n) : 0.0f) - PointVelocity(a, pa).dot(n);
@@ -246,6 +262,7 @@ void WorldState::ProjectJoints() {
             a.setLinearVelocity(a.getLinearVelocity() + push * wa);
             if (wb > 0.0f) b->setLinearVelocity(b->getLinearVelocity() - push * wb);
         }
+        if (!moved) break;
     }
 }
 

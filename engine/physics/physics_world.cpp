@@ -182,8 +182,11 @@ void WorldState::PullPoses() {
                 b->hasMoveTarget = false;
             }
         } else {
-            o.SetPosition(b->ObjectPosition());
-            o.SetRotation(b->ObjectRotation());
+            Vec3 position;
+            Quat rotation;
+            b->ObjectPose(position, rotation);
+            o.SetPosition(position);
+            o.SetRotation(rotation);
         }
         PlaceTriggers(*b);
     }

@@ -76,6 +76,7 @@ struct BodyState {
     Vec3 syncedPosition{0.0f};  // the object's pose as last written or read
     Quat syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
     int depth = 0;
+    uint64_t movedTick = 0;   // when joint projection last moved the body
     ListenerCache listeners;  // on the body's object
 
     btTransform PoseFromObject(Vec3 position, Quat rotation) const {
@@ -86,10 +87,19 @@ struct BodyState {
         return ToGlm(t.getOrigin()) - ToGlm(t.getRotation()) * centerOfMass;
     }
     Quat ObjectRotation() const { return ToGlm(body->getWorldTransform().getRotation()); }
+    // Both at once, the rotation taken from the basis once.
+    void ObjectPose(Vec3& position, Quat& rotation) const {
+        const btTransform& t = body->getWorldTransform();
+        rotation = ToGlm(t.getRotation());
+        position = ToGlm(t.getOrigin()) - rotation * centerOfMass;
+    }
 };
 
 struct JointState {
     Joint* component = nullptr;
+    // The component's kind, found once: the settings are compared before every step.
+    const HingeJoint* asHinge = nullptr;
+    const ConfigurableJoint* asConfigurable = nullptr;
     uint32_t id = 0;
     JointSettings applied;
     HingeJointSettings hinge;
@@ -99,6 +109,7 @@ struct JointState {
     BodyState* b = nullptr;  // null: the world
     btTransform frameA = btTransform::getIdentity();
     btTransform frameB = btTransform::getIdentity();
+    uint64_t settledTick = 0;  // when projection last found it within its distance; 0: not since it moved
 };
 
 // The collider behind a Bullet object; for a body, its compound child `childIndex`.
@@ -226,6 +237,7 @@ private:
     std::vector<BodyState*> _writeOrder;               // parents before children
     bool _writeOrderDirty = false;
     bool _aabbsStale = false;
+    uint64_t _projectionTick = 0;  // counts joint projection's looks at a joint
 
     std::vector<Touch> _touching;  // sorted by pair
     std::vector<Touch> _nextTouching;

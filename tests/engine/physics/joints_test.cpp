@@ -87,6 +87,38 @@ TEST_F(JointTest, AProjectingJointKeepsAYankedBodyWithinItsDistanceAndMovesNoKin
     EXPECT_LE(widestGap(true), 0.0105f);
 }
 
+TEST_F(JointTest, AYankedChainOfProjectingJointsIsPulledTogetherDownItsWholeLength) {
+    // Each link hangs a metre on from the one before; the ring drags the first one. The joints are
+    // made from the far end, so projection meets the far joints closed before the near one opens
+    // them, and must come back to them.
+    std::vector<Object*> links = {&ring, &hand};
+    for (int i = 2; i <= 3; ++i) links.push_back(&Body("Link", Vec3(static_cast<float>(i), 5, 0), Vec3(0.2f)));
+    std::vector<std::pair<Object*, HingeJoint*>> chain;
+    for (size_t i = links.size() - 1; i >= 1; --i) {
+        auto& joint = links[i]->AddComponent<HingeJoint>();
+        joint.axis = Vec3(0, 0, 1);
+        joint.anchor = Vec3(-1, 0, 0);
+        joint.enableProjection = true;
+        joint.projectionDistance = 0.01f;
+        joint.SetConnectedBody(Rb(*links[i - 1]));
+        chain.emplace_back(links[i], &joint);
+    }
+    auto widest = [&] {
+        float gap = 0.0f;
+        for (auto [link, joint] : chain)
+            gap =
+                std::max(gap, glm::length(link->TransformPoint(joint->anchor) -
+                                          joint->connectedBody.Get()->Owner().TransformPoint(joint->connectedAnchor)));
+        return gap;
+    };
+    for (int i = 1; i <= 10; ++i) {
+        Rb(ring).MovePosition(Vec3(0.0f, 5.0f + 0.4f * static_cast<float>(i), 0.0f));
+        Step(1);
+        EXPECT_LE(widest(), 0.05f) << "step " << i;
+    }
+    EXPECT_GT(links.back()->Position().y, 5.5f) << "the last link came up with the rest";
+}
+
 TEST_F(JointTest, AProjectingJointBetweenTwoFreeBodiesKeepsTheirMomentum) {
     world->SetGravity(Vec3(0.0f));
     Object& arm = Body("Arm", Vec3(0, 0, 0), Vec3(0.2f), 5.0f);
