@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -16,9 +17,18 @@ void LavaSurface::Start() {
     std::vector<engine::render::Renderer*> renderers;
     Owner().GetComponentsInChildren(renderers);
     if (engine::render::Renderer* lava = body.Get()) renderers.push_back(lava);
+    // Renderers of one colour share one glowing copy of their material, so a frame sets the glow
+    // once per colour rather than once per blob.
     for (engine::render::Renderer* renderer : renderers) {
+        const std::shared_ptr<engine::render::Material> own = renderer->SharedMaterial();
+        const engine::Vec4 colour = own ? own->Color() : engine::Vec4(1.0f);
+        auto same = std::find_if(_glowing.begin(), _glowing.end(), [&](const auto& m) { return m->Color() == colour; });
+        if (same != _glowing.end()) {
+            renderer->SetSharedMaterial(*same);
+            continue;
+        }
         renderer->GetMaterial().EnableKeyword(engine::render::kEmissionKeyword);
-        _glowing.emplace_back(renderer);
+        _glowing.push_back(renderer->SharedMaterial());
     }
 }
 
@@ -34,8 +44,8 @@ void LavaSurface::Update() {
     }
     const float t = 0.5f + 0.5f * std::sin(pulseSpeed * _time);
     const engine::Vec4 glow = glowLow + (glowHigh - glowLow) * t;
-    for (const engine::Ref<engine::render::Renderer>& renderer : _glowing)
-        if (renderer) renderer->GetMaterial().SetColor(engine::render::kEmissionColorProperty, glow);
+    for (const std::shared_ptr<engine::render::Material>& material : _glowing)
+        material->SetColor(engine::render::kEmissionColorProperty, glow);
 }
 
 void StretchBetween::LateUpdate() {

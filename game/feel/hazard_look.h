@@ -5,6 +5,7 @@
 // wrap round within `width`, each bobbing on its own phase, and every renderer under the object
 // glows with an emission that pulses between two colours, as does the lava's body.
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -12,8 +13,9 @@
 #include "engine/core/math.h"
 
 namespace engine::render {
+class Material;
 class Renderer;
-}
+}  // namespace engine::render
 
 namespace Core {
 
@@ -34,8 +36,8 @@ protected:
     void Update() override;
 
 private:
-    std::vector<engine::Vec3> _rest;                              // each blob's starting local position
-    std::vector<engine::Ref<engine::render::Renderer>> _glowing;  // the blobs' and the body's, found once
+    std::vector<engine::Vec3> _rest;                                  // each blob's starting local position
+    std::vector<std::shared_ptr<engine::render::Material>> _glowing;  // one per colour of the blobs and the body
     float _time = 0.0f;
 };
 

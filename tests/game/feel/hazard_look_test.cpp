@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
 #include "game/feel/hazard_look.h"
 
 namespace {
@@ -39,6 +43,39 @@ TEST(StretchBetween, TheArmSpansFromItsStartToItsEndUnderAScaledParent) {
         // The cube's x axis lies along the line, its length the line's; across, the thickness.
         ExpectNear(arm.Rotation() * Vec3(1, 0, 0), glm::normalize(span));
         ExpectNear(arm.LocalScale() * box.LocalScale(), Vec3(glm::length(span), 0.2f, 0.2f));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every blob and the body glow with the one pulse; each keeps its own colour.
+TEST(LavaSurface, EveryBlobAndTheBodyPulseTogetherAndKeepTheirColours) {
+    engine::Engine engine;
+    engine::Object& lava = engine.CreateObject("Lava");
+    auto& body = lava.CreateChild("Body").AddComponent<engine::render::MeshRenderer>();
+    body.color = {0.76f, 0.19f, 0.1f, 1.0f};
+    engine::Object& surface = lava.CreateChild("Surface");
+    std::vector<engine::render::MeshRenderer*> blobs;
+    for (int i = 0; i < 4; ++i) {
+        auto& blob = surface.CreateChild("Blob" + std::to_string(i)).AddComponent<engine::render::MeshRenderer>();
+        blob.color = {0.89f, 0.27f, 0.11f, 1.0f};
+        blobs.push_back(&blob);
+    }
+    auto& look = surface.AddComponent<Core::LavaSurface>();
+    look.body = &body;
+    engine::Vec4 previous{-1.0f};
+    for (int frame = 0; frame < 30; ++frame) {
+        engine.Frame(1.0f / 60.0f);
+        const engine::Vec4 glow = body.SharedMaterial()->GetColor(engine::render::kEmissionColorProperty);
+        EXPECT_NE(glow, previous) << "the glow pulses, frame " << frame;
+        previous = glow;
+        for (engine::render::MeshRenderer* blob : blobs) {
+            EXPECT_EQ(blob->SharedMaterial()->GetColor(engine::render::kEmissionColorProperty), glow);
+            EXPECT_EQ(blob->SharedMaterial()->Color(), engine::Vec4(0.89f, 0.27f, 0.11f, 1.0f));
+        }
+        EXPECT_EQ(body.SharedMaterial()->Color(), engine::Vec4(0.76f, 0.19f, 0.1f, 1.0f));
     }
 }
 
