@@ -5,8 +5,9 @@
 //                                                          refine first; --polish: rounds of
 //                                                          making it forgiving; --write: into
 //                                                          content/scripts/LEVEL.taps)
-//   level_bot polish LEVEL [--polish N] [--from N] [--write | --out FILE]
+//   level_bot polish LEVEL [--polish N] [--from N] [--keep N] [--write | --out FILE]
 //                                                          the same refinement of the shipped script
+//                                                          (--keep: its first N taps left as they are)
 //   level_bot die LEVEL [--write | --out FILE]              a losing script made from the shipped one
 //                                                          (--write: content/scripts/LEVEL.die.taps)
 //   level_bot play LEVEL [--seed N] [--taps "T1 T2 ..."] [--repeat N] [--trace]
@@ -46,7 +47,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: level_bot search LEVEL [--seed N] [--runs N] [--from N] [--start FILE] [--polish N] [--write "
                  "| --out FILE]\n"
-                 "       level_bot polish LEVEL [--polish N] [--from N] [--write | --out FILE]\n"
+                 "       level_bot polish LEVEL [--polish N] [--from N] [--keep N] [--write | --out FILE]\n"
                  "       level_bot die LEVEL [--write | --out FILE]\n"
                  "       level_bot play LEVEL [--seed N] [--taps \"T1 T2 ...\"] [--repeat N] [--trace]\n"
                  "       level_bot table [LEVEL...] [--rhythm-seeds N]\n");
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     std::vector<std::string> levels;
     uint64_t seed = kScriptSeed;
-    int runs = 3000, rhythmSeeds = 20, polish = 0, repeat = 1;
+    int runs = 3000, rhythmSeeds = 20, polish = 0, repeat = 1, keep = 1;
     uint64_t from = 1;
     bool write = false, trace = false;
     std::filesystem::path out, start;
@@ -85,6 +86,8 @@ int main(int argc, char** argv) {
             from = static_cast<uint64_t>(number("--from"));
         else if (arg == "--polish")
             polish = static_cast<int>(number("--polish"));
+        else if (arg == "--keep")
+            keep = static_cast<int>(number("--keep"));
         else if (arg == "--repeat")
             repeat = static_cast<int>(number("--repeat"));
         else if (arg == "--out" && i + 1 < argc)
@@ -120,7 +123,7 @@ int main(int argc, char** argv) {
             std::printf("%s: no win in %d runs\n", level.c_str(), bot.Runs());
             return 1;
         }
-        if (polish > 0) taps = bot.Polish(level, seed, taps, polish, 20, from, say);
+        if (polish > 0) taps = bot.Polish(level, seed, taps, polish, 20, from, say, static_cast<size_t>(keep));
         const e2e::BotRun won = bot.Play(level, seed, taps);
         const double forgiveness = bot.Forgiveness(level, taps);
         const std::string text = e2e::LevelBot::ScriptText(

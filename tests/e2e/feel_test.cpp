@@ -95,7 +95,7 @@ TEST(GameSounds, AWinningRunSoundsEachMomentOnceInPlayOrder) {
     EXPECT_GE(win.Count("catch"), 1);
     EXPECT_GE(win.Count("coin"), 1);
     EXPECT_EQ(win.Count("glass"), 1);
-    EXPECT_EQ(win.Count("fist"), 0) << "the winning kicks clear the fist box before it opens";
+    EXPECT_EQ(win.Count("fist"), 1);
     EXPECT_GE(win.Count("land"), 1);
     // Every catch of this level is left with a kick, heard as letting go.
     EXPECT_EQ(win.Count("release"), win.Count("catch"));

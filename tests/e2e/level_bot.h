@@ -207,7 +207,7 @@ public:
     // sample. Returns the improved taps.
     std::vector<double> Polish(const std::string& level, uint64_t seed, std::vector<double> taps, int rounds,
                                int trials = 12, uint64_t searchSeed = 1,
-                               const std::function<void(const std::string&)>& say = {}) {
+                               const std::function<void(const std::string&)>& say = {}, size_t keep = 1) {
         const uint64_t trialSeeds = 5000 + 1000 * searchSeed;
         auto trialScore = [&](const std::vector<double>& candidate) {
             double score = 0.0;
@@ -219,8 +219,10 @@ public:
         };
         double best = trialScore(taps);
         if (say) say(fmt::format("  polish: {:.1f} of {} at the start", best, trials));
-        for (int round = 0; round < rounds && best < trials && taps.size() > 1; ++round) {
-            const size_t i = 1 + static_cast<size_t>(round) % (taps.size() - 1);
+        // The first `keep` taps stay as they are (the launch at least).
+        keep = std::max<size_t>(keep, 1);
+        for (int round = 0; round < rounds && best < trials && taps.size() > keep; ++round) {
+            const size_t i = keep + static_cast<size_t>(round) % (taps.size() - keep);
             std::vector<double> chosen;
             double chosenScore = best;
             for (const double shift : {-0.3, -0.2, -0.1, 0.1, 0.2, 0.3, 0.0}) {

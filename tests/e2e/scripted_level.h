@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <unistd.h>
 
@@ -33,6 +34,13 @@ public:
     // With `dataFolder` the run plays on that folder as it is and leaves it; without, on a fresh one.
     ScriptedLevel(const std::string& level, uint64_t seed, const std::string& script = "",
                   const std::filesystem::path& dataFolder = {})
+        : ScriptedLevel(
+              level, seed,
+              engine::input::LoadTapScript(Content() / "scripts" / (script.empty() ? level + ".taps" : script)),
+              dataFolder) {}
+    // Taps of the test's own.
+    ScriptedLevel(const std::string& level, uint64_t seed, engine::input::TapScript taps,
+                  const std::filesystem::path& dataFolder = {})
         : _data(dataFolder.empty()
                     ? std::filesystem::temp_directory_path() / ("pillowhop-" + level + "-" + std::to_string(::getpid()))
                     : dataFolder),
@@ -46,8 +54,7 @@ public:
         engine::content::Resources::SetCurrent(&_resources);
         _engine = std::make_unique<engine::Engine>(engine::EngineConfig{.seed = seed});
         _engine->SetSceneSource(&_source);
-        app::AddGameSystems(*_engine, std::make_unique<engine::input::ScriptInputSource>(engine::input::LoadTapScript(
-                                          Content() / "scripts" / (script.empty() ? level + ".taps" : script))));
+        app::AddGameSystems(*_engine, std::make_unique<engine::input::ScriptInputSource>(std::move(taps)));
         Core::GameStartInitializerInEditor::StartFromScene(level);
         _diary = &EventDiary::Attach(*_engine);
     }

@@ -140,8 +140,9 @@ TEST_F(Teaching, AFreshStartShowsTheLoadingPanelThenTheHandUntilTheFirstTapStart
 }
 
 TEST_F(Teaching, TheFirstLevelTeachesTheKickAndPraisesTheCatchTheRingGlowsUntilThen) {
-    // The losing script's opening: its first kick waits for the guide, as a new player's would.
-    e2e::ScriptedLevel run("TestLevel", e2e::kSeed, "TestLevel.die.taps");
+    // A new player's opening: the launch, then a kick that waits for the guide.
+    e2e::ScriptedLevel run("TestLevel", e2e::kSeed,
+                           engine::input::ParseTapScript("0.50 tap 50% 50%\n2.20 tap 50% 50%\n"));
     engine::Engine& engine = run.Engine();
     const std::set<std::string> praise = {"GREAT!", "NICE!", "SWEET!"};
     double guideShownAt = -1.0, guideGoneAt = -1.0, hintShownAt = -1.0, flashedAt = -1.0;
