@@ -53,7 +53,20 @@ public:
         const auto handlers = _handlers;  // the list as it is now, whatever the handlers change
         if (!handlers) return;
         const ArgList values = MakeValues(args...);
-        for (const EventHandler& handler : *handlers) handler.TryInvoke(values);
+        // The values are checked once per parameter list, and runs of one kind are called in one go.
+        const EventHandler* handler = handlers->data();
+        const EventHandler* const end = handler + handlers->size();
+        const void* accepted = nullptr;
+        while (handler != end) {
+            const void* signature = handler->SignatureId();
+            if (signature && (signature == accepted || handler->Accepts(values))) {
+                accepted = signature;
+                handler = handler->InvokeAcceptedRun(end, values);
+            } else {
+                handler->TryInvoke(values);  // an empty handler: passed over
+                ++handler;
+            }
+        }
     }
 
 private:
