@@ -334,17 +334,16 @@ public:
         return _ops->invoke(*this, args, result);
     }
 
-    // For a sender that checks its values once per parameter list: handlers with the same
-    // signature id take exactly the same values; null for an empty handler.
-    const void* SignatureId() const { return _ops ? _ops->params : nullptr; }
     // True when the values fit the parameters, by count and type; false for an empty handler.
     bool Accepts(const ArgList& args) const { return _ops && _ops->accepts(args); }
-    // Calls this handler, whose signature accepted `args` (see Accepts), and the handlers after it
-    // up to `last` that share its signature and its kind of target and operation, so such a run
-    // costs one dispatch; those whose target is gone are skipped. Returns the first handler not
-    // reached. Results are dropped; a failure inside an operation goes on to the caller.
-    const EventHandler* InvokeAcceptedRun(const EventHandler* last, const ArgList& args) const {
-        return _ops->callRun(this, last, args);
+    // For a sender of one list of values to many handlers: when the values fit this handler, calls
+    // it and the handlers after it, up to `last`, that share its signature and its kind of target
+    // and operation, so such a run costs one dispatch and one check of the values; those whose
+    // target is gone are skipped. Returns the first handler not reached, or this one, uncalled,
+    // when it is empty or the values do not fit it (TryInvoke tells why). Results are dropped; a
+    // failure inside an operation goes on to the caller.
+    const EventHandler* InvokeRun(const EventHandler* last, const ArgList& args) const {
+        return _ops ? _ops->callRun(this, last, args) : this;
     }
 
     // The same as TryInvoke, but every outcome other than Called is thrown: HandlerTargetError,
@@ -402,6 +401,8 @@ private:
             });
         }
         static const EventHandler* Run(const EventHandler* handler, const EventHandler* last, const ArgList& args) {
+            if (!Traits::kAccepts(args)) [[unlikely]]
+                return handler;
             Traits::WithAccepted(args, [&](auto&... a) {
                 do {
                     if (C* object = handler->LiveTarget<C>()) [[likely]]
@@ -420,6 +421,8 @@ private:
             return Traits::Invoke(args, result, self.Operation<F>());
         }
         static const EventHandler* Run(const EventHandler* handler, const EventHandler* last, const ArgList& args) {
+            if (!Traits::kAccepts(args)) [[unlikely]]
+                return handler;
             Traits::WithAccepted(args, [&](auto&... a) {
                 do handler->Operation<F>()(a...);
                 while (++handler != last && handler->_ops == &kOps);
@@ -440,6 +443,8 @@ private:
             return Traits::Invoke(args, result, *static_cast<F*>(self._callable.get()));
         }
         static const EventHandler* Run(const EventHandler* handler, const EventHandler* last, const ArgList& args) {
+            if (!Traits::kAccepts(args)) [[unlikely]]
+                return handler;
             Traits::WithAccepted(args, [&](auto&... a) {
                 do {
                     if (OwnerAlive(*handler)) (*static_cast<F*>(handler->_callable.get()))(a...);

@@ -53,19 +53,12 @@ public:
         const auto handlers = _handlers;  // the list as it is now, whatever the handlers change
         if (!handlers) return;
         const ArgList values = MakeValues(args...);
-        // The values are checked once per parameter list, and runs of one kind are called in one go.
+        // Handlers of one kind in a row are called in one go; an empty one is passed over.
         const EventHandler* handler = handlers->data();
         const EventHandler* const end = handler + handlers->size();
-        const void* accepted = nullptr;
         while (handler != end) {
-            const void* signature = handler->SignatureId();
-            if (signature && (signature == accepted || handler->Accepts(values))) {
-                accepted = signature;
-                handler = handler->InvokeAcceptedRun(end, values);
-            } else {
-                handler->TryInvoke(values);  // an empty handler: passed over
-                ++handler;
-            }
+            const EventHandler* next = handler->InvokeRun(end, values);
+            handler = next != handler ? next : handler + 1;
         }
     }
 

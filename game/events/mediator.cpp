@@ -80,17 +80,14 @@ void Mediator::SendEvent(const EventKey& eventKey, const ArgList& argumentList) 
         }
     } unwind{*this, *list};
 
-    // The values are checked once per parameter list; a run of handlers of a list already seen to
-    // take them, and of one kind of target and operation, is called in one go.
+    // Handlers of one kind in a row are called in one go, with the values checked once.
     const EventHandler* handler = list->handlers.data();
     const EventHandler* const end = handler + list->handlers.size();
-    const void* accepted = nullptr;
     try {
         while (handler != end) {
-            const void* signature = handler->SignatureId();
-            if (signature && (signature == accepted || handler->Accepts(argumentList))) {
-                accepted = signature;
-                handler = handler->InvokeAcceptedRun(end, argumentList);  // destroyed targets skipped silently
+            const EventHandler* next = handler->InvokeRun(end, argumentList);  // destroyed targets: skipped silently
+            if (next != handler) {
+                handler = next;
                 continue;
             }
             const InvokeResult outcome = handler->TryInvoke(argumentList);
