@@ -174,10 +174,27 @@ bool Accepts(const ArgList& args) {
     return AcceptsArgs<P...>(std::index_sequence_for<P...>{}, args);
 }
 
-// Calls with values already known to fit; any result is dropped.
-template <class... P, size_t... I, class Call>
-inline void CallAcceptedArgs(std::index_sequence<I...>, const ArgList& args, Call&& call) {
-    call(ParamTraits<P>::Extract(args[I])...);
+// How a run of handlers holds a value it passes to each of them: small plain values are copied out
+// once, so the calls need not read them back from the list after every handler.
+template <class T>
+using HeldValue =
+    std::conditional_t<std::is_lvalue_reference_v<T> && std::is_const_v<std::remove_reference_t<T>> &&
+                           std::is_trivially_copyable_v<std::remove_cvref_t<T>> && sizeof(std::remove_cvref_t<T>) <= 16,
+                       std::remove_cvref_t<T>, T>;
+
+template <class... H>
+struct HeldValues {
+    template <class Each>
+    static void Pass(Each& each, H... values) {
+        each(values...);
+    }
+};
+
+// Hands `each` the values, already known to fit, as lvalues it may pass to several calls.
+template <class... P, size_t... I, class Each>
+inline void WithAcceptedArgs(std::index_sequence<I...>, const ArgList& args, Each& each) {
+    HeldValues<HeldValue<decltype(ParamTraits<P>::Extract(std::declval<const Arg&>()))>...>::Pass(
+        each, ParamTraits<P>::Extract(args[I])...);
 }
 
 template <class M>
@@ -193,9 +210,9 @@ struct MemberTraits;
         static InvokeResult Invoke(const ArgList& args, Arg* result, Call&& call) { \
             return Apply<R, P...>(args, result, std::forward<Call>(call));          \
         }                                                                           \
-        template <class Call>                                                       \
-        static void CallAccepted(const ArgList& args, Call&& call) {                \
-            CallAcceptedArgs<P...>(std::index_sequence_for<P...>{}, args, call);    \
+        template <class Each>                                                       \
+        static void WithAccepted(const ArgList& args, Each&& each) {                \
+            WithAcceptedArgs<P...>(std::index_sequence_for<P...>{}, args, each);    \
         }                                                                           \
         static constexpr auto kAccepts = &Accepts<P...>;                            \
     };
@@ -216,9 +233,9 @@ struct FunctionTraits<R (*)(P...)> {
     static InvokeResult Invoke(const ArgList& args, Arg* result, Call&& call) {
         return Apply<R, P...>(args, result, std::forward<Call>(call));
     }
-    template <class Call>
-    static void CallAccepted(const ArgList& args, Call&& call) {
-        CallAcceptedArgs<P...>(std::index_sequence_for<P...>{}, args, call);
+    template <class Each>
+    static void WithAccepted(const ArgList& args, Each&& each) {
+        WithAcceptedArgs<P...>(std::index_sequence_for<P...>{}, args, each);
     }
     static constexpr auto kAccepts = &Accepts<P...>;
 };
@@ -255,33 +272,11 @@ public:
     requires std::is_member_function_pointer_v<M> && std::is_base_of_v<typename detail::MemberTraits<M>::Class, C>
     EventHandler(C* target, M method) {  // NOLINT: implicit, so Subscribe({this, &X::OnEvent}) reads well
         if (!target) throw std::invalid_argument("EventHandler: the target is null");
-        using Traits = detail::MemberTraits<M>;
         static_assert(sizeof(M) <= sizeof(_op), "member function pointer does not fit");
         SetTarget(target);
         std::memcpy(_op, &method, sizeof(M));
         _opKind = OpKind::Member;
-        _params = Traits::Sig::kTypes;
-        _count = Traits::Sig::kCount;
-        _thunk = [](const EventHandler& self, const ArgList& args, Arg* result) -> InvokeResult {
-            C* object = self.LiveTarget<C>();
-            if (!object) [[unlikely]]
-                return {InvokeStatus::TargetGone};
-            M fn;
-            std::memcpy(&fn, self._op, sizeof(M));
-            return Traits::Invoke(args, result, [&](auto&&... a) -> decltype(auto) {
-                return (object->*fn)(std::forward<decltype(a)>(a)...);
-            });
-        };
-        _accepts = Traits::kAccepts;
-        _callAccepted = [](const EventHandler& self, const ArgList& args) {
-            C* object = self.LiveTarget<C>();
-            if (!object) [[unlikely]]
-                return false;
-            M fn;
-            std::memcpy(&fn, self._op, sizeof(M));
-            Traits::CallAccepted(args, [&](auto&&... a) { (object->*fn)(std::forward<decltype(a)>(a)...); });
-            return true;
-        };
+        _ops = &MemberOps<C, M>::kOps;
     }
     template <class C, class M>
     requires std::is_member_function_pointer_v<M> EventHandler(C& target, M method) : EventHandler(&target, method) {}
@@ -291,24 +286,10 @@ public:
     requires std::is_pointer_v<F> && std::is_function_v<std::remove_pointer_t<F>> EventHandler(
         F function) {  // NOLINT: implicit
         if (!function) throw std::invalid_argument("EventHandler: the function is null");
-        using Traits = detail::FunctionTraits<F>;
         static_assert(sizeof(F) <= sizeof(_op));
         std::memcpy(_op, &function, sizeof(F));
         _opKind = OpKind::Function;
-        _params = Traits::Sig::kTypes;
-        _count = Traits::Sig::kCount;
-        _thunk = [](const EventHandler& self, const ArgList& args, Arg* result) -> InvokeResult {
-            F fn;
-            std::memcpy(&fn, self._op, sizeof(F));
-            return Traits::Invoke(args, result, fn);
-        };
-        _accepts = Traits::kAccepts;
-        _callAccepted = [](const EventHandler& self, const ArgList& args) {
-            F fn;
-            std::memcpy(&fn, self._op, sizeof(F));
-            Traits::CallAccepted(args, fn);
-            return true;
-        };
+        _ops = &FunctionOps<F>::kOps;
     }
 
     // A lambda or function object with one non-template call operator. Equal to another callable
@@ -333,34 +314,37 @@ public:
     requires std::is_function_v<Sig>
     static EventHandler Of(C* target, Sig B::*method) { return EventHandler(target, method); }
 
-    bool IsEmpty() const { return _thunk == nullptr; }
+    bool IsEmpty() const { return _ops == nullptr; }
     // False when empty or when its target (or owner) has been destroyed.
-    bool IsTargetAlive() const { return _thunk && (_targetKind != TargetKind::Handled || ResolveTarget()); }
-    size_t ParameterCount() const { return _count; }
+    bool IsTargetAlive() const { return _ops && (_targetKind != TargetKind::Handled || ResolveTarget()); }
+    size_t ParameterCount() const { return _ops ? _ops->count : 0; }
     // The type a value must be kept as for parameter `i` (Arg for a parameter that takes anything).
-    const std::type_info& ParameterType(size_t i) const { return *_params[i]; }
+    const std::type_info& ParameterType(size_t i) const { return *_ops->params[i]; }
     // "(int, bool)", for messages.
     std::string ParameterList() const {
         std::string text = "(";
-        for (size_t i = 0; i < _count; ++i) text += (i ? ", " : "") + TypeNameOf(*_params[i]);
+        for (size_t i = 0; i < ParameterCount(); ++i) text += (i ? ", " : "") + TypeNameOf(*_ops->params[i]);
         return text + ")";
     }
 
     // Calls the operation when the values fit; tells why not otherwise. A failure inside the
     // operation goes on to the caller.
     InvokeResult TryInvoke(const ArgList& args, Arg* result = nullptr) const {
-        if (!_thunk) return {InvokeStatus::Empty};
-        return _thunk(*this, args, result);
+        if (!_ops) return {InvokeStatus::Empty};
+        return _ops->invoke(*this, args, result);
     }
 
-    // For a sender that checks its values once per parameter list: handlers with the same
-    // signature id take exactly the same values; null for an empty handler.
-    const void* SignatureId() const { return _params; }
     // True when the values fit the parameters, by count and type; false for an empty handler.
-    bool Accepts(const ArgList& args) const { return _accepts && _accepts(args); }
-    // Calls a handler whose signature accepted `args` (see Accepts); false, without a call, when its
-    // target is gone. Any result is dropped; a failure inside the operation goes on to the caller.
-    bool InvokeAccepted(const ArgList& args) const { return _callAccepted(*this, args); }
+    bool Accepts(const ArgList& args) const { return _ops && _ops->accepts(args); }
+    // For a sender of one list of values to many handlers: when the values fit this handler, calls
+    // it and the handlers after it, up to `last`, that share its signature and its kind of target
+    // and operation, so such a run costs one dispatch and one check of the values; those whose
+    // target is gone are skipped. Returns the first handler not reached, or this one, uncalled,
+    // when it is empty or the values do not fit it (TryInvoke tells why). Results are dropped; a
+    // failure inside an operation goes on to the caller.
+    const EventHandler* InvokeRun(const EventHandler* last, const ArgList& args) const {
+        return _ops ? _ops->callRun(this, last, args) : this;
+    }
 
     // The same as TryInvoke, but every outcome other than Called is thrown: HandlerTargetError,
     // ArgumentCountError or ArgumentTypeError.
@@ -383,7 +367,7 @@ public:
         const auto i = static_cast<size_t>(outcome.argIndex);
         throw ArgumentTypeError("a handler of " + ParameterList() + " was given " + ValueList(args) + ": value " +
                                 std::to_string(i) + " is " + args[i].TypeName() + ", parameter " + std::to_string(i) +
-                                " takes " + TypeNameOf(*_params[i]));
+                                " takes " + TypeNameOf(*_ops->params[i]));
     }
 
     friend bool operator==(const EventHandler& a, const EventHandler& b) {
@@ -395,9 +379,89 @@ private:
     enum class TargetKind : uint8_t { None, Handled, Raw };
     enum class OpKind : uint8_t { None, Member, Function, Callable };
     enum class Liveness : uint8_t { Handle, Component, Object };
-    using Thunk = InvokeResult (*)(const EventHandler&, const ArgList&, Arg*);
-    using AcceptsFn = bool (*)(const ArgList&);
-    using CallAcceptedFn = bool (*)(const EventHandler&, const ArgList&);
+    // What every handler of one signature and one kind of target and operation shares.
+    struct Ops {
+        InvokeResult (*invoke)(const EventHandler&, const ArgList&, Arg*);
+        bool (*accepts)(const ArgList&);
+        const EventHandler* (*callRun)(const EventHandler* first, const EventHandler* last, const ArgList& args);
+        const std::type_info* const* params;
+        uint32_t count;
+    };
+
+    template <class C, class M>
+    struct MemberOps {
+        using Traits = detail::MemberTraits<M>;
+        static InvokeResult Invoke(const EventHandler& self, const ArgList& args, Arg* result) {
+            C* object = self.LiveTarget<C>();
+            if (!object) [[unlikely]]
+                return {InvokeStatus::TargetGone};
+            const M fn = self.Operation<M>();
+            return Traits::Invoke(args, result, [&](auto&&... a) -> decltype(auto) {
+                return (object->*fn)(std::forward<decltype(a)>(a)...);
+            });
+        }
+        static const EventHandler* Run(const EventHandler* handler, const EventHandler* last, const ArgList& args) {
+            if (!Traits::kAccepts(args)) [[unlikely]]
+                return handler;
+            Traits::WithAccepted(args, [&](auto&... a) {
+                do {
+                    if (C* object = handler->LiveTarget<C>()) [[likely]]
+                        (object->*handler->Operation<M>())(a...);
+                } while (++handler != last && handler->_ops == &kOps);
+            });
+            return handler;
+        }
+        static constexpr Ops kOps{&Invoke, Traits::kAccepts, &Run, Traits::Sig::kTypes, Traits::Sig::kCount};
+    };
+
+    template <class F>
+    struct FunctionOps {
+        using Traits = detail::FunctionTraits<F>;
+        static InvokeResult Invoke(const EventHandler& self, const ArgList& args, Arg* result) {
+            return Traits::Invoke(args, result, self.Operation<F>());
+        }
+        static const EventHandler* Run(const EventHandler* handler, const EventHandler* last, const ArgList& args) {
+            if (!Traits::kAccepts(args)) [[unlikely]]
+                return handler;
+            Traits::WithAccepted(args, [&](auto&... a) {
+                do handler->Operation<F>()(a...);
+                while (++handler != last && handler->_ops == &kOps);
+            });
+            return handler;
+        }
+        static constexpr Ops kOps{&Invoke, Traits::kAccepts, &Run, Traits::Sig::kTypes, Traits::Sig::kCount};
+    };
+
+    template <class F>
+    struct CallableOps {
+        using Traits = detail::CallableTraits<F>;
+        static bool OwnerAlive(const EventHandler& self) {
+            return self._targetKind != TargetKind::Handled || self.ResolveTarget();
+        }
+        static InvokeResult Invoke(const EventHandler& self, const ArgList& args, Arg* result) {
+            if (!OwnerAlive(self)) return {InvokeStatus::TargetGone};
+            return Traits::Invoke(args, result, *static_cast<F*>(self._callable.get()));
+        }
+        static const EventHandler* Run(const EventHandler* handler, const EventHandler* last, const ArgList& args) {
+            if (!Traits::kAccepts(args)) [[unlikely]]
+                return handler;
+            Traits::WithAccepted(args, [&](auto&... a) {
+                do {
+                    if (OwnerAlive(*handler)) (*static_cast<F*>(handler->_callable.get()))(a...);
+                } while (++handler != last && handler->_ops == &kOps);
+            });
+            return handler;
+        }
+        static constexpr Ops kOps{&Invoke, Traits::kAccepts, &Run, Traits::Sig::kTypes, Traits::Sig::kCount};
+    };
+
+    // The operation kept in _op.
+    template <class T>
+    T Operation() const {
+        T op;
+        std::memcpy(&op, _op, sizeof(T));
+        return op;
+    }
 
     static std::string ValueList(const ArgList& args) {
         std::string text = "(";
@@ -469,37 +533,21 @@ private:
 
     template <class F>
     void InitCallable(const void* identity, F function) {
-        using Traits = detail::CallableTraits<F>;
         std::memcpy(_op, &identity, sizeof(identity));
         _opKind = OpKind::Callable;
-        _params = Traits::Sig::kTypes;
-        _count = Traits::Sig::kCount;
         _callable = std::make_shared<F>(std::move(function));
-        _thunk = [](const EventHandler& self, const ArgList& args, Arg* result) -> InvokeResult {
-            if (self._targetKind == TargetKind::Handled && !self.ResolveTarget()) return {InvokeStatus::TargetGone};
-            F& fn = *static_cast<F*>(self._callable.get());
-            return Traits::Invoke(args, result, fn);
-        };
-        _accepts = Traits::kAccepts;
-        _callAccepted = [](const EventHandler& self, const ArgList& args) {
-            if (self._targetKind == TargetKind::Handled && !self.ResolveTarget()) return false;
-            Traits::CallAccepted(args, *static_cast<F*>(self._callable.get()));
-            return true;
-        };
+        _ops = &CallableOps<F>::kOps;
     }
 
-    Thunk _thunk = nullptr;
-    AcceptsFn _accepts = nullptr;
-    CallAcceptedFn _callAccepted = nullptr;
-    const std::type_info* const* _params = nullptr;
-    uint32_t _count = 0;
-    TargetKind _targetKind = TargetKind::None;
-    OpKind _opKind = OpKind::None;
-    Liveness _liveness = Liveness::Handle;
+    // What a call reads comes first, in one cache line with the rest.
+    const Ops* _ops = nullptr;
     engine::Ref<engine::Handled> _handled;
     void* _raw = nullptr;
     alignas(8) unsigned char _op[16] = {};
     std::shared_ptr<void> _callable;  // lambdas only: copies share the function object
+    TargetKind _targetKind = TargetKind::None;
+    OpKind _opKind = OpKind::None;
+    Liveness _liveness = Liveness::Handle;
 };
 
 // A handler whose parameters take exactly the values `Expected...`; typed events that accept one

@@ -53,7 +53,13 @@ public:
         const auto handlers = _handlers;  // the list as it is now, whatever the handlers change
         if (!handlers) return;
         const ArgList values = MakeValues(args...);
-        for (const EventHandler& handler : *handlers) handler.TryInvoke(values);
+        // Handlers of one kind in a row are called in one go; an empty one is passed over.
+        const EventHandler* handler = handlers->data();
+        const EventHandler* const end = handler + handlers->size();
+        while (handler != end) {
+            const EventHandler* next = handler->InvokeRun(end, values);
+            handler = next != handler ? next : handler + 1;
+        }
     }
 
 private:

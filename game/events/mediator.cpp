@@ -17,12 +17,8 @@ void Mediator::OnDisable() {
     if (!IsNull() && &Instance() == this) SetInstance(nullptr);
 }
 
-Mediator::HandlerList* Mediator::Find(const EventKey& eventKey) const {
-    if (eventKey.IsTyped()) {
-        const uint32_t index = eventKey.TypedIndex();
-        return index < _typedEvents.size() ? _typedEvents[index].get() : nullptr;
-    }
-    auto it = _namedEvents.find(eventKey.Text());
+Mediator::HandlerList* Mediator::FindNamed(std::string_view text) const {
+    auto it = _namedEvents.find(text);
     return it == _namedEvents.end() ? nullptr : it->second.get();
 }
 
@@ -80,40 +76,28 @@ void Mediator::SendEvent(const EventKey& eventKey, const ArgList& argumentList) 
         HandlerList& list;
         ~Unwind() {
             --list.readers;
-            if (--bus._sendDepth == 0) bus._retired.clear();
+            if (--bus._sendDepth == 0 && !bus._retired.empty()) bus._retired.clear();
         }
     } unwind{*this, *list};
 
-    // The values are checked once per parameter list; handlers of a list already seen to take them
-    // only need their target checked.
-    const void* accepted = nullptr;
-    for (const EventHandler& handler : list->handlers) {
-        bool fits = accepted && handler.SignatureId() == accepted;
-        if (!fits && handler.Accepts(argumentList)) {
-            accepted = handler.SignatureId();
-            fits = true;
-        }
-        if (fits) {
-            try {
-                handler.InvokeAccepted(argumentList);  // a destroyed target is skipped without a word
-            } catch (...) {
-                engine::log::Info(eventKey.Text());
-                throw;
+    // Handlers of one kind in a row are called in one go, with the values checked once.
+    const EventHandler* handler = list->handlers.data();
+    const EventHandler* const end = handler + list->handlers.size();
+    try {
+        while (handler != end) {
+            const EventHandler* next = handler->InvokeRun(end, argumentList);  // destroyed targets: skipped silently
+            if (next != handler) {
+                handler = next;
+                continue;
             }
-            continue;
+            const InvokeResult outcome = handler->TryInvoke(argumentList);
+            if (outcome.status == InvokeStatus::TypeMismatch) handler->ThrowFor(outcome, argumentList);
+            // Empty handlers, destroyed targets and count mismatches are skipped without a word.
+            ++handler;
         }
-        InvokeResult outcome;
-        try {
-            outcome = handler.TryInvoke(argumentList);
-        } catch (...) {
-            engine::log::Info(eventKey.Text());
-            throw;
-        }
-        if (outcome.status == InvokeStatus::TypeMismatch) {
-            engine::log::Info(eventKey.Text());
-            handler.ThrowFor(outcome, argumentList);
-        }
-        // Empty handlers, destroyed targets and count mismatches are skipped without a word.
+    } catch (...) {
+        engine::log::Info(eventKey.Text());
+        throw;
     }
 }
 

@@ -9,9 +9,11 @@
 // inside the handler, writes the key's text form as one information line and goes on to the
 // sender, and the rest of that send is abandoned.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/events/event_args.h"
@@ -47,7 +49,12 @@ private:
     };
     using ListPtr = std::unique_ptr<HandlerList>;
 
-    HandlerList* Find(const EventKey& eventKey) const;
+    HandlerList* Find(const EventKey& eventKey) const {
+        if (!eventKey.IsTyped()) return FindNamed(eventKey.Text());
+        const uint32_t index = eventKey.TypedIndex();
+        return index < _typedEvents.size() ? _typedEvents[index].get() : nullptr;
+    }
+    HandlerList* FindNamed(std::string_view text) const;
     ListPtr& FindOrAdd(const EventKey& eventKey);
     // The key's list, ready to be changed (copied first when a send is reading it).
     HandlerList& Writable(ListPtr& list);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "bus_fixture.h"
 #include "game/events/event_helper_functions.h"
 #include "game/events/game_events.h"
@@ -78,6 +81,51 @@ TEST_F(MediatorTest, ChangesDuringASendTakeEffectFromTheNextSend) {
     bus.Unsubscribe(first, kKey);
     bus.SendEvent(kKey, {});
     EXPECT_EQ(journal, (Journal{"late: ()"}));
+}
+
+// Handlers of one class and method in a row are called together; what one of them does to the
+// others must still follow the rules of a send.
+class Actor : public engine::Component {
+public:
+    Actor(Journal& journal, std::string label) : _journal(&journal), _label(std::move(label)) {}
+    std::function<void()> action;
+    void Act(int32_t n) {
+        _journal->push_back(_label + " " + std::to_string(n));
+        if (action) action();
+    }
+
+private:
+    Journal* _journal;
+    std::string _label;
+};
+
+TEST_F(MediatorTest, WithinHandlersOfOneKindChangesWaitAndDestroyedTargetsAreSkipped) {
+    auto actor = [&](const std::string& label) -> Actor& {
+        return scene->CreateObject(label).AddComponent<Actor>(journal, label);
+    };
+    Actor& a = actor("a");
+    Actor& b = actor("b");
+    Actor& c = actor("c");
+    Actor& d = actor("d");
+    Actor& late = actor("late");
+    Mediator& bus = Mediator::Instance();
+    for (Actor* each : {&a, &b, &c, &d}) bus.Subscribe({each, &Actor::Act}, kKey);
+    a.action = [&] {
+        engine.Destroy(b.Owner());
+        bus.Unsubscribe({&c, &Actor::Act}, kKey);
+        bus.Subscribe({&late, &Actor::Act}, kKey);
+    };
+
+    bus.SendEvent(kKey, {1});
+    EXPECT_EQ(journal, (Journal{"a 1", "c 1", "d 1"})) << "b is being destroyed; c was removed during the send";
+
+    journal.clear();
+    a.action = nullptr;
+    engine.Frame(bus_testing::kFrame);
+    bus.SendEvent(kKey, {2});
+    EXPECT_EQ(journal, (Journal{"a 2", "d 2", "late 2"}));
+    EXPECT_THROW(bus.SendEvent(kKey, {2.5f}), Core::ArgumentTypeError) << "a wrong value stops the whole group";
+    EXPECT_EQ(journal, (Journal{"a 2", "d 2", "late 2"}));
 }
 
 TEST_F(MediatorTest, FailingHandlerLogsTheKeyOnceAndStopsTheSend) {
