@@ -93,13 +93,46 @@ const Location& Location::Root() const {
     return *at;
 }
 
+std::string Location::File() const {
+    const Location& root = Root();
+    return root._saved ? root._saved->File() : std::string(root._file);
+}
+
 std::string Location::Pointer() const {
     std::vector<const Location*> chain;
     for (const Location* at = this; at->_parent; at = at->_parent) chain.push_back(at);
-    std::string out(Root()._text);
+    const Location& root = Root();
+    std::string out = root._saved ? root._saved->Pointer() : std::string(root._text);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         out += '/';
         out += (*it)->_index ? std::to_string((*it)->_index - 1) : EscapePointerToken((*it)->_text);
+    }
+    return out;
+}
+
+SavedLocation::SavedLocation(const Location& at) {
+    size_t depth = 0;
+    for (const Location* step = &at; step->_parent; step = step->_parent) ++depth;
+    _steps.resize(depth);
+    const Location* step = &at;
+    for (; step->_parent; step = step->_parent) _steps[--depth] = {step->_text, step->_index};
+    if (step->_saved) {  // a saved one saved again: take over its chain
+        _file = step->_saved->_file;
+        _start = step->_saved->_start;
+        _steps.insert(_steps.begin(), step->_saved->_steps.begin(), step->_saved->_steps.end());
+    } else {
+        _file = step->_file;
+        _start = step->_text;
+    }
+}
+
+std::string SavedLocation::File() const { return std::string(_file); }
+
+std::string SavedLocation::Pointer() const {
+    std::string out(_start);
+    for (const auto& [key, index] : _steps) {
+        out += '/';
+        out += index ? std::to_string(index - 1) : EscapePointerToken(key);
     }
     return out;
 }
@@ -284,7 +317,8 @@ void ValueReader::ReadFields(const Json& fields, const RecordInfo& info, void* r
                                       JoinNames(_registry.FieldNames(info))));
         void* address = field->Address();
         const void* root = fieldRoot ? fieldRoot : address;
-        if (!fieldRoot && _scope)  // a rewritten field forgets references read for it earlier in this file
+        // A rewritten field forgets references read for it earlier in this file.
+        if (!fieldRoot && _scope && _scope->pendingRoots.count(root))
             std::erase_if(_scope->pending, [&](const PendingRef& p) { return p.fieldRoot == root; });
         CheckBound(value, *field->info, fieldAt);
         ReadValue(value, *field->info->type, address, fieldAt, root);
@@ -392,7 +426,7 @@ void ValueReader::ReadComponentRef(const Json& value, PendingRef::Kind kind, voi
     } else {
         WrongType(value, type, at);
     }
-    Scope(at, type).pending.push_back(PendingRef{kind, storage, &type, path, component, SavedLocation(at), fieldRoot});
+    Scope(at, type).Add(PendingRef{kind, storage, &type, path, component, SavedLocation(at), fieldRoot});
 }
 
 void ValueReader::ReadAsset(const Json& value, void* storage, const TypeDesc& type, const Location& at) {
@@ -502,8 +536,8 @@ void ValueReader::ReadValue(const Json& value, const TypeDesc& type, void* stora
                 return;
             }
             if (!value.is_string()) WrongType(value, type, at);
-            scope.pending.push_back(PendingRef{PendingRef::Kind::Object, storage, &type, value.get<std::string>(), "",
-                                               SavedLocation(at), fieldRoot});
+            scope.Add(PendingRef{PendingRef::Kind::Object, storage, &type, value.get<std::string>(), "",
+                                 SavedLocation(at), fieldRoot});
             return;
         }
         case FieldKind::ComponentRef:
@@ -583,6 +617,7 @@ void ResolveComponent(const PendingRef& ref, Object& object, const Registry& reg
 void ResolveRefs(RefScope& scope, const Registry& registry) {
     const std::vector<PendingRef> pending = std::move(scope.pending);
     scope.pending.clear();
+    scope.pendingRoots.clear();
     for (const PendingRef& ref : pending) {
         Object& object = FindObject(scope, ref.objectPath, ref.at.View());
         switch (ref.kind) {

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -195,9 +196,11 @@ private:
 
     std::vector<std::unique_ptr<RecordInfo>> _records;
     std::vector<std::unique_ptr<EnumInfo>> _enums;
-    std::map<std::string, const RecordInfo*, std::less<>> _recordsByName;
-    std::map<std::type_index, const RecordInfo*> _recordsByType;
-    std::map<std::type_index, const EnumInfo*> _enumsByType;
+    // Hashed: building a scene looks types up for every component and field. The names are views
+    // of the records' own.
+    std::unordered_map<std::string_view, const RecordInfo*> _recordsByName;
+    std::unordered_map<std::type_index, const RecordInfo*> _recordsByType;
+    std::unordered_map<std::type_index, const EnumInfo*> _enumsByType;
 };
 
 template <class T>

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/content/errors.h"
@@ -26,6 +27,8 @@ namespace engine::content::detail {
 
 using Json = nlohmann::json;
 
+class SavedLocation;
+
 // Where a value is: a file and a JSON pointer inside it. Kept as a chain of keys and indices on
 // the reader's stack and spelled out only when an error names it, so reading content that is
 // right makes no text. A Location made by Key or Index refers to the one it came from, which must
@@ -36,25 +39,38 @@ public:
     Location(std::string_view file, std::string_view pointer) : _file(file), _text(pointer) {}
     Location Key(std::string_view key) const { return Location(this, key, 0); }
     Location Index(size_t index) const { return Location(this, {}, index + 1); }
-    std::string File() const { return std::string(Root()._file); }
+    std::string File() const;
     std::string Pointer() const;
 
 private:
+    friend class SavedLocation;
     Location(const Location* parent, std::string_view key, size_t index) : _parent(parent), _text(key), _index(index) {}
+    explicit Location(const SavedLocation* saved) : _saved(saved) {}
     const Location& Root() const;
 
     const Location* _parent = nullptr;
-    std::string_view _file;  // the root's only
-    std::string_view _text;  // a key, or the root's starting pointer
-    size_t _index = 0;       // an array index plus one; 0 for a key
+    const SavedLocation* _saved = nullptr;  // the root's only, when it stands for a saved one
+    std::string_view _file;                 // the root's only
+    std::string_view _text;                 // a key, or the root's starting pointer
+    size_t _index = 0;                      // an array index plus one; 0 for a key
 };
 
-// A Location spelled out, for what is kept past the read that found it.
-struct SavedLocation {
-    std::string file;
-    std::string pointer;
-    explicit SavedLocation(const Location& at) : file(at.File()), pointer(at.Pointer()) {}
-    Location View() const { return Location(file, pointer); }
+// A Location kept past the read that found it (a reference resolved once its file is built): the
+// chain is copied and spelled out only when an error names it. The file label and the keys stay
+// views into the label and the parsed document, so it must not outlive the build of its file.
+class SavedLocation {
+public:
+    explicit SavedLocation(const Location& at);
+    Location View() const { return Location(this); }
+
+private:
+    friend class Location;
+    std::string File() const;
+    std::string Pointer() const;
+
+    std::string_view _file;
+    std::string_view _start;
+    std::vector<std::pair<std::string_view, size_t>> _steps;  // from the root on; index plus one, 0 for a key
 };
 
 [[noreturn]] void Fail(const Location& at, std::string problem);
@@ -92,6 +108,13 @@ struct RefScope {
     Scene* scene = nullptr;
     Object* root = nullptr;
     std::vector<PendingRef> pending;
+    // The fieldRoots of `pending`: a rewritten field drops its references, and most fields have none.
+    std::unordered_set<const void*> pendingRoots;
+
+    void Add(PendingRef ref) {
+        pendingRoots.insert(ref.fieldRoot);
+        pending.push_back(std::move(ref));
+    }
 };
 
 // Finds the object at a '/'-separated path within the scope; fails naming what was not found.
