@@ -259,7 +259,7 @@ void ObjectBuilder::ApplyOverride(const Json& value, const Location& at, Object&
         component->SetEnabled(on);
     }
     if (const Json* fields = entry[kFields])
-        reader.ReadFields(*fields, info, info.fromComponent(component), at.Key("fields"));
+        reader.OverwriteFields(*fields, info, info.fromComponent(component), at.Key("fields"));
 }
 
 void MoveRoots(Scene& from, Scene& to) { to.TakeRootsFrom(from); }

@@ -84,10 +84,12 @@ std::vector<std::string> Registry::Names(RecordCategory category) const {
 
 const RecordInfo* Registry::BaseOf(const RecordInfo& info) const {
     if (!info.base) return nullptr;
+    if (info.baseInfo) return info.baseInfo;
     const RecordInfo* base = FindRecord(*info.base);
     if (!base || base->category != info.category)
         throw std::logic_error(info.name + " inherits from " + Demangle(*info.base) + ", which is not a registered " +
                                CategoryName(info.category));
+    info.baseInfo = base;
     return base;
 }
 

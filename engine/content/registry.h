@@ -67,6 +67,9 @@ struct RecordInfo {
     bool (*isInstance)(const Component&) = nullptr;
     void* (*fromComponent)(Component*) = nullptr;
     void* (*fromAsset)(DataAsset*) = nullptr;
+    // The registered base, once a lookup has found it: fields are looked up through it for every
+    // field a scene sets.
+    mutable const RecordInfo* baseInfo = nullptr;
 };
 
 struct EnumInfo {

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/content/errors.h"
@@ -108,13 +107,6 @@ struct RefScope {
     Scene* scene = nullptr;
     Object* root = nullptr;
     std::vector<PendingRef> pending;
-    // The fieldRoots of `pending`: a rewritten field drops its references, and most fields have none.
-    std::unordered_set<const void*> pendingRoots;
-
-    void Add(PendingRef ref) {
-        pendingRoots.insert(ref.fieldRoot);
-        pending.push_back(std::move(ref));
-    }
 };
 
 // Finds the object at a '/'-separated path within the scope; fails naming what was not found.
@@ -138,9 +130,14 @@ public:
     // registered type. Fields not named keep their current values.
     void ReadFields(const Json& fields, const RecordInfo& info, void* record, const Location& at,
                     const void* fieldRoot = nullptr);
+    // ReadFields on a record read before in this file (an override): a field written again forgets
+    // the references read for it earlier. A record made for this read has none to forget.
+    void OverwriteFields(const Json& fields, const RecordInfo& info, void* record, const Location& at);
     void ReadValue(const Json& value, const TypeDesc& type, void* storage, const Location& at, const void* fieldRoot);
 
 private:
+    void ReadFields(const Json& fields, const RecordInfo& info, void* record, const Location& at, const void* fieldRoot,
+                    bool overwrite);
     void CheckBound(const Json& value, const FieldInfo& field, const Location& at);
     float FloatOf(const Json& value, const TypeDesc& type, const Location& at);
     void ReadNumbers(const Json& value, float* out, size_t count, const TypeDesc& type, const Location& at);
