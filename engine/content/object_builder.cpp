@@ -34,29 +34,28 @@ enum Key : uint8_t {
     kKeyCount,
 };
 
-constexpr std::pair<std::string_view, Key> kKeyNames[] = {
-    {"name", kName},
-    {"tag", kTag},
-    {"active", kActive},
-    {"position", kPosition},
-    {"rotation", kRotation},
-    {"scale", kScale},
-    {"components", kComponents},
-    {"children", kChildren},
-    {"prefab", kPrefab},
-    {"overrides", kOverrides},
-    {"type", kType},
-    {"enabled", kEnabled},
-    {"fields", kFields},
-    {"path", kPath},
-    {"component", kComponent},
+// Indexed by Key.
+constexpr std::string_view kKeyNames[kKeyCount] = {
+    "name",   "tag",       "active", "position", "rotation", "scale", "components", "children",
+    "prefab", "overrides", "type",   "enabled",  "fields",   "path",  "component",
 };
 
-// kKeyCount for a key that none of them has.
+// kKeyCount for a key that none of them has. By length first: this runs for every member of
+// every object built.
 Key Classify(std::string_view name) {
-    for (const auto& [known, key] : kKeyNames)
-        if (known == name) return key;
-    return kKeyCount;
+    Key key = kKeyCount;
+    switch (name.size()) {
+        case 3: key = kTag; break;
+        case 4: key = name[0] == 'n' ? kName : name[0] == 't' ? kType : kPath; break;
+        case 5: key = kScale; break;
+        case 6: key = name[0] == 'a' ? kActive : name[0] == 'f' ? kFields : kPrefab; break;
+        case 7: key = kEnabled; break;
+        case 8: key = name[0] == 'p' ? kPosition : name[0] == 'r' ? kRotation : kChildren; break;
+        case 9: key = name[0] == 'o' ? kOverrides : kComponent; break;
+        case 10: key = kComponents; break;
+        default: return kKeyCount;
+    }
+    return kKeyNames[key] == name ? key : kKeyCount;
 }
 
 const Json& OptionalArray(const Json* list, std::string_view key, const Location& at) {
