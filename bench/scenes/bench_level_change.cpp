@@ -1,7 +1,9 @@
 // A level change on the real content, headless: from LoadCurrentProgressionEvent (with the
 // progression step the next-level button sends after it) to the first frame in which the new
 // level is loaded, beside only parsing the JSON files of the scenes that change brings up. Prints
-// both and the ratio: what unloading, building and waking the stack costs beyond reading it.
+// both and the ratio: what unloading, building and waking the stack costs beyond reading it. The
+// progression save that the change makes is timed on its own too: its flushes to storage are part
+// of the change and depend on the disk more than on the code.
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +27,8 @@
 #include "engine/input/input_source.h"
 #include "engine/platform/persistent_path.h"
 #include "game/events/game_events.h"
+#include "game/persistence/save_data.h"
+#include "game/persistence/save_utility.h"
 #include "game/registration.h"
 #include "game/scenes/scene_loader.h"
 
@@ -104,8 +108,26 @@ void BM_ParseTheSameJson(benchmark::State& state) {
     }
 }
 
+// The save of one progression step alone, the same two records as the change writes.
+void BM_SaveProgression(benchmark::State& state) {
+    const fs::path data = fs::temp_directory_path() / ("pillowhop-bench-save-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    fs::create_directories(data);
+    engine::platform::SetPersistentDataPath(data);
+    Core::CoreProgressionsSaveData cores;
+    cores.coreProgressions = {{"GameplayCore", 1}};
+    Core::MainProgressionSaveData main;
+    for (auto _ : state) {
+        main.mainProgression += 1;
+        cores.coreProgressions["GameplayCore"] += 1;
+        Core::SavingManager::SaveDataTogether(cores, main, "");
+    }
+    fs::remove_all(data);
+}
+
 BENCHMARK(BM_LevelChange)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ParseTheSameJson)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaveProgression)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -118,6 +140,8 @@ int main(int argc, char** argv) {
         std::printf("level change, request to first frame of the new level: %.1f us\n", *times.Find("BM_LevelChange"));
         std::printf("parsing the same scene files only: %.1f us\n", *times.Find("BM_ParseTheSameJson"));
         std::printf("ratio: %.2f\n", *ratio);
+        if (auto save = times.Find("BM_SaveProgression"))
+            std::printf("of the change, saving the progression step alone: %.1f us\n", *save);
     }
     return 0;
 }

@@ -40,47 +40,46 @@ std::string EscapePointerToken(std::string_view key) {
     return out;
 }
 
-std::vector<std::string> SplitPath(const std::string& path) {
-    std::vector<std::string> segments;
+std::vector<std::string_view> SplitPath(std::string_view path) {
+    std::vector<std::string_view> segments;
     size_t start = 0;
     while (start <= path.size()) {
         const size_t end = path.find('/', start);
-        segments.push_back(path.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) break;
+        segments.push_back(path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) break;
         start = end + 1;
     }
     return segments;
 }
 
-// The one object named `name` among `candidates`; none or several is an error.
-Object* PickNamed(const std::vector<Object*>& candidates, const std::string& name, const std::string& where,
+// The one object named `name` among `count` candidates (`candidate(i)`), the children of `parent`
+// or the roots of the scene when it is null; none or several is an error.
+template <class Candidate>
+Object* PickNamed(size_t count, Candidate&& candidate, const Object* parent, std::string_view name,
                   const std::string& path, const Location& at) {
     Object* found = nullptr;
-    int count = 0;
-    for (Object* o : candidates)
-        if (o->Name() == name) {
-            if (!found) found = o;
-            ++count;
-        }
-    if (count == 0) Fail(at, fmt::format("dangling reference '{}': no object '{}' {}", path, name, where));
-    if (count > 1)
-        Fail(at, fmt::format("ambiguous reference '{}': {} objects named '{}' {}; give them distinct names", path,
-                             count, name, where));
-    return found;
+    int matches = 0;
+    for (size_t i = 0; i < count; ++i) {
+        Object& o = candidate(i);
+        if (o.Name() != name) continue;
+        if (!found) found = &o;
+        ++matches;
+    }
+    if (matches == 1) return found;
+    const std::string where = parent ? fmt::format("under '{}'", parent->Name()) : "at the root of the scene";
+    if (matches == 0) Fail(at, fmt::format("dangling reference '{}': no object '{}' {}", path, name, where));
+    Fail(at, fmt::format("ambiguous reference '{}': {} objects named '{}' {}; give them distinct names", path, matches,
+                         name, where));
 }
 
-std::vector<Object*> ChildrenOf(const Object& o) {
-    std::vector<Object*> children;
-    for (size_t i = 0; i < o.ChildCount(); ++i) children.push_back(&o.Child(i));
-    return children;
-}
-
-Object& WalkDown(Object& start, const std::vector<std::string>& segments, size_t first, const std::string& path,
+Object& WalkDown(Object& start, const std::vector<std::string_view>& segments, size_t first, const std::string& path,
                  const Location& at) {
     Object* current = &start;
     for (size_t i = first; i < segments.size(); ++i) {
         if (segments[i].empty()) Fail(at, fmt::format("reference '{}' has an empty path segment", path));
-        current = PickNamed(ChildrenOf(*current), segments[i], fmt::format("under '{}'", current->Name()), path, at);
+        Object& parent = *current;
+        current = PickNamed(
+            parent.ChildCount(), [&](size_t c) -> Object& { return parent.Child(c); }, &parent, segments[i], path, at);
     }
     return *current;
 }
@@ -93,13 +92,46 @@ const Location& Location::Root() const {
     return *at;
 }
 
+std::string Location::File() const {
+    const Location& root = Root();
+    return root._saved ? root._saved->File() : std::string(root._file);
+}
+
 std::string Location::Pointer() const {
     std::vector<const Location*> chain;
     for (const Location* at = this; at->_parent; at = at->_parent) chain.push_back(at);
-    std::string out(Root()._text);
+    const Location& root = Root();
+    std::string out = root._saved ? root._saved->Pointer() : std::string(root._text);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         out += '/';
         out += (*it)->_index ? std::to_string((*it)->_index - 1) : EscapePointerToken((*it)->_text);
+    }
+    return out;
+}
+
+SavedLocation::SavedLocation(const Location& at) {
+    size_t depth = 0;
+    for (const Location* step = &at; step->_parent; step = step->_parent) ++depth;
+    _steps.resize(depth);
+    const Location* step = &at;
+    for (; step->_parent; step = step->_parent) _steps[--depth] = {step->_text, step->_index};
+    if (step->_saved) {  // a saved one saved again: take over its chain
+        _file = step->_saved->_file;
+        _start = step->_saved->_start;
+        _steps.insert(_steps.begin(), step->_saved->_steps.begin(), step->_saved->_steps.end());
+    } else {
+        _file = step->_file;
+        _start = step->_text;
+    }
+}
+
+std::string SavedLocation::File() const { return std::string(_file); }
+
+std::string SavedLocation::Pointer() const {
+    std::string out(_start);
+    for (const auto& [key, index] : _steps) {
+        out += '/';
+        out += index ? std::to_string(index - 1) : EscapePointerToken(key);
     }
     return out;
 }
@@ -261,13 +293,15 @@ Object& FindBelow(Object& base, const std::string& path, const Location& at) {
 
 Object& FindObject(const RefScope& scope, const std::string& path, const Location& at) {
     if (path.empty()) Fail(at, "empty object path; use null for no reference");
-    const std::vector<std::string> segments = SplitPath(path);
+    const std::vector<std::string_view> segments = SplitPath(path);
     if (scope.root) {
         if (path == ".") return *scope.root;
         return WalkDown(*scope.root, segments, 0, path, at);
     }
     if (segments.front().empty()) Fail(at, fmt::format("reference '{}' has an empty path segment", path));
-    Object* root = PickNamed(scope.scene->RootObjects(), segments.front(), "at the root of the scene", path, at);
+    const Scene& scene = *scope.scene;
+    Object* root = PickNamed(
+        scene.RootCount(), [&](size_t r) -> Object& { return scene.RootAt(r); }, nullptr, segments.front(), path, at);
     return WalkDown(*root, segments, 1, path, at);
 }
 
@@ -275,6 +309,15 @@ Object& FindObject(const RefScope& scope, const std::string& path, const Locatio
 
 void ValueReader::ReadFields(const Json& fields, const RecordInfo& info, void* record, const Location& at,
                              const void* fieldRoot) {
+    ReadFields(fields, info, record, at, fieldRoot, false);
+}
+
+void ValueReader::OverwriteFields(const Json& fields, const RecordInfo& info, void* record, const Location& at) {
+    ReadFields(fields, info, record, at, nullptr, true);
+}
+
+void ValueReader::ReadFields(const Json& fields, const RecordInfo& info, void* record, const Location& at,
+                             const void* fieldRoot, bool overwrite) {
     if (!fields.is_object()) RequireObject(fields, at, "the fields of " + info.name);
     for (const auto& [name, value] : fields.items()) {
         const Location fieldAt = at.Key(name);
@@ -284,7 +327,7 @@ void ValueReader::ReadFields(const Json& fields, const RecordInfo& info, void* r
                                       JoinNames(_registry.FieldNames(info))));
         void* address = field->Address();
         const void* root = fieldRoot ? fieldRoot : address;
-        if (!fieldRoot && _scope)  // a rewritten field forgets references read for it earlier in this file
+        if (overwrite && _scope)
             std::erase_if(_scope->pending, [&](const PendingRef& p) { return p.fieldRoot == root; });
         CheckBound(value, *field->info, fieldAt);
         ReadValue(value, *field->info->type, address, fieldAt, root);

@@ -77,16 +77,19 @@ const EnumInfo* Registry::FindEnum(std::type_index type) const {
 std::vector<std::string> Registry::Names(RecordCategory category) const {
     std::vector<std::string> names;
     for (const auto& [name, info] : _recordsByName)
-        if (info->category == category) names.push_back(name);
-    return names;  // the map keeps them sorted
+        if (info->category == category) names.push_back(std::string(name));
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 const RecordInfo* Registry::BaseOf(const RecordInfo& info) const {
     if (!info.base) return nullptr;
+    if (info.baseInfo) return info.baseInfo;
     const RecordInfo* base = FindRecord(*info.base);
     if (!base || base->category != info.category)
         throw std::logic_error(info.name + " inherits from " + Demangle(*info.base) + ", which is not a registered " +
                                CategoryName(info.category));
+    info.baseInfo = base;
     return base;
 }
 

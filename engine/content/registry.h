@@ -23,6 +23,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -66,6 +67,9 @@ struct RecordInfo {
     bool (*isInstance)(const Component&) = nullptr;
     void* (*fromComponent)(Component*) = nullptr;
     void* (*fromAsset)(DataAsset*) = nullptr;
+    // The registered base, once a lookup has found it: fields are looked up through it for every
+    // field a scene sets.
+    mutable const RecordInfo* baseInfo = nullptr;
 };
 
 struct EnumInfo {
@@ -195,9 +199,11 @@ private:
 
     std::vector<std::unique_ptr<RecordInfo>> _records;
     std::vector<std::unique_ptr<EnumInfo>> _enums;
-    std::map<std::string, const RecordInfo*, std::less<>> _recordsByName;
-    std::map<std::type_index, const RecordInfo*> _recordsByType;
-    std::map<std::type_index, const EnumInfo*> _enumsByType;
+    // Hashed: building a scene looks types up for every component and field. The names are views
+    // of the records' own.
+    std::unordered_map<std::string_view, const RecordInfo*> _recordsByName;
+    std::unordered_map<std::type_index, const RecordInfo*> _recordsByType;
+    std::unordered_map<std::type_index, const EnumInfo*> _enumsByType;
 };
 
 template <class T>

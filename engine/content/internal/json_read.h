@@ -26,6 +26,8 @@ namespace engine::content::detail {
 
 using Json = nlohmann::json;
 
+class SavedLocation;
+
 // Where a value is: a file and a JSON pointer inside it. Kept as a chain of keys and indices on
 // the reader's stack and spelled out only when an error names it, so reading content that is
 // right makes no text. A Location made by Key or Index refers to the one it came from, which must
@@ -36,25 +38,38 @@ public:
     Location(std::string_view file, std::string_view pointer) : _file(file), _text(pointer) {}
     Location Key(std::string_view key) const { return Location(this, key, 0); }
     Location Index(size_t index) const { return Location(this, {}, index + 1); }
-    std::string File() const { return std::string(Root()._file); }
+    std::string File() const;
     std::string Pointer() const;
 
 private:
+    friend class SavedLocation;
     Location(const Location* parent, std::string_view key, size_t index) : _parent(parent), _text(key), _index(index) {}
+    explicit Location(const SavedLocation* saved) : _saved(saved) {}
     const Location& Root() const;
 
     const Location* _parent = nullptr;
-    std::string_view _file;  // the root's only
-    std::string_view _text;  // a key, or the root's starting pointer
-    size_t _index = 0;       // an array index plus one; 0 for a key
+    const SavedLocation* _saved = nullptr;  // the root's only, when it stands for a saved one
+    std::string_view _file;                 // the root's only
+    std::string_view _text;                 // a key, or the root's starting pointer
+    size_t _index = 0;                      // an array index plus one; 0 for a key
 };
 
-// A Location spelled out, for what is kept past the read that found it.
-struct SavedLocation {
-    std::string file;
-    std::string pointer;
-    explicit SavedLocation(const Location& at) : file(at.File()), pointer(at.Pointer()) {}
-    Location View() const { return Location(file, pointer); }
+// A Location kept past the read that found it (a reference resolved once its file is built): the
+// chain is copied and spelled out only when an error names it. The file label and the keys stay
+// views into the label and the parsed document, so it must not outlive the build of its file.
+class SavedLocation {
+public:
+    explicit SavedLocation(const Location& at);
+    Location View() const { return Location(this); }
+
+private:
+    friend class Location;
+    std::string File() const;
+    std::string Pointer() const;
+
+    std::string_view _file;
+    std::string_view _start;
+    std::vector<std::pair<std::string_view, size_t>> _steps;  // from the root on; index plus one, 0 for a key
 };
 
 [[noreturn]] void Fail(const Location& at, std::string problem);
@@ -115,9 +130,14 @@ public:
     // registered type. Fields not named keep their current values.
     void ReadFields(const Json& fields, const RecordInfo& info, void* record, const Location& at,
                     const void* fieldRoot = nullptr);
+    // ReadFields on a record read before in this file (an override): a field written again forgets
+    // the references read for it earlier. A record made for this read has none to forget.
+    void OverwriteFields(const Json& fields, const RecordInfo& info, void* record, const Location& at);
     void ReadValue(const Json& value, const TypeDesc& type, void* storage, const Location& at, const void* fieldRoot);
 
 private:
+    void ReadFields(const Json& fields, const RecordInfo& info, void* record, const Location& at, const void* fieldRoot,
+                    bool overwrite);
     void CheckBound(const Json& value, const FieldInfo& field, const Location& at);
     float FloatOf(const Json& value, const TypeDesc& type, const Location& at);
     void ReadNumbers(const Json& value, float* out, size_t count, const TypeDesc& type, const Location& at);

@@ -12,6 +12,8 @@
 
 namespace engine::content::detail {
 
+struct Members;
+
 // Parsed prefab documents by prefab path ("Apparatus/Ring" is prefabs/Apparatus/Ring.json).
 class PrefabLibrary {
 public:
@@ -38,8 +40,8 @@ public:
 
 private:
     Object& BuildObject(const Json& value, const Location& at, Object* parent, Scene& staging, RefScope& scope);
-    Object& BuildInstance(const Json& value, const Location& at, Object* parent, Scene& staging, RefScope& scope);
-    void ApplyProperties(const Json& value, const Location& at, Object& object, RefScope& scope);
+    Object& BuildInstance(const Members& members, const Location& at, Object* parent, Scene& staging, RefScope& scope);
+    void ApplyProperties(const Members& members, const Location& at, Object& object, RefScope& scope);
     void AddComponents(const Json& list, const Location& at, Object& object, RefScope& scope);
     void AddChildren(const Json& list, const Location& at, Object& object, Scene& staging, RefScope& scope);
     void ApplyOverride(const Json& entry, const Location& at, Object& instanceRoot, RefScope& scope);

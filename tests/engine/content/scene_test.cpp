@@ -205,6 +205,8 @@ TEST_F(ContentTest, BrokenScenesNameFilePathAndProblemAndLoadNothing) {
     folder.Write("prefabs/Outer.json", R"({"name": "Outer", "children": [{"prefab": "Loop"}]})");
     folder.Write("prefabs/BadInside.json",
                  R"({"name": "B", "components": [{"type": "Test.Probe", "fields": {"count": true}}]})");
+    folder.Write("prefabs/BadRef.json",
+                 R"({"name": "B", "components": [{"type": "Test.Probe", "fields": {"target": "Nope"}}]})");
     const std::string text = "Broken.json (text)";
     const std::string fields = "/objects/1/components/0/fields";
     const std::vector<BrokenCase> cases = {
@@ -242,6 +244,15 @@ TEST_F(ContentTest, BrokenScenesNameFilePathAndProblemAndLoadNothing) {
          text, "/objects/1/overrides/0/path", "no object 'Rope' under 'Ring'"},
         {"misspelt object key", WithSecondObject(R"({"name": "Bad", "postion": [0, 0, 0]})"), text,
          "/objects/1/postion", "unknown key 'postion'"},
+        {"key of an instance on a plain object", WithSecondObject(R"({"name": "Bad", "overrides": []})"), text,
+         "/objects/1/overrides", "unknown key 'overrides'"},
+        {"component key on a property override",
+         WithSecondObject(R"({"prefab": "Ring", "overrides": [{"name": "R", "fields": {}}]})"), text,
+         "/objects/1/overrides/0/fields", "unknown key 'fields'"},
+        {"dangling reference inside a prefab", WithSecondObject(R"({"prefab": "BadRef"})"), "prefabs/BadRef.json",
+         "/components/0/fields/target",
+         "dangling reference 'Nope': no object 'Nope' under 'B' (in the prefab instance at " + text +
+             ": /objects/1/prefab)"},
         {"ambiguous reference", WithSecondObject(R"({"name": "Fine", "components": [
              {"type": "Test.Probe", "fields": {"target": "Fine"}}]})"),
          text, fields + "/target", "2 objects named 'Fine'"},
