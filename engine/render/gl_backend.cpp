@@ -10,6 +10,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
 #include <unordered_map>
@@ -391,7 +392,11 @@ GpuMesh& GlBackend::MeshFor(const Renderer::Geometry& geometry) {
         if (!data.positions.empty()) low = high = data.positions.front();
         for (const Vec3& p : data.positions) low = glm::min(low, p), high = glm::max(high, p);
         mesh.center = (low + high) * 0.5f;
-        mesh.radius = glm::length(high - low) * 0.5f;
+        // The tightest sphere about the box's centre: a sphere's own radius, not its box's corner.
+        float radiusSquared = 0.0f;
+        for (const Vec3& p : data.positions)
+            radiusSquared = std::max(radiusSquared, glm::dot(p - mesh.center, p - mesh.center));
+        mesh.radius = std::sqrt(radiusSquared);
     }
     return mesh;
 }

@@ -118,8 +118,8 @@ std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveType type) {
 }
 
 std::shared_ptr<const Mesh> Mesh::SmallPrimitive(PrimitiveType type) {
-    // Half the segments: inside a bounding sphere of kSmallPrimitivePixels across (a sphere of at
-    // most 55 pixels), a silhouette strays from the true curve by under a pixel.
+    // Half the segments: at most kSmallPrimitivePixels across, a silhouette strays from the true
+    // curve by under a pixel.
     static const std::array<std::shared_ptr<const Mesh>, 7> meshes = {
         nullptr,
         nullptr,

@@ -19,7 +19,7 @@ enum class ShadowCastingMode : int32_t { Off = 0, On = 1, TwoSided = 2, ShadowsO
 
 // A built-in curved primitive whose bounding sphere covers at most this many pixels across is drawn
 // from its coarser mesh: a software rasteriser pays for a block of pixels for every tiny triangle.
-inline constexpr float kSmallPrimitivePixels = 96.0f;
+inline constexpr float kSmallPrimitivePixels = 56.0f;
 
 class Renderer : public Component {
 public:
