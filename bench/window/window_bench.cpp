@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -42,6 +43,7 @@
 #include "engine/platform/persistent_path.h"
 #include "engine/platform/window.h"
 #include "engine/render/render_system.h"
+#include "engine/render/renderer.h"
 #include "game/feel/game_juice.h"
 #include "game/feel/game_sounds.h"
 #include "game/gameplay/play_manager.h"
@@ -71,7 +73,15 @@ struct Timing {
     double meanMs = 0.0;
     double medianMs = 0.0;
     double p99Ms = 0.0;
+    double cpuMs = 0.0;  // the process's CPU time per frame over all its threads (the renderer's too)
 };
+
+// Less disturbed than the wall clock by other programs on the same cores.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 Timing Summarise(std::vector<double> ms) {
     Timing t;
@@ -201,6 +211,43 @@ private:
     fs::path _data;
 };
 
+// The level's drawn meshes by name: how many renderers draw each and their triangles, most first.
+struct MeshCensus {
+    struct Entry {
+        std::string name;
+        int renderers = 0;
+        size_t triangles = 0;
+    };
+    std::vector<Entry> entries;
+    size_t triangles = 0;
+    int renderers = 0;
+};
+MeshCensus census;
+
+void TakeCensus() {
+    census = {};
+    for (engine::render::Renderer* renderer : engine::render::Renderer::AllEnabled()) {
+        const engine::render::Renderer::Geometry geometry = renderer->DrawGeometry();
+        if (!geometry.data || geometry.data->indices.empty()) continue;
+        std::string name = "mesh";
+        if (auto* mesh = dynamic_cast<engine::render::MeshRenderer*>(renderer)) {
+            name = mesh->GetMesh()->Name();
+        } else if (auto* skinned = dynamic_cast<engine::render::SkinnedMeshRenderer*>(renderer)) {
+            name = skinned->GetMesh()->Name();
+        }
+        const size_t triangles = geometry.data->indices.size() / 3;
+        auto it = std::find_if(census.entries.begin(), census.entries.end(),
+                               [&](const MeshCensus::Entry& e) { return e.name == name; });
+        if (it == census.entries.end()) it = census.entries.insert(census.entries.end(), {name, 0, 0});
+        ++it->renderers;
+        it->triangles += triangles;
+        ++census.renderers;
+        census.triangles += triangles;
+    }
+    std::sort(census.entries.begin(), census.entries.end(),
+              [](const MeshCensus::Entry& a, const MeshCensus::Entry& b) { return a.triangles > b.triangles; });
+}
+
 // Turns the sounds and the juice off as soon as the core brings them up (outside the timed part).
 void SilenceFeel(engine::Engine& engine) {
     for (Core::GameSounds* sounds : engine.FindComponents<Core::GameSounds>())
@@ -216,6 +263,7 @@ Timing WindowFrames(GameContent& content, bool level, std::string* renderer, std
     engine::platform::Window window(
         {.width = options.width, .height = options.height, .resizable = false, .vsync = false});
     std::vector<double> ms;
+    double cpuMs = 0.0;
     {
         engine::Engine engine({.seed = 7});
         if (level) {
@@ -230,7 +278,9 @@ Timing WindowFrames(GameContent& content, bool level, std::string* renderer, std
         const engine::input::TapScript script = engine::input::LoadTapScript(GameContent::kScript);
         const engine::Vec2 screen = engine.ScreenSize();
         size_t next = 0;
+        double cpuStart = 0.0;
         for (int i = 0; i < kWarmUpFrames + options.frames; ++i) {
+            if (i == kWarmUpFrames) cpuStart = ProcessCpuMs();
             // The script's taps arrive as the window's own touch events, down in the frame of
             // their time and up in the next.
             while (level && next < script.actions.size() && script.actions[next].time <= (i + 1) * kFrame + 1e-6) {
@@ -245,9 +295,13 @@ Timing WindowFrames(GameContent& content, bool level, std::string* renderer, std
             if (i >= kWarmUpFrames)
                 ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         }
+        cpuMs = (ProcessCpuMs() - cpuStart) / options.frames;
         if (level) played = GameContent::Played();
+        if (level && renderer) TakeCensus();
     }
-    return Summarise(ms);
+    Timing t = Summarise(ms);
+    t.cpuMs = cpuMs;
+    return t;
 }
 
 // The same level and taps with the null renderer: everything the game and engine do in a frame
@@ -258,21 +312,26 @@ Timing HeadlessFrames(GameContent& content, std::string& played) {
     app::AddGameSystems(engine, GameContent::Taps());
     engine.AddSystem(std::make_unique<engine::render::RenderSystem>());
     content.Start(engine);
+    double cpuStart = 0.0;
     for (int i = 0; i < kWarmUpFrames + options.frames; ++i) {
+        if (i == kWarmUpFrames) cpuStart = ProcessCpuMs();
         const auto start = Clock::now();
         engine.Frame(kFrame);
         if (i >= kWarmUpFrames) ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
+    const double cpuMs = (ProcessCpuMs() - cpuStart) / options.frames;
     played = GameContent::Played();
-    return Summarise(ms);
+    Timing t = Summarise(ms);
+    t.cpuMs = cpuMs;
+    return t;
 }
 
 // The scale the level is also played at, beside the one asked for.
 float OtherScale() { return options.renderScale < 1.0f ? 1.0f : 0.75f; }
 
 void Print(const char* what, const Timing& t) {
-    std::printf("  %-46s %7.3f ms mean, %7.3f median, %7.3f p99  (%5.1f fps)\n", what, t.meanMs, t.medianMs, t.p99Ms,
-                1000.0 / t.meanMs);
+    std::printf("  %-46s %7.3f ms mean, %7.3f median, %7.3f p99  (%5.1f fps), %7.3f ms CPU\n", what, t.meanMs,
+                t.medianMs, t.p99Ms, 1000.0 / t.meanMs, t.cpuMs);
 }
 
 }  // namespace
@@ -316,6 +375,11 @@ int main(int argc, char** argv) {
                 level.meanMs / clear.meanMs, 100.0 * cpu.meanMs / level.meanMs);
     std::printf("  render scale %.2f takes %.2fx the frame at render scale %.2f (median)\n", options.renderScale,
                 level.medianMs / other.medianMs, OtherScale());
+    std::printf("  the level at the end of the run: %d mesh renderers, %zu triangles (before culling):",
+                census.renderers, census.triangles);
+    for (const MeshCensus::Entry& e : census.entries)
+        std::printf(" %s %d x, %zu;", e.name.c_str(), e.renderers, e.triangles);
+    std::printf("\n");
     std::printf("  peak resident memory after the level in the window: %.1f MB (goal at 720x1280: at most 128)\n",
                 peakMb);
     std::printf(

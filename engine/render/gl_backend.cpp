@@ -10,6 +10,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
 #include <unordered_map>
@@ -84,10 +85,10 @@ GLuint LinkProgram(const ShaderProgramSource& source, ShaderDialect dialect) {
     return program;
 }
 
-const ShaderProgramSource& Find(std::string_view name) {
+const ShaderProgramSource& Find(const std::string& name) {
     for (const ShaderProgramSource& s : RendererShaders())
         if (s.name == name) return s;
-    throw RenderError("no shader named " + std::string(name));
+    throw RenderError("no shader named " + name);
 }
 
 struct Program {
@@ -132,6 +133,11 @@ struct Frustum {
     }
 };
 
+// No fog, then one per FogMode.
+constexpr int kFogVariants = 4;
+constexpr const char* kFogSuffixes[kFogVariants] = {"", " with linear fog", " with exponential fog",
+                                                    " with exponential squared fog"};
+
 struct GpuTexture {
     GLuint id = 0;
     uint64_t version = 0;
@@ -157,6 +163,8 @@ public:
 
 private:
     void DrawSky(const FrameView& frame, const Mat4& viewProjection);
+    // The lit or particle program for the frame's fog, linked the first time it is needed.
+    Program& FogVariant(Program (&programs)[kFogVariants], const char* base, const FrameView& frame);
     void SetFog(Program& program, const FrameView& frame);
     void DrawItems(const std::vector<DrawItem>& items, const FrameView& frame, const Mat4& viewProjection);
     GpuMesh& MeshFor(const Renderer::Geometry& geometry);
@@ -167,7 +175,9 @@ private:
     void Evict();
 
     std::string _description;
-    Program _lit, _sky, _particle, _overlay;
+    Program _lit[kFogVariants], _particle[kFogVariants];
+    Program _sky, _overlay;
+    ShaderDialect _dialect = ShaderDialect::Glsl330Core;
     GLuint _emptyVao = 0;
     GLuint _particleVao = 0, _particleVbo = 0, _particleIbo = 0;
     GLuint _overlayVao = 0, _overlayVbo = 0, _overlayIbo = 0;
@@ -193,11 +203,11 @@ GlBackend::GlBackend() {
         throw RenderError("OpenGL 3.3 core is needed, the context offers " + std::to_string(version / 10) + "." +
                           std::to_string(version % 10));
     const ShaderDialect dialect = desktop ? ShaderDialect::Glsl330Core : ShaderDialect::GlslEs300;
+    _dialect = dialect;
     _description = std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " +
                    reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    _lit.id = LinkProgram(Find("lit"), dialect);
+    _lit[0].id = LinkProgram(Find("lit"), dialect);
     _sky.id = LinkProgram(Find("sky"), dialect);
-    _particle.id = LinkProgram(Find("particle"), dialect);
     _overlay.id = LinkProgram(Find("overlay"), dialect);
 
     glGenVertexArrays(1, &_emptyVao);
@@ -252,7 +262,11 @@ GlBackend::~GlBackend() {
     glDeleteBuffers(4, buffers);
     const GLuint arrays[3] = {_emptyVao, _particleVao, _overlayVao};
     glDeleteVertexArrays(3, arrays);
-    for (GLuint program : {_lit.id, _sky.id, _particle.id, _overlay.id}) glDeleteProgram(program);
+    for (int i = 0; i < kFogVariants; ++i) {
+        if (_lit[i].id) glDeleteProgram(_lit[i].id);
+        if (_particle[i].id) glDeleteProgram(_particle[i].id);
+    }
+    for (GLuint program : {_sky.id, _overlay.id}) glDeleteProgram(program);
 }
 
 void GlBackend::DrawFrame(const FrameView& frame) {
@@ -326,9 +340,16 @@ void GlBackend::DrawSky(const FrameView& frame, const Mat4& viewProjection) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
+Program& GlBackend::FogVariant(Program (&programs)[kFogVariants], const char* base, const FrameView& frame) {
+    const int mode = frame.settings.fog ? static_cast<int>(frame.settings.fogMode) : 0;
+    const int variant = mode >= 0 && mode < kFogVariants ? mode : 0;
+    Program& program = programs[variant];
+    if (!program.id) program.id = LinkProgram(Find(std::string(base) + kFogSuffixes[variant]), _dialect);
+    return program;
+}
+
 void GlBackend::SetFog(Program& program, const FrameView& frame) {
     const RenderSettings& s = frame.settings;
-    glUniform1i(program["uFogMode"], s.fog ? static_cast<GLint>(s.fogMode) : 0);
     glUniform4fv(program["uFogColor"], 1, glm::value_ptr(s.fogColor));
     glUniform3f(program["uFogParams"], s.fogDensity, s.fogStartDistance, s.fogEndDistance);
     glUniform3fv(program["uCameraPosition"], 1, glm::value_ptr(frame.cameraPosition));
@@ -371,28 +392,44 @@ GpuMesh& GlBackend::MeshFor(const Renderer::Geometry& geometry) {
         if (!data.positions.empty()) low = high = data.positions.front();
         for (const Vec3& p : data.positions) low = glm::min(low, p), high = glm::max(high, p);
         mesh.center = (low + high) * 0.5f;
-        mesh.radius = glm::length(high - low) * 0.5f;
+        // The tightest sphere about the box's centre: a sphere's own radius, not its box's corner.
+        float radiusSquared = 0.0f;
+        for (const Vec3& p : data.positions)
+            radiusSquared = std::max(radiusSquared, glm::dot(p - mesh.center, p - mesh.center));
+        mesh.radius = std::sqrt(radiusSquared);
     }
     return mesh;
 }
 
 void GlBackend::DrawItems(const std::vector<DrawItem>& items, const FrameView& frame, const Mat4& viewProjection) {
     if (items.empty()) return;
-    glUseProgram(_lit.id);
-    glUniformMatrix4fv(_lit["uViewProjection"], 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3fv(_lit["uLightDirection"], 1, glm::value_ptr(frame.lightDirection));
-    glUniform3fv(_lit["uLightColor"], 1, glm::value_ptr(frame.lightColor));
+    Program& lit = FogVariant(_lit, "lit", frame);
+    glUseProgram(lit.id);
+    glUniformMatrix4fv(lit["uViewProjection"], 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(lit["uLightDirection"], 1, glm::value_ptr(frame.lightDirection));
+    glUniform3fv(lit["uLightColor"], 1, glm::value_ptr(frame.lightColor));
     const Vec3 ambient(frame.settings.ambientLight);
-    glUniform3fv(_lit["uAmbient"], 1, glm::value_ptr(ambient));
-    SetFog(_lit, frame);
-    const GLint model = _lit["uModel"], normalMatrix = _lit["uNormalMatrix"];
-    const GLint color = _lit["uColor"], emission = _lit["uEmission"];
+    glUniform3fv(lit["uAmbient"], 1, glm::value_ptr(ambient));
+    SetFog(lit, frame);
+    const GLint model = lit["uModel"], normalMatrix = lit["uNormalMatrix"];
+    const GLint color = lit["uColor"], emission = lit["uEmission"];
     const Frustum frustum(viewProjection);
+    // Pixels across per metre of radius, divided by the depth in a perspective view.
+    const float pixelsPerRadius = std::abs(frame.projection[1][1]) * frame.screenSize.y * frame.renderScale;
+    const bool perspective = frame.projection[3][3] == 0.0f;
     for (const DrawItem& item : items) {
-        const GpuMesh& mesh = MeshFor(item.geometry);
+        const GpuMesh* mesh = &MeshFor(item.geometry);
         const float scale = std::max(
             {glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])), glm::length(Vec3(item.model[2]))});
-        if (!frustum.MayShow(Vec3(item.model * Vec4(mesh.center, 1.0f)), mesh.radius * scale)) continue;
+        const Vec3 center = Vec3(item.model * Vec4(mesh->center, 1.0f));
+        const float radius = mesh->radius * scale;
+        if (!frustum.MayShow(center, radius)) continue;
+        if (item.geometry.smallData) {
+            // The depth of the bounding sphere's nearest point: its size on screen is never more.
+            const float nearest = perspective ? (viewProjection * Vec4(center, 1.0f)).w - radius : 1.0f;
+            if (nearest > 0.0f && radius * pixelsPerRadius <= kSmallPrimitivePixels * nearest)
+                mesh = &MeshFor({.data = item.geometry.smallData, .id = item.geometry.smallId});
+        }
         const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
         glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item.model));
         glUniformMatrix3fv(normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
@@ -402,7 +439,8 @@ void GlBackend::DrawItems(const std::vector<DrawItem>& items, const FrameView& f
         glUniform3fv(emission, 1, glm::value_ptr(e));
         // A mirroring scale turns the winding over.
         glFrontFace(glm::determinant(glm::mat3(item.model)) < 0.0f ? GL_CCW : GL_CW);
-        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+        glBindVertexArray(mesh->vao);
+        glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
     }
     glFrontFace(GL_CW);
 }
@@ -438,9 +476,10 @@ void GlBackend::DrawParticles(const FrameView& frame, const Mat4& viewProjection
     glBindBuffer(GL_ARRAY_BUFFER, _particleVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_particleScratch.size() * sizeof(ParticleVertex)),
                  _particleScratch.data(), GL_STREAM_DRAW);
-    glUseProgram(_particle.id);
-    glUniformMatrix4fv(_particle["uViewProjection"], 1, GL_FALSE, glm::value_ptr(viewProjection));
-    SetFog(_particle, frame);
+    Program& particle = FogVariant(_particle, "particle", frame);
+    glUseProgram(particle.id);
+    glUniformMatrix4fv(particle["uViewProjection"], 1, GL_FALSE, glm::value_ptr(viewProjection));
+    SetFog(particle, frame);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
 }
 

@@ -117,6 +117,22 @@ std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveType type) {
     return index < meshes.size() ? meshes[index] : nullptr;
 }
 
+std::shared_ptr<const Mesh> Mesh::SmallPrimitive(PrimitiveType type) {
+    // Half the segments: at most kSmallPrimitivePixels across, a silhouette strays from the true
+    // curve by under a pixel.
+    static const std::array<std::shared_ptr<const Mesh>, 7> meshes = {
+        nullptr,
+        nullptr,
+        std::make_shared<const Mesh>(MakeSphere(12, 8), "Sphere (small)"),
+        std::make_shared<const Mesh>(MakeCapsule(12, 4), "Capsule (small)"),
+        std::make_shared<const Mesh>(MakeCylinder(12), "Cylinder (small)"),
+        nullptr,
+        nullptr,
+    };
+    const auto index = static_cast<size_t>(type);
+    return index < meshes.size() ? meshes[index] : nullptr;
+}
+
 void BlendMesh(const MeshData& base, const std::vector<float>& weights, MeshData& out) {
     out.positions = base.positions;
     out.normals = base.normals;

@@ -60,6 +60,9 @@ public:
 
     // The shared built-in mesh (nullptr for None).
     static std::shared_ptr<const Mesh> Primitive(PrimitiveType type);
+    // The same primitive with fewer triangles, for where it is drawn small (nullptr where the
+    // primitive has no curved surface to coarsen).
+    static std::shared_ptr<const Mesh> SmallPrimitive(PrimitiveType type);
 
 private:
     uint64_t _id;

@@ -78,9 +78,14 @@ size_t Renderer::MaterialCount() {
 std::shared_ptr<const Mesh> MeshRenderer::GetMesh() const { return _mesh ? _mesh : Mesh::Primitive(primitive); }
 
 Renderer::Geometry MeshRenderer::DrawGeometry() {
-    const Mesh* mesh = _mesh ? _mesh.get() : Mesh::Primitive(primitive).get();
+    if (_mesh) return {.data = &_mesh->Data(), .id = _mesh->Id()};
+    const Mesh* mesh = Mesh::Primitive(primitive).get();
     if (!mesh) return {};
-    return {&mesh->Data(), mesh->Id(), 0};
+    const Mesh* small = Mesh::SmallPrimitive(primitive).get();
+    return {.data = &mesh->Data(),
+            .id = mesh->Id(),
+            .smallData = small ? &small->Data() : nullptr,
+            .smallId = small ? small->Id() : 0};
 }
 
 void SkinnedMeshRenderer::EnsureMesh() {
@@ -135,7 +140,7 @@ const MeshData* SkinnedMeshRenderer::Blended() {
 
 Renderer::Geometry SkinnedMeshRenderer::DrawGeometry() {
     const MeshData* data = Blended();
-    return {data, _geometryId, _version};
+    return {.data = data, .id = _geometryId, .version = _version};
 }
 
 void SkinnedMeshRenderer::BakeMesh(MeshData& out) {

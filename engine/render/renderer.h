@@ -17,6 +17,10 @@ namespace engine::render {
 // Kept as data for game code and tools; this renderer draws no shadows.
 enum class ShadowCastingMode : int32_t { Off = 0, On = 1, TwoSided = 2, ShadowsOnly = 3 };
 
+// A built-in curved primitive whose bounding sphere covers at most this many pixels across is drawn
+// from its coarser mesh: a software rasteriser pays for a block of pixels for every tiny triangle.
+inline constexpr float kSmallPrimitivePixels = 56.0f;
+
 class Renderer : public Component {
 public:
     // The first material's starting values, read when the renderer first needs a material and
@@ -45,6 +49,10 @@ public:
         const MeshData* data = nullptr;
         uint64_t id = 0;
         uint64_t version = 0;
+        // The same shape with fewer triangles, drawn instead where it is small on screen (see
+        // kSmallPrimitivePixels; nullptr: none).
+        const MeshData* smallData = nullptr;
+        uint64_t smallId = 0;
     };
     virtual Geometry DrawGeometry() = 0;
 

@@ -20,23 +20,30 @@ void main() {
 }
 )";
 
-// Fog shared by the lit and particle shaders; the same formula as RenderSettings::FogFactor.
-#define PH_FOG_GLSL                                                                                       \
-    "uniform int uFogMode;\n"                                                                             \
-    "uniform vec4 uFogColor;\n"                                                                           \
-    "uniform vec3 uFogParams;\n" /* density, start, end */                                                \
-    "float FogFactor(float d) {\n"                                                                        \
-    "    if (uFogMode == 1) {\n"                                                                          \
-    "        float span = uFogParams.z - uFogParams.y;\n"                                                 \
-    "        if (span <= 0.0) return d >= uFogParams.z ? 1.0 : 0.0;\n"                                    \
-    "        return clamp((d - uFogParams.y) / span, 0.0, 1.0);\n"                                        \
-    "    }\n"                                                                                             \
-    "    if (uFogMode == 2) return clamp(1.0 - exp(-uFogParams.x * d), 0.0, 1.0);\n"                      \
-    "    if (uFogMode == 3) { float e = uFogParams.x * d; return clamp(1.0 - exp(-e * e), 0.0, 1.0); }\n" \
-    "    return 0.0;\n"                                                                                   \
+// Fog shared by the lit and particle shaders; the same formulas as RenderSettings::FogFactor. Each
+// mode is its own program: a software rasteriser runs both sides of a branch, so one shader with
+// every mode behind a uniform would pay for all the exponentials on every pixel.
+#define PH_FOG_UNIFORMS_GLSL    \
+    "uniform vec4 uFogColor;\n" \
+    "uniform vec3 uFogParams;\n" /* density, start, end */
+#define PH_LINEAR_FOG_GLSL                                         \
+    PH_FOG_UNIFORMS_GLSL                                           \
+    "float FogFactor(float d) {\n"                                 \
+    "    float span = uFogParams.z - uFogParams.y;\n"              \
+    "    if (span <= 0.0) return d >= uFogParams.z ? 1.0 : 0.0;\n" \
+    "    return clamp((d - uFogParams.y) / span, 0.0, 1.0);\n"     \
     "}\n"
+#define PH_EXP_FOG_GLSL  \
+    PH_FOG_UNIFORMS_GLSL \
+    "float FogFactor(float d) { return clamp(1.0 - exp(-uFogParams.x * d), 0.0, 1.0); }\n"
+#define PH_EXP2_FOG_GLSL \
+    PH_FOG_UNIFORMS_GLSL \
+    "float FogFactor(float d) { float e = uFogParams.x * d; return clamp(1.0 - exp(-e * e), 0.0, 1.0); }\n"
+// Without fog the colour is left as it is.
+#define PH_FOG_COLOR_GLSL(FOG) FOG "#define FOGGED(c, d) mix(c, uFogColor.rgb, FogFactor(d))\n"
+#define PH_UNFOGGED_GLSL "#define FOGGED(c, d) (c)\n"
 
-constexpr std::string_view kLitFragment = PH_FOG_GLSL R"(
+constexpr std::string_view kLitFragmentBody = R"(
 in vec3 vWorldPosition;
 in vec3 vNormal;
 uniform vec4 uColor;
@@ -51,13 +58,25 @@ void main() {
     if (!gl_FrontFacing) n = -n;
     vec3 toLight = -uLightDirection;
     float diffuse = max(dot(n, toLight), 0.0);
-    vec3 toEye = normalize(uCameraPosition - vWorldPosition);
-    float specular = diffuse > 0.0 ? pow(max(dot(n, normalize(toLight + toEye)), 0.0), 32.0) * 0.15 : 0.0;
+    vec3 eye = uCameraPosition - vWorldPosition;
+    float eyeDistance = length(eye);
+    // x^32 by squaring: the same highlight as pow() without its logarithm and exponential.
+    float s = max(dot(n, normalize(toLight + eye / eyeDistance)), 0.0);
+    s *= s;
+    s *= s;
+    s *= s;
+    s *= s;
+    s *= s;
+    float specular = diffuse > 0.0 ? s * 0.15 : 0.0;
     vec3 color = uColor.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * specular + uEmission;
-    color = mix(color, uFogColor.rgb, FogFactor(length(vWorldPosition - uCameraPosition)));
-    oColor = vec4(color, uColor.a);
+    oColor = vec4(FOGGED(color, eyeDistance), uColor.a);
 }
 )";
+
+constexpr std::string_view kUnfogged = PH_UNFOGGED_GLSL;
+constexpr std::string_view kLinearFog = PH_FOG_COLOR_GLSL(PH_LINEAR_FOG_GLSL);
+constexpr std::string_view kExpFog = PH_FOG_COLOR_GLSL(PH_EXP_FOG_GLSL);
+constexpr std::string_view kExp2Fog = PH_FOG_COLOR_GLSL(PH_EXP2_FOG_GLSL);
 
 // One triangle that covers the screen at the far plane, so it shades only pixels nothing else
 // covers. The view ray is affine across the screen, so it is worked out at the corners and
@@ -83,8 +102,8 @@ uniform float uExponent;
 out vec4 oColor;
 void main() {
     float y = normalize(vDirection).y;
-    vec3 color = y >= 0.0 ? mix(uHorizon.rgb, uTop.rgb, pow(y, uExponent))
-                          : mix(uHorizon.rgb, uBottom.rgb, pow(-y, uExponent));
+    // One pow for both halves: a software rasteriser would work out both sides of a choice.
+    vec3 color = mix(uHorizon.rgb, y >= 0.0 ? uTop.rgb : uBottom.rgb, pow(abs(y), uExponent));
     oColor = vec4(color, 1.0);
 }
 )";
@@ -102,14 +121,13 @@ void main() {
 }
 )";
 
-constexpr std::string_view kParticleFragment = PH_FOG_GLSL R"(
+constexpr std::string_view kParticleFragmentBody = R"(
 in vec4 vColor;
 in vec3 vWorldPosition;
 uniform vec3 uCameraPosition;
 out vec4 oColor;
 void main() {
-    vec3 color = mix(vColor.rgb, uFogColor.rgb, FogFactor(length(vWorldPosition - uCameraPosition)));
-    oColor = vec4(color, vColor.a);
+    oColor = vec4(FOGGED(vColor.rgb, length(vWorldPosition - uCameraPosition)), vColor.a);
 }
 )";
 
@@ -137,15 +155,32 @@ void main() {
 }
 )";
 
-#undef PH_FOG_GLSL
+#undef PH_FOG_UNIFORMS_GLSL
+#undef PH_LINEAR_FOG_GLSL
+#undef PH_EXP_FOG_GLSL
+#undef PH_EXP2_FOG_GLSL
+#undef PH_FOG_COLOR_GLSL
+#undef PH_UNFOGGED_GLSL
 
 }  // namespace
 
 const std::vector<ShaderProgramSource>& RendererShaders() {
+    static const std::string fragments[] = {
+        std::string(kUnfogged) += kLitFragmentBody,      std::string(kLinearFog) += kLitFragmentBody,
+        std::string(kExpFog) += kLitFragmentBody,        std::string(kExp2Fog) += kLitFragmentBody,
+        std::string(kUnfogged) += kParticleFragmentBody, std::string(kLinearFog) += kParticleFragmentBody,
+        std::string(kExpFog) += kParticleFragmentBody,   std::string(kExp2Fog) += kParticleFragmentBody,
+    };
     static const std::vector<ShaderProgramSource> shaders = {
-        {"lit", kLitVertex, kLitFragment},
+        {"lit", kLitVertex, fragments[0]},
+        {"lit with linear fog", kLitVertex, fragments[1]},
+        {"lit with exponential fog", kLitVertex, fragments[2]},
+        {"lit with exponential squared fog", kLitVertex, fragments[3]},
         {"sky", kSkyVertex, kSkyFragment},
-        {"particle", kParticleVertex, kParticleFragment},
+        {"particle", kParticleVertex, fragments[4]},
+        {"particle with linear fog", kParticleVertex, fragments[5]},
+        {"particle with exponential fog", kParticleVertex, fragments[6]},
+        {"particle with exponential squared fog", kParticleVertex, fragments[7]},
         {"overlay", kOverlayVertex, kOverlayFragment},
     };
     return shaders;

@@ -111,28 +111,37 @@ TEST(Mesh, PrimitivesAreClosedOutwardFacingAndSized) {
         {PrimitiveType::Quad, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}},
     };
     for (const Case& c : cases) {
-        const auto mesh = Mesh::Primitive(c.type);
-        ASSERT_NE(mesh, nullptr);
-        const std::string name = mesh->Name();
-        ExpectNear(mesh->BoundsMin(), c.min, name + " min");
-        ExpectNear(mesh->BoundsMax(), c.max, name + " max");
-        const MeshData& d = mesh->Data();
-        ASSERT_FALSE(d.indices.empty()) << name;
-        for (size_t t = 0; t < d.indices.size(); t += 3) {
-            const Vec3 a = d.positions[d.indices[t]], b = d.positions[d.indices[t + 1]],
-                       cc = d.positions[d.indices[t + 2]];
-            const Vec3 face = glm::cross(b - a, cc - a);
-            ASSERT_GT(glm::length(face), 0.0f) << name << " triangle " << t / 3 << " is degenerate";
-            const Vec3 centroid = (a + b + cc) / 3.0f;
-            // Flat primitives face their normal; solids face away from their centre.
-            const Vec3 outward = c.type == PrimitiveType::Plane  ? Vec3(0, 1, 0)
-                                 : c.type == PrimitiveType::Quad ? Vec3(0, 0, -1)
-                                                                 : centroid;
-            ASSERT_GT(glm::dot(face, outward), 0.0f) << name << " triangle " << t / 3 << " faces inwards";
-            ASSERT_GT(glm::dot(d.normals[d.indices[t]], glm::normalize(face)), 0.0f) << name << " normal against face";
+        // The coarser stand-in of a curved primitive must hold the same shape.
+        std::vector<std::shared_ptr<const Mesh>> meshes = {Mesh::Primitive(c.type)};
+        if (auto small = Mesh::SmallPrimitive(c.type)) {
+            EXPECT_LT(small->Data().indices.size(), meshes[0]->Data().indices.size()) << small->Name();
+            meshes.push_back(std::move(small));
+        }
+        for (const auto& mesh : meshes) {
+            ASSERT_NE(mesh, nullptr);
+            const std::string name = mesh->Name();
+            ExpectNear(mesh->BoundsMin(), c.min, name + " min");
+            ExpectNear(mesh->BoundsMax(), c.max, name + " max");
+            const MeshData& d = mesh->Data();
+            ASSERT_FALSE(d.indices.empty()) << name;
+            for (size_t t = 0; t < d.indices.size(); t += 3) {
+                const Vec3 a = d.positions[d.indices[t]], b = d.positions[d.indices[t + 1]],
+                           cc = d.positions[d.indices[t + 2]];
+                const Vec3 face = glm::cross(b - a, cc - a);
+                ASSERT_GT(glm::length(face), 0.0f) << name << " triangle " << t / 3 << " is degenerate";
+                const Vec3 centroid = (a + b + cc) / 3.0f;
+                // Flat primitives face their normal; solids face away from their centre.
+                const Vec3 outward = c.type == PrimitiveType::Plane  ? Vec3(0, 1, 0)
+                                     : c.type == PrimitiveType::Quad ? Vec3(0, 0, -1)
+                                                                     : centroid;
+                ASSERT_GT(glm::dot(face, outward), 0.0f) << name << " triangle " << t / 3 << " faces inwards";
+                ASSERT_GT(glm::dot(d.normals[d.indices[t]], glm::normalize(face)), 0.0f)
+                    << name << " normal against face";
+            }
         }
     }
     EXPECT_EQ(Mesh::Primitive(PrimitiveType::None), nullptr);
+    EXPECT_EQ(Mesh::SmallPrimitive(PrimitiveType::Cube), nullptr) << "nothing to coarsen";
     EXPECT_EQ(Mesh::Primitive(PrimitiveType::Cube), Mesh::Primitive(PrimitiveType::Cube)) << "shared";
 }
 
