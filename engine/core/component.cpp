@@ -22,6 +22,13 @@ void Component::SetEnabled(bool enabled) {
         if (Engine* engine = Engine::CurrentOrNull()) engine->Reconcile(*this);
 }
 
+void Component::DropHook(uint8_t hook) {
+    if (Engine* engine = Engine::CurrentOrNull())
+        engine->DropUnusedHook(*this, hook);
+    else
+        _hooksUnused |= hook;
+}
+
 std::string Component::TypeName() const { return TypeNameOf(typeid(*this)); }
 
 std::string Component::ShortTypeName() const { return ShortTypeNameOf(typeid(*this)); }
