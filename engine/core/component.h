@@ -51,9 +51,9 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() { DropHook(kFixedUpdate); }
-    virtual void Update() { DropHook(kUpdate); }
-    virtual void LateUpdate() { DropHook(kLateUpdate); }
+    virtual void FixedUpdate();
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
