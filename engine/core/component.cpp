@@ -22,6 +22,18 @@ void Component::SetEnabled(bool enabled) {
         if (Engine* engine = Engine::CurrentOrNull()) engine->Reconcile(*this);
 }
 
+// Out of line, so the passes do not test for these before each call.
+void Component::FixedUpdate() { DropHook(kFixedUpdate); }
+void Component::Update() { DropHook(kUpdate); }
+void Component::LateUpdate() { DropHook(kLateUpdate); }
+
+void Component::DropHook(uint8_t hook) {
+    if (Engine* engine = Engine::CurrentOrNull())
+        engine->DropUnusedHook(*this, hook);
+    else
+        _hooksUnused |= hook;
+}
+
 std::string Component::TypeName() const { return TypeNameOf(typeid(*this)); }
 
 std::string Component::ShortTypeName() const { return ShortTypeNameOf(typeid(*this)); }

@@ -51,9 +51,9 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() { _hooksUnused |= kFixedUpdate; }
-    virtual void Update() { _hooksUnused |= kUpdate; }
-    virtual void LateUpdate() { _hooksUnused |= kLateUpdate; }
+    virtual void FixedUpdate();
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -63,6 +63,8 @@ private:
     friend class Scheduler;
 
     static constexpr uint8_t kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4;
+    // Takes this component out of the engine's list for that hook, for good.
+    void DropHook(uint8_t hook);
 
     Object* _owner = nullptr;
     bool _enabled = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <stdexcept>
+#include <type_traits>
 
 #include "engine/core/internal/scheduler.h"
 #include "engine/core/log.h"
@@ -67,7 +68,7 @@ void Engine::Frame(float unscaledDeltaTime) {
         ++steps;
         _time.inFixedStep = true;
         _time.fixedTime += step;
-        RunList(kFixedList);
+        RunList<kFixedList>();
         ForEachSystem("OnPhysicsStep", [&](EngineSystem& s) { s.OnPhysicsStep(static_cast<float>(step)); });
         _scheduler->RunFixedStep();
         _time.inFixedStep = false;
@@ -75,9 +76,9 @@ void Engine::Frame(float unscaledDeltaTime) {
     if (steps == _config.maxFixedStepsPerFrame) _fixedAccumulator = std::min(_fixedAccumulator, step);
 
     RunStarts();  // 5
-    RunList(kUpdateList);
+    RunList<kUpdateList>();
     _scheduler->RunFrame(_time.frameCount, _time.time, _time.unscaledTime);
-    RunList(kLateList);
+    RunList<kLateList>();
 
     ForEachSystem("OnRender", [](EngineSystem& s) { s.OnRender(); });  // 6
     _scheduler->RunEndOfFrame();
@@ -128,32 +129,47 @@ void Engine::RunStarts() {
     }
 }
 
-void Engine::RunList(List list) {
+template <Engine::List kList>
+void Engine::RunList() {
     static constexpr const char* kNames[3] = {"Update", "FixedUpdate", "LateUpdate"};
-    static constexpr uint8_t kBits[3] = {Component::kUpdate, Component::kFixedUpdate, Component::kLateUpdate};
-    auto& components = _lists[list];
+    auto& components = _lists[kList];
     const size_t count = components.size();  // components enabled during the pass wait for the next
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = components[i];
-        if (!c || !c->_started) continue;  // not started: enabled after this frame's Start pass
-        try {
-            // A direct virtual call: this loop is the per-frame hot path.
-            switch (list) {
-                case kUpdateList: c->Update(); break;
-                case kFixedList: c->FixedUpdate(); break;
-                case kLateList: c->LateUpdate(); break;
+    auto pass = [&](auto someUnstarted) {
+        for (size_t i = 0; i < count; ++i) {
+            Component* c = components[i];  // re-read: a call may enable components and grow the list
+            if (!c) continue;
+            if constexpr (someUnstarted) {
+                if (!c->_started) continue;
             }
-        } catch (const std::exception& e) {
-            log::Error("{}.{}: {}", c->TypeName(), kNames[list], e.what());
-        } catch (...) {
-            log::Error("{}.{}: unknown exception", c->TypeName(), kNames[list]);
+            try {
+                if constexpr (kList == kUpdateList)
+                    c->Update();
+                else if constexpr (kList == kFixedList)
+                    c->FixedUpdate();
+                else
+                    c->LateUpdate();
+            } catch (const std::exception& e) {
+                log::Error("{}.{}: {}", c->TypeName(), kNames[kList], e.what());
+            } catch (...) {
+                log::Error("{}.{}: unknown exception", c->TypeName(), kNames[kList]);
+            }
         }
-        if ((c->_hooksUnused & kBits[list]) && c->_listIndex[list] >= 0) {
-            components[c->_listIndex[list]] = nullptr;
-            c->_listIndex[list] = -1;
-            _listsDirty = true;
-        }
-    }
+    };
+    // A listed component that has not started is still in the start queue (enabled after this
+    // frame's Start pass); with the queue empty the loop is nothing but the calls.
+    if (_startQueue.empty())
+        pass(std::false_type{});
+    else
+        pass(std::true_type{});
+}
+
+void Engine::DropUnusedHook(Component& c, uint8_t hook) {
+    c._hooksUnused |= hook;
+    const int l = hook == Component::kUpdate ? kUpdateList : hook == Component::kFixedUpdate ? kFixedList : kLateList;
+    if (c._listIndex[l] < 0) return;
+    _lists[l][c._listIndex[l]] = nullptr;
+    c._listIndex[l] = -1;
+    _listsDirty = true;
 }
 
 void Engine::CompactLists() {

@@ -158,6 +158,8 @@ public:
     // Routines that have not ended or been stopped.
     size_t LiveRoutineCount() const;
     bool ObjectIsLive(const Object& object) const;
+    // The base FixedUpdate, Update or LateUpdate ran: the component does not use that hook.
+    void DropUnusedHook(Component& component, uint8_t hook);
 
 private:
     struct SystemEntry {
@@ -175,7 +177,8 @@ private:
     void ApplyLoad(SceneOperation& operation);
     void ApplyUnload(SceneOperation& operation);
     void RunStarts();
-    void RunList(List list);
+    template <List kList>
+    void RunList();
     void CompactLists();
     void FlushDestroys();
     void FinalizeObject(Object& object);
