@@ -51,6 +51,8 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
+    // The base versions take the component off that hook's pass for good: an override must not
+    // call them.
     virtual void FixedUpdate();
     virtual void Update();
     virtual void LateUpdate();
