@@ -37,6 +37,9 @@ int GlVersion() { return epoxy_gl_version(); }
 
 // GPU copies not used for this many frames are freed (their mesh or renderer is gone).
 constexpr uint64_t kEvictAfterFrames = 120;
+// The sky under a scaled scene is worked out at these quads' corners: finer than its gradient bends.
+constexpr int kSkyGridColumns = 4;
+constexpr int kSkyGridRows = 32;
 
 GLuint CompileStage(GLenum stage, const std::string& text, std::string_view program) {
     const GLuint shader = glCreateShader(stage);
@@ -162,7 +165,10 @@ public:
     std::string Description() const override { return _description; }
 
 private:
-    void DrawSky(const FrameView& frame, const Mat4& viewProjection);
+    void DrawSky(const FrameView& frame);
+    void SetSky(Program& program, const FrameView& frame);
+    // The scene target scaled up over the whole window, which is left bound for drawing.
+    void DrawUpscaled(const FrameView& frame, bool skyUnder);
     // The lit or particle program for the frame's fog, linked the first time it is needed.
     Program& FogVariant(Program (&programs)[kFogVariants], const char* base, const FrameView& frame);
     void SetFog(Program& program, const FrameView& frame);
@@ -176,7 +182,7 @@ private:
 
     std::string _description;
     Program _lit[kFogVariants], _particle[kFogVariants];
-    Program _sky, _overlay;
+    Program _sky, _overlay, _upscale, _upscaleOverSky;
     ShaderDialect _dialect = ShaderDialect::Glsl330Core;
     GLuint _emptyVao = 0;
     GLuint _particleVao = 0, _particleVbo = 0, _particleIbo = 0;
@@ -209,6 +215,8 @@ GlBackend::GlBackend() {
     _lit[0].id = LinkProgram(Find("lit"), dialect);
     _sky.id = LinkProgram(Find("sky"), dialect);
     _overlay.id = LinkProgram(Find("overlay"), dialect);
+    _upscale.id = LinkProgram(Find("upscale"), dialect);
+    _upscaleOverSky.id = LinkProgram(Find("upscale over sky"), dialect);
 
     glGenVertexArrays(1, &_emptyVao);
 
@@ -266,7 +274,7 @@ GlBackend::~GlBackend() {
         if (_lit[i].id) glDeleteProgram(_lit[i].id);
         if (_particle[i].id) glDeleteProgram(_particle[i].id);
     }
-    for (GLuint program : {_sky.id, _overlay.id}) glDeleteProgram(program);
+    for (GLuint program : {_sky.id, _overlay.id, _upscale.id, _upscaleOverSky.id}) glDeleteProgram(program);
 }
 
 void GlBackend::DrawFrame(const FrameView& frame) {
@@ -294,7 +302,10 @@ void GlBackend::DrawFrame(const FrameView& frame) {
     const Vec4 clear = frame.backgroundColor;
     glClearColor(clear.x, clear.y, clear.z, 1.0f);
     const bool sky = frame.hasCamera && frame.clearMode == CameraClearMode::Sky;
-    glClear(sky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // A scaled scene leaves the sky to its scaling up, where the pixels nothing covered are clear.
+    const bool skyUnder = sky && scaled;
+    if (skyUnder) glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(sky && !skyUnder ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (frame.hasCamera) {
         const Mat4 viewProjection = frame.projection * frame.view;
@@ -307,7 +318,7 @@ void GlBackend::DrawFrame(const FrameView& frame) {
         glDisable(GL_BLEND);
         DrawItems(frame.opaque, frame, viewProjection);
         // After the opaque meshes, at the far plane: the pixels they cover are never shaded twice.
-        if (sky) DrawSky(frame, viewProjection);
+        if (sky && !skyUnder) DrawSky(frame);
         glEnable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -317,25 +328,53 @@ void GlBackend::DrawFrame(const FrameView& frame) {
         DrawParticles(frame, viewProjection);
         glDepthMask(GL_TRUE);
     }
-    if (scaled) _sceneTarget.BlitToWindow(width, height);
+    if (scaled) DrawUpscaled(frame, skyUnder);
     DrawOverlays(frame);
     if (!_drawingTexture) DrawImmediateMode();
     glBindVertexArray(0);
     if (_frame % 60 == 0) Evict();
 }
 
+// The scene's colours are premultiplied by how much of each pixel they cover, the sky's alpha being
+// clear: the blend functions put each transparent layer over the ones before and multiply what
+// shows through. So the sky goes under with what the scene left uncovered.
+void GlBackend::DrawUpscaled(const FrameView& frame, bool skyUnder) {
+    const int width = static_cast<int>(frame.screenSize.x), height = static_cast<int>(frame.screenSize.y);
+    const GLuint scene = _sceneTarget.EndToWindow(width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    Program& program = skyUnder ? _upscaleOverSky : _upscale;
+    glUseProgram(program.id);
+    glUniform1i(program["uScene"], 0);
+    if (skyUnder) SetSky(program, frame);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scene);
+    glBindVertexArray(_emptyVao);
+    if (skyUnder) {
+        glUniform2i(program["uGrid"], kSkyGridColumns, kSkyGridRows);
+        glDrawArrays(GL_TRIANGLES, 0, kSkyGridColumns * kSkyGridRows * 6);
+    } else {
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
+}
+
+void GlBackend::SetSky(Program& program, const FrameView& frame) {
+    const Mat4 inverse = glm::inverse(frame.projection * frame.view);
+    glUniformMatrix4fv(program["uInverseViewProjection"], 1, GL_FALSE, glm::value_ptr(inverse));
+    const SkyGradient& sky = frame.settings.sky;
+    glUniform4fv(program["uTop"], 1, glm::value_ptr(sky.topColor));
+    glUniform4fv(program["uHorizon"], 1, glm::value_ptr(sky.horizonColor));
+    glUniform4fv(program["uBottom"], 1, glm::value_ptr(sky.bottomColor));
+    glUniform1f(program["uExponent"], std::max(sky.exponent, 0.01f));
+}
+
 // Depth-tested against the opaque meshes, without writing depth.
-void GlBackend::DrawSky(const FrameView& frame, const Mat4& viewProjection) {
+void GlBackend::DrawSky(const FrameView& frame) {
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glUseProgram(_sky.id);
-    const Mat4 inverse = glm::inverse(viewProjection);
-    glUniformMatrix4fv(_sky["uInverseViewProjection"], 1, GL_FALSE, glm::value_ptr(inverse));
-    const SkyGradient& sky = frame.settings.sky;
-    glUniform4fv(_sky["uTop"], 1, glm::value_ptr(sky.topColor));
-    glUniform4fv(_sky["uHorizon"], 1, glm::value_ptr(sky.horizonColor));
-    glUniform4fv(_sky["uBottom"], 1, glm::value_ptr(sky.bottomColor));
-    glUniform1f(_sky["uExponent"], std::max(sky.exponent, 0.01f));
+    SetSky(_sky, frame);
     glBindVertexArray(_emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }

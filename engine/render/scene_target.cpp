@@ -22,7 +22,7 @@ void SceneTarget::ScaledSize(int width, int height, float scale, int& scaledWidt
 
 void SceneTarget::Release() {
     if (_framebuffer) glDeleteFramebuffers(1, &_framebuffer);
-    if (_color) glDeleteRenderbuffers(1, &_color);
+    if (_color) glDeleteTextures(1, &_color);
     if (_depth) glDeleteRenderbuffers(1, &_depth);
     _framebuffer = _color = _depth = 0;
     _width = _height = 0;
@@ -32,15 +32,20 @@ void SceneTarget::Begin(int width, int height) {
     if (!_framebuffer || width != _width || height != _height) {
         Release();
         glGenFramebuffers(1, &_framebuffer);
-        glGenRenderbuffers(1, &_color);
+        glGenTextures(1, &_color);
         glGenRenderbuffers(1, &_depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, _color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindTexture(GL_TEXTURE_2D, _color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
         glBindRenderbuffer(GL_RENDERBUFFER, _depth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _framebuffer);
-        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _color);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _color, 0);
         glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depth);
         const GLenum status = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER);
         if (status != GL_FRAMEBUFFER_COMPLETE) {
@@ -56,12 +61,10 @@ void SceneTarget::Begin(int width, int height) {
     glViewport(0, 0, _width, _height);
 }
 
-void SceneTarget::BlitToWindow(int windowWidth, int windowHeight) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _framebuffer);
+uint32_t SceneTarget::EndToWindow(int windowWidth, int windowHeight) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, _width, _height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glViewport(0, 0, windowWidth, windowHeight);
+    return _color;
 }
 
 }  // namespace engine::render

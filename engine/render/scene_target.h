@@ -1,6 +1,6 @@
 #pragma once
-// An offscreen colour and depth target for the 3D scene, at a fraction of the window's size, copied
-// up to the window with a filtered blit before the UI is drawn at full size. With a software
+// An offscreen colour and depth target for the 3D scene, at a fraction of the window's size, drawn
+// up to the window as a filtered texture before the UI is drawn at full size. With a software
 // rasteriser nearly all of a frame is filling pixels, so a smaller scene is a faster frame. Needs a
 // current GL context; only the GL backend uses it.
 
@@ -20,8 +20,10 @@ public:
 
     // Binds the target (made or remade at this size as needed) for drawing and sets the viewport.
     void Begin(int width, int height);
-    // Copies the target over the whole of the window's framebuffer and binds that for drawing.
-    void BlitToWindow(int windowWidth, int windowHeight);
+    // Binds the window's framebuffer for drawing over its whole size and returns the scene's colour
+    // texture, to be drawn over it. A textured triangle, not glBlitFramebuffer: a software
+    // rasteriser scales a blit several times slower than it samples a texture.
+    uint32_t EndToWindow(int windowWidth, int windowHeight);
 
     int Width() const { return _width; }
     int Height() const { return _height; }

@@ -78,33 +78,95 @@ constexpr std::string_view kLinearFog = PH_FOG_COLOR_GLSL(PH_LINEAR_FOG_GLSL);
 constexpr std::string_view kExpFog = PH_FOG_COLOR_GLSL(PH_EXP_FOG_GLSL);
 constexpr std::string_view kExp2Fog = PH_FOG_COLOR_GLSL(PH_EXP2_FOG_GLSL);
 
+// The view ray is affine across the screen, so it is worked out at the corners and interpolated; a
+// pixel only normalises it and picks the gradient's colour.
+#define PH_SKY_RAY_GLSL                                                     \
+    "uniform mat4 uInverseViewProjection;\n"                                \
+    "out vec3 vDirection;\n"                                                \
+    "vec3 ViewRay(vec2 p) {\n"                                              \
+    "    vec4 nearPoint = uInverseViewProjection * vec4(p, -1.0, 1.0);\n"   \
+    "    vec4 farPoint = uInverseViewProjection * vec4(p, 1.0, 1.0);\n"     \
+    "    return farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;\n" \
+    "}\n"
+// One pow for both halves: a software rasteriser would work out both sides of a choice.
+#define PH_SKY_COLOR_GLSL                                                                        \
+    "in vec3 vDirection;\n"                                                                      \
+    "uniform vec4 uTop;\n"                                                                       \
+    "uniform vec4 uHorizon;\n"                                                                   \
+    "uniform vec4 uBottom;\n"                                                                    \
+    "uniform float uExponent;\n"                                                                 \
+    "vec3 SkyColor() {\n"                                                                        \
+    "    float y = normalize(vDirection).y;\n"                                                   \
+    "    return mix(uHorizon.rgb, y >= 0.0 ? uTop.rgb : uBottom.rgb, pow(abs(y), uExponent));\n" \
+    "}\n"
+
 // One triangle that covers the screen at the far plane, so it shades only pixels nothing else
-// covers. The view ray is affine across the screen, so it is worked out at the corners and
-// interpolated; a pixel only normalises it and picks the gradient's colour.
-constexpr std::string_view kSkyVertex = R"(
-uniform mat4 uInverseViewProjection;
-out vec3 vDirection;
+// covers.
+constexpr std::string_view kSkyVertex = PH_SKY_RAY_GLSL R"(
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vec4 nearPoint = uInverseViewProjection * vec4(p, -1.0, 1.0);
-    vec4 farPoint = uInverseViewProjection * vec4(p, 1.0, 1.0);
-    vDirection = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
+    vDirection = ViewRay(p);
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
-constexpr std::string_view kSkyFragment = R"(
-in vec3 vDirection;
+constexpr std::string_view kSkyFragment = PH_SKY_COLOR_GLSL R"(
+out vec4 oColor;
+void main() {
+    oColor = vec4(SkyColor(), 1.0);
+}
+)";
+
+// The scene drawn at a smaller size, scaled up over the window by a quad that covers it.
+constexpr std::string_view kUpscaleVertex = R"(
+out vec2 vUv;
+void main() {
+    vUv = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
+    gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr std::string_view kUpscaleFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+out vec4 oColor;
+void main() {
+    oColor = texture(uScene, vUv);
+}
+)";
+
+// The same with the sky under what the scene left uncovered: one pass over the window instead of
+// a second one over the scene. The gradient is worked out on a grid of kSkyGridColumns x
+// kSkyGridRows quads and interpolated, so a pixel of the window pays for a lookup and a blend only.
+constexpr std::string_view kUpscaleOverSkyVertex = PH_SKY_RAY_GLSL R"(
 uniform vec4 uTop;
 uniform vec4 uHorizon;
 uniform vec4 uBottom;
 uniform float uExponent;
+uniform ivec2 uGrid;
+out vec2 vUv;
+out vec3 vSky;
+void main() {
+    int quad = gl_VertexID / 6, corner = gl_VertexID - quad * 6;
+    // Two triangles a quad: corners (0,0) (1,0) (0,1) and (0,1) (1,0) (1,1).
+    ivec2 offset = ivec2(corner == 1 || corner == 4 || corner == 5 ? 1 : 0, corner == 2 || corner == 3 || corner == 5 ? 1 : 0);
+    ivec2 cell = ivec2(quad % uGrid.x, quad / uGrid.x) + offset;
+    vUv = vec2(cell) / vec2(uGrid);
+    vec2 p = vUv * 2.0 - 1.0;
+    float y = normalize(ViewRay(p)).y;
+    vSky = mix(uHorizon.rgb, y >= 0.0 ? uTop.rgb : uBottom.rgb, pow(abs(y), uExponent));
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+constexpr std::string_view kUpscaleOverSkyFragment = R"(
+in vec2 vUv;
+in vec3 vSky;
+uniform sampler2D uScene;
 out vec4 oColor;
 void main() {
-    float y = normalize(vDirection).y;
-    // One pow for both halves: a software rasteriser would work out both sides of a choice.
-    vec3 color = mix(uHorizon.rgb, y >= 0.0 ? uTop.rgb : uBottom.rgb, pow(abs(y), uExponent));
-    oColor = vec4(color, 1.0);
+    vec4 scene = texture(uScene, vUv);
+    oColor = vec4(scene.rgb + vSky * (1.0 - scene.a), 1.0);
 }
 )";
 
@@ -161,6 +223,8 @@ void main() {
 #undef PH_EXP2_FOG_GLSL
 #undef PH_FOG_COLOR_GLSL
 #undef PH_UNFOGGED_GLSL
+#undef PH_SKY_RAY_GLSL
+#undef PH_SKY_COLOR_GLSL
 
 }  // namespace
 
@@ -182,6 +246,8 @@ const std::vector<ShaderProgramSource>& RendererShaders() {
         {"particle with exponential fog", kParticleVertex, fragments[6]},
         {"particle with exponential squared fog", kParticleVertex, fragments[7]},
         {"overlay", kOverlayVertex, kOverlayFragment},
+        {"upscale", kUpscaleVertex, kUpscaleFragment},
+        {"upscale over sky", kUpscaleOverSkyVertex, kUpscaleOverSkyFragment},
     };
     return shaders;
 }

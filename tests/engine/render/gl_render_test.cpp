@@ -136,6 +136,40 @@ TEST_F(GlRender, FogHidesTheCubeAndEmissionShowsUnlit) {
     EXPECT_LT(glowing.r, 60);
 }
 
+// The sky goes under a scaled scene in its scaling up: what shows through a glass pane over it, and
+// the sky and meshes around, must be what the full-size picture shows.
+TEST_F(GlRender, AScaledSceneShowsTheSameSkyMeshesAndGlassOverTheSky) {
+    BuildScene();
+    engine::Object& pane = engine.CreateObject("Glass");
+    pane.SetPosition({0, 3.4f, 0});
+    pane.AddComponent<MeshRenderer>().GetMaterial().SetColor({0, 1, 0, 0.4f});
+    const Image full = Draw();
+    render->SetRenderScale(0.5f);
+    const Image scaled = Draw();
+    render->SetRenderScale(1.0f);
+
+    const int w = full.width, h = full.height;
+    const struct {
+        const char* what;
+        Color32 wanted, got;
+    } places[] = {
+        {"the red cube", PixelAt(full, {0, 0.5f, 0}), PixelAt(scaled, {0, 0.5f, 0})},
+        {"the ground", PixelAt(full, {3, 0, -3}), PixelAt(scaled, {3, 0, -3})},
+        {"the glass over the sky", PixelAt(full, {0, 3.4f, -0.5f}), PixelAt(scaled, {0, 3.4f, -0.5f})},
+        {"the sky at the top", full.At(w / 2, 2), scaled.At(w / 2, 2)},
+        {"the sky at a side", full.At(4, h / 4), scaled.At(4, h / 4)},
+    };
+    const Color32 glass = places[2].wanted, skyBeside = full.At(w / 2 + w / 5, 0);
+    ASSERT_GT(glass.g, skyBeside.g / 2 + 40) << "the pane tints the sky green";
+    ASSERT_GT(glass.b, 60) << "and the sky shows through it";
+    for (const auto& place : places) {
+        EXPECT_NEAR(place.got.r, place.wanted.r, 6) << place.what;
+        EXPECT_NEAR(place.got.g, place.wanted.g, 6) << place.what;
+        EXPECT_NEAR(place.got.b, place.wanted.b, 6) << place.what;
+        EXPECT_EQ(place.got.a, 255) << place.what;
+    }
+}
+
 template <class Match>
 size_t CountPixels(const Image& image, Match match) {
     size_t n = 0;
