@@ -5,6 +5,13 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sched.h>
+#endif
+
 #include "engine/core/log.h"
 
 namespace engine::platform {
@@ -20,7 +27,23 @@ namespace {
 [[noreturn]] void Fail(const std::string& step) {
     throw WindowError("cannot open the window: " + step + " failed: " + SDL_GetError());
 }
+
+// Read by the driver when it first opens the display, so before the window; what the user set stays.
+void PrepareSoftwareRasteriser() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    if (std::getenv("LP_NUM_THREADS")) return;
+    cpu_set_t cpus;
+    const int cores = sched_getaffinity(0, sizeof(cpus), &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
+    if (const int threads = SoftwareRasteriserThreads(cores); threads > 0)
+        setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
+#endif
+}
 }  // namespace
+
+int SoftwareRasteriserThreads(int cores) {
+    constexpr int kMost = 16;  // beyond this no frame got faster, only the threads more
+    return cores <= 0 ? 0 : std::min(2 * cores, kMost);
+}
 
 Window::Window(const WindowConfig& config) : _impl(std::make_unique<Impl>()) {
     if (config.width < 1 || config.height < 1)
@@ -28,6 +51,7 @@ Window::Window(const WindowConfig& config) : _impl(std::make_unique<Impl>()) {
                           std::to_string(config.height) + " must be at least 1x1");
     // A finger on a touch screen must not also arrive as a mouse click, and the reverse.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    PrepareSoftwareRasteriser();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) Fail("SDL video initialisation");
 #ifdef __EMSCRIPTEN__
     // The browser offers WebGL2, which is OpenGL ES 3.0.

@@ -31,6 +31,11 @@ struct WindowConfig {
     bool imgui = true;
 };
 
+// How many threads Mesa's software rasteriser is given on a machine with `cores` cores it may run
+// on (0: unknown, leave the driver's choice). One per core stalls every frame on whichever thread
+// the scheduler has just put off, behind the game's own thread: twice as many keep the cores busy.
+int SoftwareRasteriserThreads(int cores);
+
 class Window {
 public:
     // Throws WindowError naming the step that failed and SDL's reason (no display, no GL 3.3).
