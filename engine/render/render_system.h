@@ -56,7 +56,8 @@ public:
     void RenderCamera(Camera& camera);
     // The 3D scene is drawn at this fraction of the screen's width and height and scaled up; the UI
     // is drawn at full size. Clamped to [kMinRenderScale, 1]. Full size by default: on a software
-    // rasteriser the scaling pass costs about what 0.75 saves (bench_window prints both).
+    // rasteriser 0.75 saves about a tenth of a frame, the scaling pass costing most of what it saves,
+    // and the full-size frame is within its budget (bench_window prints both).
     static constexpr float kDefaultRenderScale = 1.0f;
     static constexpr float kMinRenderScale = 0.25f;
     float RenderScale() const { return _renderScale; }
