@@ -1,7 +1,10 @@
-// Sixty seconds of game time of the test level played from its tap script through the whole game,
-// beside raw Bullet stepping of the same bodies and constraints (mirrored from the level once it
-// is up) for the same number of physics steps, interleaved frame by frame so a busy machine slows
-// both alike. Prints both, their ratio and the peak memory of the process.
+// The test level played from its tap script through the whole game, beside raw Bullet stepping of
+// the same bodies and constraints (mirrored from the level once it is up) for the same number of
+// physics steps, interleaved frame by frame so a busy machine slows both alike. Before its steps
+// the raw world takes every body's pose, velocities and sleep from the game, untimed, so it flies,
+// collides and rests as the level does rather than lying still. Both are timed only while the
+// level they share stands (up to sixty seconds of game time): the loading of the next one has no
+// counterpart in the raw world. Prints both, their ratio and the peak memory of the process.
 
 #include <btBulletDynamicsCommon.h>
 #include <sys/resource.h>
@@ -59,6 +62,7 @@ struct RawWorld {
     std::vector<std::unique_ptr<btCollisionObject>> objects;
     std::vector<std::unique_ptr<btTypedConstraint>> constraints;
     std::map<const physics::Rigidbody*, btRigidBody*> bodies;
+    std::vector<std::pair<engine::Ref<const physics::Rigidbody>, btRigidBody*>> followed;
 
     explicit RawWorld(engine::Engine& engine) {
         world.getSolverInfo().m_numIterations = 20;
@@ -92,9 +96,9 @@ struct RawWorld {
             auto body = std::make_unique<btRigidBody>(info);
             if (rb->isKinematic)
                 body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-            body->forceActivationState(DISABLE_DEACTIVATION);
             world.addRigidBody(body.get());
             bodies[rb] = body.get();
+            followed.emplace_back(rb, body.get());
             objects.push_back(std::move(body));
         }
         for (physics::HingeJoint* j : engine.FindComponents<physics::HingeJoint>()) {
@@ -118,6 +122,20 @@ struct RawWorld {
             world.addConstraint(hinge.get(), true);
             constraints.push_back(std::move(hinge));
         }
+    }
+    // The game's state put on the raw bodies; false once one of them is gone (the level changed).
+    bool Follow() {
+        for (auto& [ref, body] : followed) {
+            const physics::Rigidbody* game = ref.Get();
+            if (!game) return false;
+            body->setWorldTransform(btTransform(Bt(game->Rotation()), Bt(game->Position())));
+            body->setInterpolationWorldTransform(body->getWorldTransform());
+            if (game->isKinematic) continue;
+            body->setLinearVelocity(Bt(game->Velocity()));
+            body->setAngularVelocity(Bt(game->AngularVelocity()));
+            body->forceActivationState(game->IsSleeping() ? ISLAND_SLEEPING : ACTIVE_TAG);
+        }
+        return true;
     }
     ~RawWorld() {
         for (auto& c : constraints) world.removeConstraint(c.get());
@@ -168,6 +186,7 @@ int main() {
 
     double engineSeconds = 0.0, rawSeconds = 0.0;
     uint64_t steps = 0;
+    int comparedFrames = 0;
     {
         engine::Engine engine({.seed = 1});
         engine.SetSceneSource(&source);
@@ -175,35 +194,38 @@ int main() {
                                         engine::input::LoadTapScript(kContent / "scripts" / "TestLevel.taps")));
         Core::GameStartInitializerInEditor::StartFromScene("TestLevel");
         std::unique_ptr<RawWorld> raw;
-        // Steps the game made before the level stood are made by the raw world once it is built.
-        uint64_t rawOwed = 0;
         for (int frame = 0; frame < kFrames; ++frame) {
             const uint64_t stepsBefore = physics::PhysicsWorld::Current()->StepCount();
             const auto start = Clock::now();
             engine.Frame(kFrame);
-            engineSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-            rawOwed += physics::PhysicsWorld::Current()->StepCount() - stepsBefore;
-            if (!raw && !Core::PlayManager::IsNull()) raw = std::make_unique<RawWorld>(engine);  // as it first stands
-            if (!raw || rawOwed == 0) continue;
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            uint64_t made = physics::PhysicsWorld::Current()->StepCount() - stepsBefore;
+            if (!raw) {
+                if (!Core::PlayManager::IsNull()) raw = std::make_unique<RawWorld>(engine);  // as it first stands
+                continue;
+            }
+            if (!raw->Follow()) break;
+            engineSeconds += seconds;
+            steps += made;
+            ++comparedFrames;
             const auto rawStart = Clock::now();
-            for (; rawOwed > 0; --rawOwed) raw->world.stepSimulation(0.02f, 0);
+            for (; made > 0; --made) raw->world.stepSimulation(0.02f, 0);
             rawSeconds += std::chrono::duration<double>(Clock::now() - rawStart).count();
         }
-        steps = physics::PhysicsWorld::Current()->StepCount();
-        if (!raw) {
+        if (!raw || steps == 0) {
             std::fprintf(stderr, "the test level never came up\n");
             return 1;
         }
-        std::printf("bodies %zu, constraints %zu, physics steps %llu\n", raw->bodies.size(), raw->constraints.size(),
-                    static_cast<unsigned long long>(steps));
+        std::printf("bodies %zu, constraints %zu, physics steps %llu over %.1f s of the level\n", raw->bodies.size(),
+                    raw->constraints.size(), static_cast<unsigned long long>(steps), comparedFrames * kFrame);
     }
     engine::content::Resources::SetCurrent(nullptr);
     Core::GameStartInitializerInEditor::Reset();
     fs::remove_all(data);
-    std::printf("test level, 60 s of game time through the game: %8.1f ms (%.1f us per physics step)\n",
-                engineSeconds * 1e3, engineSeconds * 1e6 / static_cast<double>(steps));
-    std::printf("raw Bullet, same bodies and constraints:         %8.1f ms (%.1f us per physics step)\n",
-                rawSeconds * 1e3, rawSeconds * 1e6 / static_cast<double>(steps));
+    std::printf("test level through the game:             %8.1f ms (%.1f us per physics step)\n", engineSeconds * 1e3,
+                engineSeconds * 1e6 / static_cast<double>(steps));
+    std::printf("raw Bullet, same bodies, moves and rests: %8.1f ms (%.1f us per physics step)\n", rawSeconds * 1e3,
+                rawSeconds * 1e6 / static_cast<double>(steps));
     std::printf("ratio: %.2fx (goal: at most 1.05x)\n", engineSeconds / rawSeconds);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
