@@ -65,9 +65,10 @@ void CoinCollectUi::OnCollectCoin(engine::Vec3 worldPos) {
 }
 
 void CoinCollectUi::Fly(engine::Vec3 worldPos) {
-    const bool ready =
-        RequireField(*this, coinTemplate, "coinTemplate") & RequireField(*this, CoinCounter, "CoinCounter");
-    if (!ready) return;
+    // Both are checked before either stops the flight, so each missing field is reported.
+    const bool hasTemplate = RequireField(*this, coinTemplate, "coinTemplate");
+    const bool hasCounter = RequireField(*this, CoinCounter, "CoinCounter");
+    if (!hasTemplate || !hasCounter) return;
     const engine::render::Camera* camera = engine::render::Camera::Main();
     if (!camera) {
         ReportSetupProblem(*this, "coinTemplate", "cannot be placed: there is no camera to project the coin's place");
