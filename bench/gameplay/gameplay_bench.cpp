@@ -2,9 +2,10 @@
 // the same bodies and constraints (mirrored from the level once it is up) for the same number of
 // physics steps, interleaved frame by frame so a busy machine slows both alike. Before its steps
 // the raw world takes every body's pose, velocities and sleep from the game, untimed, so it flies,
-// collides and rests as the level does rather than lying still. Both are timed only while the
-// level they share stands (up to sixty seconds of game time): the loading of the next one has no
-// counterpart in the raw world. Prints both, their ratio and the peak memory of the process.
+// collides and rests as the level does rather than lying still. The script's taps on the win
+// screen are left out, so the level stands for all sixty seconds of game time (won at about 16 s,
+// then its win screen) and no loading of the next one, which the raw world has no counterpart for,
+// is counted. Prints both, their ratio and the peak memory of the process.
 
 #include <btBulletDynamicsCommon.h>
 #include <sys/resource.h>
@@ -45,6 +46,7 @@ using Clock = std::chrono::steady_clock;
 const fs::path kContent = fs::path(PH_SOURCE_DIR) / "content";
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kFrames = 60 * 60;
+constexpr double kLastPlayTap = 18.0;  // the finish is reached at about 16.1 s
 
 btVector3 Bt(engine::Vec3 v) { return {v.x, v.y, v.z}; }
 btQuaternion Bt(engine::Quat q) { return {q.x, q.y, q.z, q.w}; }
@@ -190,8 +192,9 @@ int main() {
     {
         engine::Engine engine({.seed = 1});
         engine.SetSceneSource(&source);
-        app::AddGameSystems(engine, std::make_unique<engine::input::ScriptInputSource>(
-                                        engine::input::LoadTapScript(kContent / "scripts" / "TestLevel.taps")));
+        engine::input::TapScript script = engine::input::LoadTapScript(kContent / "scripts" / "TestLevel.taps");
+        std::erase_if(script.actions, [](const engine::input::ScriptAction& a) { return a.time > kLastPlayTap; });
+        app::AddGameSystems(engine, std::make_unique<engine::input::ScriptInputSource>(std::move(script)));
         Core::GameStartInitializerInEditor::StartFromScene("TestLevel");
         std::unique_ptr<RawWorld> raw;
         for (int frame = 0; frame < kFrames; ++frame) {
