@@ -1,11 +1,12 @@
 // The test level played from its tap script through the whole game, beside raw Bullet stepping of
-// the same bodies and constraints (mirrored from the level once it is up) for the same number of
-// physics steps, interleaved frame by frame so a busy machine slows both alike. Before its steps
-// the raw world takes every body's pose, velocities and sleep from the game, untimed, so it flies,
-// collides and rests as the level does rather than lying still. The script's taps on the win
-// screen are left out, so the level stands for all sixty seconds of game time (won at about 16 s,
-// then its win screen) and no loading of the next one, which the raw world has no counterpart for,
-// is counted. Prints both, their ratio and the peak memory of the process.
+// the same bodies and constraints for the same number of physics steps, interleaved frame by frame
+// so a busy machine slows both alike. The raw world is mirrored from the level once it is up, and
+// again whenever the level's colliders, bodies or hinges change (coins taken, a glass wall broken
+// into shards). Before its steps it takes every body's pose, velocities and sleep from the game,
+// untimed, so it flies, collides and rests as the level does rather than lying still. The script's
+// taps on the win screen are left out, so the level stands for all sixty seconds of game time (won
+// at about 16 s, then its win screen) and no loading of the next one, which the raw world has no
+// counterpart for, is counted. Prints both, their ratio and the peak memory of the process.
 
 #include <btBulletDynamicsCommon.h>
 #include <sys/resource.h>
@@ -71,6 +72,7 @@ struct RawWorld {
         world.setGravity(btVector3(0, -9.81f, 0));
         std::map<const physics::Rigidbody*, btCompoundShape*> compounds;
         for (physics::Collider* c : engine.FindComponents<physics::Collider>()) {
+            if (!c->IsActiveAndEnabled()) continue;
             btCollisionShape* shape = ShapeOf(*c);
             physics::Rigidbody* owner = c->AttachedRigidbody();
             if (!owner) {
@@ -104,6 +106,7 @@ struct RawWorld {
             objects.push_back(std::move(body));
         }
         for (physics::HingeJoint* j : engine.FindComponents<physics::HingeJoint>()) {
+            if (!j->IsActiveAndEnabled()) continue;
             physics::Rigidbody* a = j->Body();
             if (!a || !bodies.count(a)) continue;
             btRigidBody& bodyA = *bodies[a];
@@ -125,7 +128,18 @@ struct RawWorld {
             constraints.push_back(std::move(hinge));
         }
     }
-    // The game's state put on the raw bodies; false once one of them is gone (the level changed).
+    // How many colliders, bodies and hinges take part; the raw world is built again when the
+    // level's count changes (a glass wall breaking into shards).
+    static size_t Census(engine::Engine& engine) {
+        size_t n = 0;
+        for (physics::Collider* c : engine.FindComponents<physics::Collider>()) n += c->IsActiveAndEnabled();
+        for (physics::Rigidbody* b : engine.FindComponents<physics::Rigidbody>()) n += b->IsActiveAndEnabled();
+        for (physics::HingeJoint* j : engine.FindComponents<physics::HingeJoint>()) n += j->IsActiveAndEnabled();
+        return n;
+    }
+    size_t census = 0;
+
+    // The game's state put on the raw bodies; false once one of them is gone.
     bool Follow() {
         for (auto& [ref, body] : followed) {
             const physics::Rigidbody* game = ref.Get();
@@ -197,17 +211,23 @@ int main() {
         app::AddGameSystems(engine, std::make_unique<engine::input::ScriptInputSource>(std::move(script)));
         Core::GameStartInitializerInEditor::StartFromScene("TestLevel");
         std::unique_ptr<RawWorld> raw;
+        int rebuilds = 0;
+        size_t mostBodies = 0;
         for (int frame = 0; frame < kFrames; ++frame) {
             const uint64_t stepsBefore = physics::PhysicsWorld::Current()->StepCount();
             const auto start = Clock::now();
             engine.Frame(kFrame);
             const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
             uint64_t made = physics::PhysicsWorld::Current()->StepCount() - stepsBefore;
-            if (!raw) {
-                if (!Core::PlayManager::IsNull()) raw = std::make_unique<RawWorld>(engine);  // as it first stands
-                continue;
+            if (!raw && Core::PlayManager::IsNull()) continue;
+            if (const size_t census = RawWorld::Census(engine); !raw || census != raw->census || !raw->Follow()) {
+                rebuilds += raw != nullptr;
+                raw.reset();  // one world at a time: the new one starts from the game's state
+                raw = std::make_unique<RawWorld>(engine);
+                raw->census = census;
+                mostBodies = std::max(mostBodies, raw->bodies.size());
+                if (!raw->Follow()) break;
             }
-            if (!raw->Follow()) break;
             engineSeconds += seconds;
             steps += made;
             ++comparedFrames;
@@ -219,8 +239,11 @@ int main() {
             std::fprintf(stderr, "the test level never came up\n");
             return 1;
         }
-        std::printf("bodies %zu, constraints %zu, physics steps %llu over %.1f s of the level\n", raw->bodies.size(),
-                    raw->constraints.size(), static_cast<unsigned long long>(steps), comparedFrames * kFrame);
+        std::printf(
+            "bodies up to %zu, constraints %zu, physics steps %llu over %.1f s of the level; raw world built "
+            "again %d times as the level's bodies changed\n",
+            mostBodies, raw->constraints.size(), static_cast<unsigned long long>(steps), comparedFrames * kFrame,
+            rebuilds);
     }
     engine::content::Resources::SetCurrent(nullptr);
     Core::GameStartInitializerInEditor::Reset();
