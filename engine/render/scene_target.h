@@ -21,7 +21,7 @@ public:
     // Binds the target (made or remade at this size as needed) for drawing and sets the viewport.
     void Begin(int width, int height);
     // Binds the window's framebuffer for drawing over its whole size and returns the scene's colour
-    // texture, to be drawn over it. A textured triangle, not glBlitFramebuffer: a software
+    // texture, to be drawn over it. A textured quad, not glBlitFramebuffer: a software
     // rasteriser scales a blit several times slower than it samples a texture.
     uint32_t EndToWindow(int windowWidth, int windowHeight);
 

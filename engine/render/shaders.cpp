@@ -82,7 +82,6 @@ constexpr std::string_view kExp2Fog = PH_FOG_COLOR_GLSL(PH_EXP2_FOG_GLSL);
 // pixel only normalises it and picks the gradient's colour.
 #define PH_SKY_RAY_GLSL                                                     \
     "uniform mat4 uInverseViewProjection;\n"                                \
-    "out vec3 vDirection;\n"                                                \
     "vec3 ViewRay(vec2 p) {\n"                                              \
     "    vec4 nearPoint = uInverseViewProjection * vec4(p, -1.0, 1.0);\n"   \
     "    vec4 farPoint = uInverseViewProjection * vec4(p, 1.0, 1.0);\n"     \
@@ -90,19 +89,19 @@ constexpr std::string_view kExp2Fog = PH_FOG_COLOR_GLSL(PH_EXP2_FOG_GLSL);
     "}\n"
 // One pow for both halves: a software rasteriser would work out both sides of a choice.
 #define PH_SKY_COLOR_GLSL                                                                        \
-    "in vec3 vDirection;\n"                                                                      \
     "uniform vec4 uTop;\n"                                                                       \
     "uniform vec4 uHorizon;\n"                                                                   \
     "uniform vec4 uBottom;\n"                                                                    \
     "uniform float uExponent;\n"                                                                 \
-    "vec3 SkyColor() {\n"                                                                        \
-    "    float y = normalize(vDirection).y;\n"                                                   \
+    "vec3 SkyColor(vec3 direction) {\n"                                                          \
+    "    float y = normalize(direction).y;\n"                                                    \
     "    return mix(uHorizon.rgb, y >= 0.0 ? uTop.rgb : uBottom.rgb, pow(abs(y), uExponent));\n" \
     "}\n"
 
 // One triangle that covers the screen at the far plane, so it shades only pixels nothing else
 // covers.
 constexpr std::string_view kSkyVertex = PH_SKY_RAY_GLSL R"(
+out vec3 vDirection;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vDirection = ViewRay(p);
@@ -111,9 +110,10 @@ void main() {
 )";
 
 constexpr std::string_view kSkyFragment = PH_SKY_COLOR_GLSL R"(
+in vec3 vDirection;
 out vec4 oColor;
 void main() {
-    oColor = vec4(SkyColor(), 1.0);
+    oColor = vec4(SkyColor(vDirection), 1.0);
 }
 )";
 
@@ -138,11 +138,7 @@ void main() {
 // The same with the sky under what the scene left uncovered: one pass over the window instead of
 // a second one over the scene. The gradient is worked out on a grid of kSkyGridColumns x
 // kSkyGridRows quads and interpolated, so a pixel of the window pays for a lookup and a blend only.
-constexpr std::string_view kUpscaleOverSkyVertex = PH_SKY_RAY_GLSL R"(
-uniform vec4 uTop;
-uniform vec4 uHorizon;
-uniform vec4 uBottom;
-uniform float uExponent;
+constexpr std::string_view kUpscaleOverSkyVertex = PH_SKY_RAY_GLSL PH_SKY_COLOR_GLSL R"(
 uniform ivec2 uGrid;
 out vec2 vUv;
 out vec3 vSky;
@@ -153,8 +149,7 @@ void main() {
     ivec2 cell = ivec2(quad % uGrid.x, quad / uGrid.x) + offset;
     vUv = vec2(cell) / vec2(uGrid);
     vec2 p = vUv * 2.0 - 1.0;
-    float y = normalize(ViewRay(p)).y;
-    vSky = mix(uHorizon.rgb, y >= 0.0 ? uTop.rgb : uBottom.rgb, pow(abs(y), uExponent));
+    vSky = SkyColor(ViewRay(p));
     gl_Position = vec4(p, 0.0, 1.0);
 }
 )";

@@ -334,8 +334,6 @@ public:
         return _ops->invoke(*this, args, result);
     }
 
-    // True when the values fit the parameters, by count and type; false for an empty handler.
-    bool Accepts(const ArgList& args) const { return _ops && _ops->accepts(args); }
     // For a sender of one list of values to many handlers: when the values fit this handler, calls
     // it and the handlers after it, up to `last`, that share its signature and its kind of target
     // and operation, so such a run costs one dispatch and one check of the values; those whose
@@ -382,7 +380,6 @@ private:
     // What every handler of one signature and one kind of target and operation shares.
     struct Ops {
         InvokeResult (*invoke)(const EventHandler&, const ArgList&, Arg*);
-        bool (*accepts)(const ArgList&);
         const EventHandler* (*callRun)(const EventHandler* first, const EventHandler* last, const ArgList& args);
         const std::type_info* const* params;
         uint32_t count;
@@ -411,7 +408,7 @@ private:
             });
             return handler;
         }
-        static constexpr Ops kOps{&Invoke, Traits::kAccepts, &Run, Traits::Sig::kTypes, Traits::Sig::kCount};
+        static constexpr Ops kOps{&Invoke, &Run, Traits::Sig::kTypes, Traits::Sig::kCount};
     };
 
     template <class F>
@@ -429,7 +426,7 @@ private:
             });
             return handler;
         }
-        static constexpr Ops kOps{&Invoke, Traits::kAccepts, &Run, Traits::Sig::kTypes, Traits::Sig::kCount};
+        static constexpr Ops kOps{&Invoke, &Run, Traits::Sig::kTypes, Traits::Sig::kCount};
     };
 
     template <class F>
@@ -452,7 +449,7 @@ private:
             });
             return handler;
         }
-        static constexpr Ops kOps{&Invoke, Traits::kAccepts, &Run, Traits::Sig::kTypes, Traits::Sig::kCount};
+        static constexpr Ops kOps{&Invoke, &Run, Traits::Sig::kTypes, Traits::Sig::kCount};
     };
 
     // The operation kept in _op.
