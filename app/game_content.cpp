@@ -12,6 +12,7 @@
 #include "engine/platform/data_folder_lock.h"
 #include "engine/platform/persistent_path.h"
 #include "game/framework/development_settings.h"
+#include "game/persistence/save_utility.h"
 #include "game/registration.h"
 #include "game/startup/game_manager.h"
 #include "game/startup/game_start_initializer_in_editor.h"
@@ -59,6 +60,8 @@ int FailRun(const std::string& problem) {
 }
 
 GameContent::~GameContent() {
+    // Every queued save on storage before the data folder is let go.
+    Core::SaveUtility::FinishBackgroundWrites();
     if (engine::content::Resources::Current() == &_resources) engine::content::Resources::SetCurrent(nullptr);
 }
 
@@ -97,6 +100,9 @@ std::unique_ptr<GameContent> GameContent::Open(const Options& options, int& exit
     }
     content->_watched = std::make_unique<WatchedSource>(*content->_source);
     engine::content::Resources::SetCurrent(&content->_resources);
+    // The game's saves are written off the frame; storage flushes would stall it (five for a
+    // level change).
+    Core::SaveUtility::StartBackgroundWrites();
     return content;
 }
 

@@ -4,26 +4,28 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <mutex>
 
 namespace engine::log {
 
 namespace {
 
+// Lines may come from the save writer's thread as well as the game's.
 struct State {
+    State()
+        : logger(
+              std::make_shared<spdlog::logger>("pillowhop", std::make_shared<spdlog::sinks::stderr_color_sink_st>())) {
+        logger->set_pattern("[%l] %v");
+        logger->set_level(spdlog::level::info);
+    }
+    std::mutex mutex;
     std::shared_ptr<spdlog::logger> logger;
     std::vector<Capture*> captures;
     bool printing = true;
 };
 
 State& GetState() {
-    static State state = [] {
-        State s;
-        s.logger =
-            std::make_shared<spdlog::logger>("pillowhop", std::make_shared<spdlog::sinks::stderr_color_sink_st>());
-        s.logger->set_pattern("[%l] %v");
-        s.logger->set_level(spdlog::level::info);
-        return s;
-    }();
+    static State state;
     return state;
 }
 
@@ -40,17 +42,33 @@ spdlog::level::level_enum ToSpd(Level level) {
 
 void Write(Level level, std::string_view text) {
     State& state = GetState();
+    std::lock_guard lock(state.mutex);
     for (Capture* capture : state.captures) capture->_lines.push_back({level, std::string(text)});
     if (state.printing) state.logger->log(ToSpd(level), "{}", text);
 }
 
-void SetPrintLevel(Level level) { GetState().logger->set_level(ToSpd(level)); }
-void SetPrinting(bool enabled) { GetState().printing = enabled; }
+void SetPrintLevel(Level level) {
+    State& state = GetState();
+    std::lock_guard lock(state.mutex);
+    state.logger->set_level(ToSpd(level));
+}
 
-Capture::Capture() { GetState().captures.push_back(this); }
+void SetPrinting(bool enabled) {
+    State& state = GetState();
+    std::lock_guard lock(state.mutex);
+    state.printing = enabled;
+}
+
+Capture::Capture() {
+    State& state = GetState();
+    std::lock_guard lock(state.mutex);
+    state.captures.push_back(this);
+}
 
 Capture::~Capture() {
-    auto& captures = GetState().captures;
+    State& state = GetState();
+    std::lock_guard lock(state.mutex);
+    auto& captures = state.captures;
     captures.erase(std::remove(captures.begin(), captures.end(), this), captures.end());
 }
 

@@ -40,7 +40,8 @@ struct Line {
     std::string text;
 };
 
-// Records every line written while it lives. Captures nest; each sees all lines.
+// Records every line written while it lives. Captures nest; each sees all lines. Lines may be
+// written from any thread; read them once the other threads are done (the save queue waited for).
 class Capture {
 public:
     Capture();

@@ -73,6 +73,7 @@ void MainUserDataSaver::Check(std::string_view saveVersion) {
 void MainUserDataSaver::DeleteSaveFiles() {
     // The folder may be the player's own (a home folder given on the command line): only what the
     // game wrote there goes.
+    SaveUtility::WaitForQueuedWrites();
     const fs::path folder = engine::platform::PersistentDataPath();
     std::vector<fs::directory_entry> entries(fs::directory_iterator(folder), fs::directory_iterator{});
     std::vector<std::string> left;

@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <condition_variable>
+#include <deque>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/nrbf/reader.h"
@@ -120,19 +126,162 @@ void MoveAside(const fs::path& file, const std::string& problem) {
                              problem, copy.filename().string());
 }
 
-}  // namespace
-
-fs::path SaveUtility::GetFilePath(std::string_view fileName) {
+fs::path RecordPath(const fs::path& folder, std::string_view fileName) {
     if (fileName.empty() || fileName.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos ||
         fileName == "." || fileName == "..")
         throw std::invalid_argument("save file name '" + std::string(fileName) +
                                     "' is not a plain file name (no folders, no separators)");
-    return engine::platform::PersistentDataPath() / (std::string(fileName) + ".save");
+    return folder / (std::string(fileName) + ".save");
+}
+
+using Entries = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
+
+// The records' bytes, by file name. Refuses a name that is not plain before anything is written.
+Entries Encode(const std::vector<SaveUtility::NamedRecord>& records) {
+    Entries entries;
+    for (const auto& [fileName, state] : records) {
+        RecordPath({}, fileName);
+        nrbf::ClassObject record{QualifiedClassName(typeid(*state)), std::string(kSaveLibraryName),
+                                 state->WriteMembers()};
+        entries.emplace_back(fileName, nrbf::Write(record));
+    }
+    return entries;
+}
+
+// One record on its own; several through the journal, so they change together.
+void WriteEntries(const fs::path& folder, const Entries& entries) {
+    if (entries.size() == 1) {
+        engine::platform::WriteFileAtomically(RecordPath(folder, entries.front().first), entries.front().second);
+        return;
+    }
+    const fs::path journal = folder / SaveUtility::kJournalName;
+    engine::platform::WriteFileAtomically(journal, EncodeJournal(entries));
+    // The journal is on storage and can redo every file, so their renames share one folder flush,
+    // made before the journal goes.
+    for (const auto& [fileName, bytes] : entries)
+        engine::platform::WriteFileAtomically(RecordPath(folder, fileName), bytes,
+                                              engine::platform::FolderFlush::Later);
+    engine::platform::FlushFolder(folder);
+    fs::remove(journal);
+}
+
+// The one thread that writes queued saves, in the order they were queued. What is queued is kept
+// by path until written, so reads see it before storage does.
+class BackgroundWriter {
+public:
+    static BackgroundWriter& Instance() {
+        static BackgroundWriter writer;
+        return writer;
+    }
+    ~BackgroundWriter() { Finish(); }
+
+    void Start() {
+        std::lock_guard lock(_mutex);
+        if (_thread.joinable()) return;
+        _stopping = false;
+        _thread = std::thread([this] { Run(); });
+    }
+
+    void Finish() {
+        {
+            std::lock_guard lock(_mutex);
+            if (!_thread.joinable()) return;
+            _stopping = true;
+        }
+        _changed.notify_all();
+        _thread.join();
+    }
+
+    // False, `entries` left as they are, when no thread runs: the caller writes them at once.
+    bool Push(const fs::path& folder, Entries& entries) {
+        std::lock_guard lock(_mutex);
+        if (!_thread.joinable()) return false;
+        Job job{++_lastJob, folder, {}};
+        for (auto& [fileName, bytes] : entries) {
+            auto shared = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+            _queued[RecordPath(folder, fileName)] = {job.id, shared};
+            job.files.emplace_back(fileName, std::move(shared));
+        }
+        _jobs.push_back(std::move(job));
+        _changed.notify_all();
+        return true;
+    }
+
+    // The newest queued content of the record at `path`.
+    std::shared_ptr<const std::vector<uint8_t>> Queued(const fs::path& path) {
+        std::lock_guard lock(_mutex);
+        const auto found = _queued.find(path);
+        return found == _queued.end() ? nullptr : found->second.bytes;
+    }
+
+    void Wait() {
+        std::unique_lock lock(_mutex);
+        _changed.wait(lock, [this] { return _jobs.empty() && !_writing; });
+    }
+
+private:
+    struct Job {
+        uint64_t id;
+        fs::path folder;
+        std::vector<std::pair<std::string, std::shared_ptr<const std::vector<uint8_t>>>> files;
+    };
+    struct Pending {
+        uint64_t job;
+        std::shared_ptr<const std::vector<uint8_t>> bytes;
+    };
+
+    void Run() {
+        std::unique_lock lock(_mutex);
+        for (;;) {
+            _changed.wait(lock, [this] { return _stopping || !_jobs.empty(); });
+            if (_jobs.empty()) return;  // stopping, with nothing left to write
+            Job job = std::move(_jobs.front());
+            _jobs.pop_front();
+            _writing = true;
+            lock.unlock();
+            Write(job);
+            lock.lock();
+            _writing = false;
+            // A later job for the same file keeps its content queued.
+            for (const auto& [fileName, bytes] : job.files) {
+                const auto found = _queued.find(RecordPath(job.folder, fileName));
+                if (found != _queued.end() && found->second.job == job.id) _queued.erase(found);
+            }
+            _changed.notify_all();
+        }
+    }
+
+    static void Write(const Job& job) {
+        try {
+            Entries entries;
+            for (const auto& [fileName, bytes] : job.files) entries.emplace_back(fileName, *bytes);
+            WriteEntries(job.folder, entries);
+        } catch (const std::exception& e) {
+            SaveUtility::LogFailedSave(e);
+        }
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    std::deque<Job> _jobs;
+    std::map<fs::path, Pending> _queued;
+    std::thread _thread;
+    uint64_t _lastJob = 0;
+    bool _writing = false;
+    bool _stopping = false;
+};
+
+}  // namespace
+
+fs::path SaveUtility::GetFilePath(std::string_view fileName) {
+    return RecordPath(engine::platform::PersistentDataPath(), fileName);
 }
 
 bool SaveUtility::FileExists(std::string_view fileName) {
+    const fs::path path = GetFilePath(fileName);
+    if (BackgroundWriter::Instance().Queued(path)) return true;
     std::error_code error;
-    return fs::exists(GetFilePath(fileName), error);
+    return fs::exists(path, error);
 }
 
 fs::path SaveUtility::CorruptCopyPath(const fs::path& file) {
@@ -149,11 +298,39 @@ fs::path SaveUtility::CorruptCopyPath(const fs::path& file) {
 void SaveUtility::SaveRecord(std::string_view fileName, const SaveData& state) {
     const fs::path path = GetFilePath(fileName);
     nrbf::ClassObject record{QualifiedClassName(typeid(state)), std::string(kSaveLibraryName), state.WriteMembers()};
-    engine::platform::WriteFileAtomically(path, nrbf::Write(record));
+    const std::vector<uint8_t> bytes = nrbf::Write(record);
+    // After what is queued, so the files end with the newest save.
+    WaitForQueuedWrites();
+    engine::platform::WriteFileAtomically(path, bytes);
 }
+
+void SaveUtility::QueueRecords(const std::vector<NamedRecord>& records) {
+    Entries entries = Encode(records);
+    const fs::path folder = engine::platform::PersistentDataPath();
+    if (!BackgroundWriter::Instance().Push(folder, entries)) WriteEntries(folder, entries);
+}
+
+void SaveUtility::StartBackgroundWrites() {
+#ifndef __EMSCRIPTEN__
+    BackgroundWriter::Instance().Start();
+#endif
+}
+
+void SaveUtility::WaitForQueuedWrites() { BackgroundWriter::Instance().Wait(); }
+
+void SaveUtility::FinishBackgroundWrites() { BackgroundWriter::Instance().Finish(); }
+
+void SaveUtility::LogFailedSave(const std::exception& e) { engine::log::Error("Save failed: {}", e.what()); }
 
 bool SaveUtility::LoadRecord(std::string_view fileName, const std::string& className, SaveData& record) {
     const fs::path path = GetFilePath(fileName);
+    if (const auto queued = BackgroundWriter::Instance().Queued(path)) {
+        // Encoded by this build a moment ago; a record of another class is as wrong as on storage.
+        if (!Decode(*queued, className, record)) return true;
+        engine::log::Warning("Save file {} is queued as another record than a {}; it reads as new", path.string(),
+                             className);
+        return false;
+    }
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (!fs::exists(status)) return false;
@@ -184,24 +361,13 @@ bool SaveUtility::IsGameFileName(std::string_view name) {
 }
 
 void SaveUtility::SaveFilesTogether(const std::vector<NamedRecord>& records) {
-    std::vector<std::pair<std::string, std::vector<uint8_t>>> entries;
-    for (const auto& [fileName, state] : records) {
-        GetFilePath(fileName);  // refuses a name that is not plain before anything is written
-        nrbf::ClassObject record{QualifiedClassName(typeid(*state)), std::string(kSaveLibraryName),
-                                 state->WriteMembers()};
-        entries.emplace_back(fileName, nrbf::Write(record));
-    }
-    const fs::path journal = engine::platform::PersistentDataPath() / kJournalName;
-    engine::platform::WriteFileAtomically(journal, EncodeJournal(entries));
-    // The journal is on storage and can redo every file, so their renames share one folder flush,
-    // made before the journal goes.
-    for (const auto& [fileName, bytes] : entries)
-        engine::platform::WriteFileAtomically(GetFilePath(fileName), bytes, engine::platform::FolderFlush::Later);
-    engine::platform::FlushFolder(journal.parent_path());
-    fs::remove(journal);
+    const Entries entries = Encode(records);
+    WaitForQueuedWrites();
+    WriteEntries(engine::platform::PersistentDataPath(), entries);
 }
 
 void SaveUtility::RecoverInterruptedSaves() {
+    WaitForQueuedWrites();
     const fs::path folder = engine::platform::PersistentDataPath();
     std::error_code error;
     std::vector<fs::path> temporaries;

@@ -5,8 +5,11 @@
 // no regular file at all) reads as a missing one: it is first moved aside as "<file>.corrupt" and
 // a warning names it. Records that must change together go through a journal that the next start
 // replays (RecoverInterruptedSaves), so a crash between them leaves the old pair or the new one.
+// While the game plays, its saves can be queued for a writer thread (StartBackgroundWrites), so a
+// frame never waits on the flushes to storage.
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -48,6 +51,26 @@ public:
     using NamedRecord = std::pair<std::string, const SaveData*>;
     static void SaveFilesTogether(const std::vector<NamedRecord>& records);
 
+    // As SaveFile and SaveFilesTogether, but while the writer thread runs the write is queued and
+    // the call returns at once: reads see the queued records straight away, and a write that fails
+    // is logged (LogFailedSave) and leaves its files as they were. Without the thread (tests, the
+    // browser) they write at once and throw as the others.
+    template <class T>
+    requires std::is_base_of_v<SaveData, T>
+    static void QueueFile(std::string_view fileName, const T& state) {
+        QueueRecords({{std::string(fileName), &state}});
+    }
+    static void QueueFilesTogether(const std::vector<NamedRecord>& records) { QueueRecords(records); }
+
+    // Starts the one writer thread of the queued saves; the browser has none and writes at once.
+    static void StartBackgroundWrites();
+    // Blocks until every queued write is done (on storage, or failed and logged).
+    static void WaitForQueuedWrites();
+    // Waits for the queue, then stops the thread: later saves are written at once.
+    static void FinishBackgroundWrites();
+    // "Save failed: <what>", for a save the game goes on without.
+    static void LogFailedSave(const std::exception& e);
+
     // Run once at start, before anything reads a record, by the one process that holds the data
     // folder: finishes a journaled change that was cut short and removes temporary files left by
     // a crash. Throws std::system_error when a replayed file cannot be written.
@@ -69,6 +92,7 @@ private:
     // The persistent data folder joined to "<fileName>.save".
     static std::filesystem::path GetFilePath(std::string_view fileName);
     static void SaveRecord(std::string_view fileName, const SaveData& state);
+    static void QueueRecords(const std::vector<NamedRecord>& records);
     static bool LoadRecord(std::string_view fileName, const std::string& className, SaveData& record);
 };
 
@@ -81,6 +105,20 @@ public:
     requires std::is_base_of_v<Core::SaveData, T>
     static void SaveData(const T& saveData, std::string_view extraId) {
         SaveUtility::SaveFile(QualifiedClassName(typeid(saveData)) + std::string(extraId), saveData);
+    }
+
+    // Through the queue of background writes (see SaveUtility::QueueFile).
+    template <class T>
+    requires std::is_base_of_v<Core::SaveData, T>
+    static void QueueSaveData(const T& saveData, std::string_view extraId) {
+        SaveUtility::QueueFile(QualifiedClassName(typeid(saveData)) + std::string(extraId), saveData);
+    }
+
+    template <class A, class B>
+    requires std::is_base_of_v<Core::SaveData, A> && std::is_base_of_v<Core::SaveData, B>
+    static void QueueSaveDataTogether(const A& first, const B& second, std::string_view extraId) {
+        SaveUtility::QueueFilesTogether({{QualifiedClassName(typeid(first)) + std::string(extraId), &first},
+                                         {QualifiedClassName(typeid(second)) + std::string(extraId), &second}});
     }
 
     // Both records as one change (see SaveUtility::SaveFilesTogether).

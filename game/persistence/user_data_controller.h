@@ -15,13 +15,14 @@ namespace Core {
 class UserDataController : public SingletonMono<UserDataController> {
 public:
     // A save that cannot be written (full storage, a read-only folder) is logged with the file and
-    // the cause, and the game goes on: its file keeps the last content that was written.
+    // the cause, and the game goes on: its file keeps the last content that was written. While the
+    // game plays, the write happens off the frame (SaveUtility::QueueFile).
     template <class T>
     static void SaveData(const T& saveData, std::string_view extraId) {
         try {
-            SavingManager::SaveData(saveData, extraId);
+            SavingManager::QueueSaveData(saveData, extraId);
         } catch (const std::system_error& e) {
-            LogFailedSave(e);
+            SaveUtility::LogFailedSave(e);
         }
     }
 
@@ -29,9 +30,9 @@ public:
     template <class A, class B>
     static void SaveDataTogether(const A& first, const B& second, std::string_view extraId) {
         try {
-            SavingManager::SaveDataTogether(first, second, extraId);
+            SavingManager::QueueSaveDataTogether(first, second, extraId);
         } catch (const std::system_error& e) {
-            LogFailedSave(e);
+            SaveUtility::LogFailedSave(e);
         }
     }
 
@@ -43,9 +44,6 @@ public:
 
 protected:
     void UseThisInsteadOfAwake() override {}
-
-private:
-    static void LogFailedSave(const std::system_error& e) { engine::log::Error("Save failed: {}", e.what()); }
 };
 
 }  // namespace Core
