@@ -1,9 +1,10 @@
 // A level change on the real content, headless: from LoadCurrentProgressionEvent (with the
 // progression step the next-level button sends after it) to the first frame in which the new
 // level is loaded, beside only parsing the JSON files of the scenes that change brings up. Prints
-// both and the ratio: what unloading, building and waking the stack costs beyond reading it. The
-// progression save that the change makes is timed on its own too: its flushes to storage are part
-// of the change and depend on the disk more than on the code.
+// both and the ratio: what unloading, building and waking the stack costs beyond reading it. As in
+// the game's run, the progression save that the change makes is queued for the save writer's
+// thread; that save is also timed on its own, written at once, for what its flushes to storage cost
+// off the frame.
 
 #include <benchmark/benchmark.h>
 
@@ -66,6 +67,7 @@ void BM_LevelChange(benchmark::State& state) {
     engine::content::Resources resources(kContent, types.registry);
     engine::content::ContentSource source(kContent, types.registry, resources);
     engine::content::Resources::SetCurrent(&resources);
+    Core::SaveUtility::StartBackgroundWrites();
     {
         engine::Engine engine;
         engine.SetSceneSource(&source);
@@ -92,6 +94,7 @@ void BM_LevelChange(benchmark::State& state) {
         }
         state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
     }
+    Core::SaveUtility::FinishBackgroundWrites();
     engine::content::Resources::SetCurrent(nullptr);
     fs::remove_all(data);
 }
@@ -108,7 +111,8 @@ void BM_ParseTheSameJson(benchmark::State& state) {
     }
 }
 
-// The save of one progression step alone, the same two records as the change writes.
+// The save of one progression step alone, the same two records as the change writes, on the
+// calling thread.
 void BM_SaveProgression(benchmark::State& state) {
     const fs::path data = fs::temp_directory_path() / ("pillowhop-bench-save-" + std::to_string(::getpid()));
     fs::remove_all(data);
@@ -141,7 +145,7 @@ int main(int argc, char** argv) {
         std::printf("parsing the same scene files only: %.1f us\n", *times.Find("BM_ParseTheSameJson"));
         std::printf("ratio: %.2f\n", *ratio);
         if (auto save = times.Find("BM_SaveProgression"))
-            std::printf("of the change, saving the progression step alone: %.1f us\n", *save);
+            std::printf("the progression save alone, now written off the frame: %.1f us\n", *save);
     }
     return 0;
 }
