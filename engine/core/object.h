@@ -139,6 +139,10 @@ public:
     // Changes whenever a component is added to or removed from this object, so a cache of what its
     // components are knows when it is out of date.
     uint32_t ComponentsVersion() const { return _componentsVersion; }
+    // Changes whenever a component or a child is added to or removed from this object. The values
+    // come from one counter for all objects, so an equal stamp means this very object with the same
+    // components and children, never another one made since at the same address.
+    uint64_t StructureStamp() const { return _structureStamp; }
 
 private:
     friend class Engine;
@@ -158,6 +162,7 @@ private:
         kStaleAll = 15,
     };
     void MarkTransformChanged();
+    void Restamp();
     const Mat4& WorldMatrix() const;
     const Mat4& WorldInverse() const;
 
@@ -170,6 +175,7 @@ private:
     std::vector<std::unique_ptr<Object>> _children;
     std::vector<std::unique_ptr<Component>> _components;
     uint32_t _componentsVersion = 0;
+    uint64_t _structureStamp;
     Vec3 _localPosition{0.0f};
     Quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 _localScale{1.0f};
