@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -97,14 +99,14 @@ public:
     T* GetComponent() const {
         for (const auto& c : _components)
             if (!c->_destroyPending)
-                if (T* t = dynamic_cast<T*>(c.get())) return t;
+                if (T* t = As<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : _components)
             if (!c->_destroyPending)
-                if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (T* t = As<T>(c.get())) out.push_back(t);
     }
     template <class T>
     std::vector<T*> GetComponents() const {
@@ -148,6 +150,16 @@ private:
     friend class Engine;
     friend class Scene;
     friend class Component;
+
+    // A final class has no subclasses, so comparing the exact type answers what a dynamic_cast
+    // would, without its walk through the class hierarchy.
+    template <class T>
+    static T* As(Component* c) {
+        if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>)
+            return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        else
+            return dynamic_cast<T*>(c);
+    }
 
     Component& Attach(std::unique_ptr<Component> component);
     std::unique_ptr<Object> DetachFromParent();
