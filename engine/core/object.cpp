@@ -122,8 +122,7 @@ Mat4 Object::LocalToWorld() const { return WorldMatrix(); }
 Vec3 Object::Position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
 
 void Object::SetPosition(Vec3 world) {
-    _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
-    MarkTransformChanged();
+    SetLocal(_localPosition, _parent ? _parent->InverseTransformPoint(world) : world);
 }
 
 // Roots keep their bits too: a child's cache is only fresh while its parents' bits are clear.
@@ -136,8 +135,7 @@ Quat Object::Rotation() const {
 }
 
 void Object::SetRotation(Quat world) {
-    _localRotation = _parent ? glm::inverse(_parent->Rotation()) * world : world;
-    MarkTransformChanged();
+    SetLocal(_localRotation, _parent ? glm::inverse(_parent->Rotation()) * world : world);
 }
 
 Vec3 Object::LossyScale() const {

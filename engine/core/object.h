@@ -4,6 +4,7 @@
 // outside the owner.
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,20 +52,11 @@ public:
     // World values are kept from the last time they were asked for until this object or one of its
     // parents moves; they are computed exactly as from the chain of parents, bit for bit.
     Vec3 LocalPosition() const { return _localPosition; }
-    void SetLocalPosition(Vec3 p) {
-        _localPosition = p;
-        MarkTransformChanged();
-    }
+    void SetLocalPosition(Vec3 p) { SetLocal(_localPosition, p); }
     Quat LocalRotation() const { return _localRotation; }
-    void SetLocalRotation(Quat q) {
-        _localRotation = q;
-        MarkTransformChanged();
-    }
+    void SetLocalRotation(Quat q) { SetLocal(_localRotation, q); }
     Vec3 LocalScale() const { return _localScale; }
-    void SetLocalScale(Vec3 s) {
-        _localScale = s;
-        MarkTransformChanged();
-    }
+    void SetLocalScale(Vec3 s) { SetLocal(_localScale, s); }
     Vec3 LocalEulerAngles() const { return ToEuler(_localRotation); }
     void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Euler(degrees)); }
 
@@ -174,6 +166,14 @@ private:
         kStaleAll = 15,
     };
     void MarkTransformChanged();
+    // Writing the value a field already holds, bit for bit, leaves the cached world values valid;
+    // UI layout and resting bodies rewrite their transforms every frame.
+    template <class V>
+    void SetLocal(V& field, const V& value) {
+        if (std::memcmp(&field, &value, sizeof(V)) == 0) return;
+        field = value;
+        MarkTransformChanged();
+    }
     void Restamp();
     const Mat4& WorldMatrix() const;
     const Mat4& WorldInverse() const;
