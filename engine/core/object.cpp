@@ -16,6 +16,8 @@ Object::Object(std::string name) : _name(std::move(name)), _structureStamp(++gLa
 
 void Object::Restamp() { _structureStamp = ++gLastStamp; }
 
+uint64_t Object::LastStamp() { return gLastStamp; }
+
 Object::~Object() = default;
 
 bool Object::ActiveInHierarchy() const {

@@ -137,6 +137,9 @@ public:
     // come from one counter for all objects, so an equal stamp means this very object with the same
     // components and children, never another one made since at the same address.
     uint64_t StructureStamp() const { return _structureStamp; }
+    // The newest stamp given to any object: while it stays the same, no object anywhere was made or
+    // gained or lost a component or child.
+    static uint64_t LastStamp();
 
 private:
     friend class Engine;

@@ -81,19 +81,23 @@ struct UiSystem::CanvasTree {
         uint32_t firstRect, endRect;
     };
     const Canvas* canvas = nullptr;
+    uint64_t checkedAt = 0;  // the last stamp of all objects when found fresh or built
     std::vector<Node> nodes;
     std::vector<Graphic*> graphics;
     std::vector<RectTransform*> rects;
 
     // Parents come before their children, so a node is only looked at once the child list that
     // holds it is known to be unchanged.
-    bool Fresh(const Object& root) const {
+    bool Fresh(const Object& root) {
         if (nodes.empty() || nodes[0].object != &root) return false;
+        if (checkedAt == Object::LastStamp()) return true;
         for (const Node& node : nodes)
             if (node.object->StructureStamp() != node.stamp) return false;
+        checkedAt = Object::LastStamp();
         return true;
     }
     void Build(Object& root) {
+        checkedAt = Object::LastStamp();
         nodes.clear();
         graphics.clear();
         rects.clear();
