@@ -74,23 +74,24 @@ TEST_F(EventsTest, TheRaycastSeesTreeChangesMadeBetweenLayouts) {
     Frame();
     const Vec2 left{500, 960};
     Image& cover = MakeImage(canvas.Owner(), "Cover", {0.5f, 0.5f}, {-50, 0}, {100, 100});
+    Object& coverObject = cover.Owner();  // outlives the image
     EXPECT_EQ(ui->Raycast(left), &cover);
     engine::Destroy(cover);  // pending until the frame's end, and already gone for the pointer
     EXPECT_EQ(ui->Raycast(left), &buttonImage);
     Frame();
-    Image& late = cover.Owner().AddComponent<Image>();
+    Image& late = coverObject.AddComponent<Image>();
     EXPECT_EQ(ui->Raycast(left), &late);
     Object& holder = canvas.Owner().CreateChild("Holder");
     holder.SetActive(false);
-    cover.Owner().SetParent(&holder, false);
+    coverObject.SetParent(&holder, false);
     EXPECT_EQ(ui->Raycast(left), &buttonImage);
     holder.SetActive(true);
     EXPECT_EQ(ui->Raycast(left), &late);
     EXPECT_EQ(ui->Raycast({100, 100}), nullptr);
     // Without its rect transform the cover takes the canvas's rectangle, which the holder passes on.
-    engine::Destroy(*cover.Owner().GetComponent<engine::ui::RectTransform>());
+    engine::Destroy(*coverObject.GetComponent<engine::ui::RectTransform>());
     EXPECT_EQ(ui->Raycast({100, 100}), &late);
-    engine::Destroy(cover.Owner());
+    engine::Destroy(coverObject);
     EXPECT_EQ(ui->Raycast(left), &buttonImage);
 }
 
