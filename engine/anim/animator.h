@@ -93,7 +93,7 @@ struct AnimatorTransition {
     bool canTransitionToSelf = false;
 };
 
-class Animator : public Component {
+class Animator final : public Component {
 public:
     std::vector<AnimatorState> states;
     std::vector<AnimatorTransition> transitions;

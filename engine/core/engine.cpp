@@ -260,6 +260,7 @@ void Engine::ReconcileOne(Component& c, bool objectLive) {
 // ---------------------------------------------------------------- destruction
 
 void Engine::MarkDestroyPending(Object& object) {
+    ++_destroyMarks;
     object._destroyPending = true;
     for (auto& c : object._components) {
         c->_destroyPending = true;
@@ -277,6 +278,7 @@ void Engine::Destroy(Object& object) {
 
 void Engine::Destroy(Component& component) {
     if (component._destroyPending) return;
+    ++_destroyMarks;
     component._destroyPending = true;
     RemoveFromLists(component);
     _scheduler->StopAll(component);
@@ -333,6 +335,7 @@ void Engine::FlushDestroys() {
             _scheduler->StopAll(*c);
             Object& owner = *c->_owner;
             ++owner._componentsVersion;
+            owner.Restamp();
             std::erase_if(owner._components, [&](const auto& p) { return p.get() == c; });
         }
         auto objects = std::move(_destroyObjects);

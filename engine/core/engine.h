@@ -125,6 +125,10 @@ public:
     // OnDestroy. Destroying twice is harmless.
     void Destroy(Object& object);
     void Destroy(Component& component);
+    // Counts the times objects or components were marked for destruction. A component leaves the
+    // frame's passes at once but keeps its OnDisable for the end of the frame: systems that hold
+    // components look for such ones only when this has moved.
+    uint64_t DestroyMarks() const { return _destroyMarks; }
 
     // Components of type T on active objects of every loaded scene (and the persistent one), in
     // scene order, depth-first.
@@ -206,6 +210,7 @@ private:
     std::vector<SceneRequest> _sceneRequests;
     std::vector<Component*> _lists[3];
     bool _listsDirty = false;
+    uint64_t _destroyMarks = 0;
     std::vector<Ref<Component>> _startQueue;
     std::vector<Ref<Object>> _destroyObjects;
     std::vector<Ref<Component>> _destroyComponents;

@@ -8,7 +8,15 @@
 
 namespace engine {
 
-Object::Object(std::string name) : _name(std::move(name)) {}
+namespace {
+uint64_t gLastStamp = 0;
+}  // namespace
+
+Object::Object(std::string name) : _name(std::move(name)), _structureStamp(++gLastStamp) {}
+
+void Object::Restamp() { _structureStamp = ++gLastStamp; }
+
+uint64_t Object::LastStamp() { return gLastStamp; }
 
 Object::~Object() = default;
 
@@ -41,6 +49,7 @@ Object& Object::CreateChild(std::string name) {
     Object& ref = *child;
     ref._parent = this;  // its cached values start stale
     _children.push_back(std::move(child));
+    Restamp();
     return ref;  // no components yet, so nothing to set up
 }
 
@@ -50,6 +59,7 @@ std::unique_ptr<Object> Object::DetachFromParent() {
         auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == this; });
         std::unique_ptr<Object> self = std::move(*it);
         siblings.erase(it);
+        _parent->Restamp();
         _parent = nullptr;
         MarkTransformChanged();
         return self;
@@ -71,6 +81,7 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
         _parent = parent;
         _scene = nullptr;
         parent->_children.push_back(std::move(self));
+        parent->Restamp();
     } else if (scene) {
         scene->AdoptRoot(std::move(self));
     }
@@ -113,8 +124,7 @@ Mat4 Object::LocalToWorld() const { return WorldMatrix(); }
 Vec3 Object::Position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
 
 void Object::SetPosition(Vec3 world) {
-    _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
-    MarkTransformChanged();
+    SetLocal(_localPosition, _parent ? _parent->InverseTransformPoint(world) : world);
 }
 
 // Roots keep their bits too: a child's cache is only fresh while its parents' bits are clear.
@@ -127,8 +137,7 @@ Quat Object::Rotation() const {
 }
 
 void Object::SetRotation(Quat world) {
-    _localRotation = _parent ? glm::inverse(_parent->Rotation()) * world : world;
-    MarkTransformChanged();
+    SetLocal(_localRotation, _parent ? glm::inverse(_parent->Rotation()) * world : world);
 }
 
 Vec3 Object::LossyScale() const {
@@ -148,6 +157,7 @@ Component& Object::Attach(std::unique_ptr<Component> component) {
     ref._owner = this;
     _components.push_back(std::move(component));
     ++_componentsVersion;
+    Restamp();
     if (Engine* engine = Engine::CurrentOrNull()) engine->Reconcile(ref);
     return ref;
 }

@@ -4,9 +4,12 @@
 // outside the owner.
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -49,20 +52,11 @@ public:
     // World values are kept from the last time they were asked for until this object or one of its
     // parents moves; they are computed exactly as from the chain of parents, bit for bit.
     Vec3 LocalPosition() const { return _localPosition; }
-    void SetLocalPosition(Vec3 p) {
-        _localPosition = p;
-        MarkTransformChanged();
-    }
+    void SetLocalPosition(Vec3 p) { SetLocal(_localPosition, p); }
     Quat LocalRotation() const { return _localRotation; }
-    void SetLocalRotation(Quat q) {
-        _localRotation = q;
-        MarkTransformChanged();
-    }
+    void SetLocalRotation(Quat q) { SetLocal(_localRotation, q); }
     Vec3 LocalScale() const { return _localScale; }
-    void SetLocalScale(Vec3 s) {
-        _localScale = s;
-        MarkTransformChanged();
-    }
+    void SetLocalScale(Vec3 s) { SetLocal(_localScale, s); }
     Vec3 LocalEulerAngles() const { return ToEuler(_localRotation); }
     void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Euler(degrees)); }
 
@@ -97,14 +91,14 @@ public:
     T* GetComponent() const {
         for (const auto& c : _components)
             if (!c->_destroyPending)
-                if (T* t = dynamic_cast<T*>(c.get())) return t;
+                if (T* t = As<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : _components)
             if (!c->_destroyPending)
-                if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (T* t = As<T>(c.get())) out.push_back(t);
     }
     template <class T>
     std::vector<T*> GetComponents() const {
@@ -139,11 +133,28 @@ public:
     // Changes whenever a component is added to or removed from this object, so a cache of what its
     // components are knows when it is out of date.
     uint32_t ComponentsVersion() const { return _componentsVersion; }
+    // Changes whenever a component or a child is added to or removed from this object. The values
+    // come from one counter for all objects, so an equal stamp means this very object with the same
+    // components and children, never another one made since at the same address.
+    uint64_t StructureStamp() const { return _structureStamp; }
+    // The newest stamp given to any object: while it stays the same, no object anywhere was made or
+    // gained or lost a component or child.
+    static uint64_t LastStamp();
 
 private:
     friend class Engine;
     friend class Scene;
     friend class Component;
+
+    // A final class has no subclasses, so comparing the exact type answers what a dynamic_cast
+    // would, without its walk through the class hierarchy.
+    template <class T>
+    static T* As(Component* c) {
+        if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>)
+            return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        else
+            return dynamic_cast<T*>(c);
+    }
 
     Component& Attach(std::unique_ptr<Component> component);
     std::unique_ptr<Object> DetachFromParent();
@@ -158,6 +169,15 @@ private:
         kStaleAll = 15,
     };
     void MarkTransformChanged();
+    // Writing the value a field already holds, bit for bit, leaves the cached world values valid;
+    // UI layout and resting bodies rewrite their transforms every frame.
+    template <class V>
+    void SetLocal(V& field, const V& value) {
+        if (std::memcmp(&field, &value, sizeof(V)) == 0) return;
+        field = value;
+        MarkTransformChanged();
+    }
+    void Restamp();
     const Mat4& WorldMatrix() const;
     const Mat4& WorldInverse() const;
 
@@ -170,6 +190,7 @@ private:
     std::vector<std::unique_ptr<Object>> _children;
     std::vector<std::unique_ptr<Component>> _components;
     uint32_t _componentsVersion = 0;
+    uint64_t _structureStamp;
     Vec3 _localPosition{0.0f};
     Quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 _localScale{1.0f};

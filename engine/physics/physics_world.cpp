@@ -121,6 +121,11 @@ void WorldState::Step(float dt) {
 // Destroy is deferred to the end of the frame, but a destroyed or disabled body must not take part
 // in the steps left in this frame.
 void WorldState::SweepGone() {
+    // Everything else that stops taking part leaves the world in its OnDisable.
+    if (const Engine* engine = Engine::CurrentOrNull()) {
+        if (engine->DestroyMarks() == _sweptAtMarks) return;
+        _sweptAtMarks = engine->DestroyMarks();
+    }
     _scratchJoints.clear();
     for (auto& j : _joints)
         if (!j->component->IsActiveAndEnabled()) _scratchJoints.push_back(j->component);

@@ -61,7 +61,7 @@ struct RigidbodySettings {
     friend bool operator==(const RigidbodySettings&, const RigidbodySettings&) = default;
 };
 
-class Rigidbody : public Component, public RigidbodySettings {
+class Rigidbody final : public Component, public RigidbodySettings {
 public:
     Rigidbody() = default;
     ~Rigidbody() override;

@@ -25,7 +25,7 @@ enum class CameraClearMode : int32_t {
 
 inline constexpr const char* kMainCameraTag = "MainCamera";
 
-class Camera : public Component {
+class Camera final : public Component {
 public:
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClipPlane = 0.3f;

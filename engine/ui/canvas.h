@@ -29,7 +29,7 @@ enum class ScreenMatchMode : int32_t {
     Shrink = 2,              // the reference covers the screen: the longer side is cut
 };
 
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
     Vec2 referenceResolution{1080.0f, 1920.0f};

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/ui/canvas.h"
@@ -40,17 +39,26 @@ Rect RectTransform::Layout(const Rect& parent) {
     return _rect;
 }
 
+namespace {
+
+// Lays out the objects from below `canvasObject` (nullptr: from the root) down to `object`, parents
+// first, and returns `object`'s rectangle; `top` is the rectangle above the first of them.
+Rect LayOutDownTo(Object& object, const Object* canvasObject, const Rect& top) {
+    Object* parent = object.Parent();
+    const Rect parentRect = parent && parent != canvasObject ? LayOutDownTo(*parent, canvasObject, top) : top;
+    RectTransform* rt = object.GetComponent<RectTransform>();
+    return rt ? rt->Layout(parentRect) : parentRect;
+}
+
+}  // namespace
+
 void RectTransform::SyncChain() {
-    // The objects from below the root canvas down to this one.
-    std::vector<Object*> chain;
     Canvas* canvas = nullptr;
-    for (Object* o = &Owner(); o; o = o->Parent()) {
+    for (Object* o = &Owner(); o; o = o->Parent())
         if (Canvas* c = o->GetComponent<Canvas>(); c && c->IsRoot()) {
             canvas = c;
             break;
         }
-        chain.push_back(o);
-    }
     if (canvas && &canvas->Owner() == &Owner()) {
         canvas->ApplyTransform();
         _rect = canvas->LocalRect();
@@ -61,8 +69,7 @@ void RectTransform::SyncChain() {
         canvas->ApplyTransform();
         parent = canvas->LocalRect();
     }
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        if (RectTransform* rt = (*it)->GetComponent<RectTransform>()) parent = rt->Layout(parent);
+    LayOutDownTo(Owner(), canvas ? &canvas->Owner() : nullptr, parent);
 }
 
 Rect RectTransform::LocalRect() {

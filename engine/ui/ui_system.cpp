@@ -1,5 +1,6 @@
 #include "engine/ui/ui_system.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "engine/core/log.h"
@@ -25,18 +26,6 @@ struct Placed {
 std::vector<Placed>& PlacedScratch() {
     static std::vector<Placed> placed;
     return placed;
-}
-
-void LayoutTree(Object& object, const Rect& rect, std::vector<Placed>& out, std::vector<Graphic*>& scratch) {
-    scratch.clear();
-    object.GetComponents(scratch);
-    for (Graphic* g : scratch) out.push_back({g, rect});
-    for (size_t i = 0; i < object.ChildCount(); ++i) {
-        Object& child = object.Child(i);
-        if (!child.ActiveInHierarchy()) continue;
-        RectTransform* rt = child.GetComponent<RectTransform>();
-        LayoutTree(child, rt ? rt->Layout(rect) : rect, out, scratch);
-    }
 }
 
 bool Hits(Graphic& graphic, const Rect& rect, Vec2 screen) {
@@ -81,6 +70,75 @@ Affine2 ScaledBy(Affine2 m, Vec2 s) {
 
 }  // namespace
 
+// The tree under a canvas as it was when last built: each object's graphics and rect transforms
+// (destroyed ones included, as a pending destroy changes no stamp) and where its subtree ends.
+struct UiSystem::CanvasTree {
+    struct Node {
+        Object* object;
+        uint64_t stamp;
+        uint32_t end;  // one past the last node of its subtree
+        uint32_t firstGraphic, endGraphic;
+        uint32_t firstRect, endRect;
+    };
+    const Canvas* canvas = nullptr;
+    uint64_t checkedAt = 0;  // the last stamp of all objects when found fresh or built
+    std::vector<Node> nodes;
+    std::vector<Graphic*> graphics;
+    std::vector<RectTransform*> rects;
+
+    // Parents come before their children, so a node is only looked at once the child list that
+    // holds it is known to be unchanged.
+    bool Fresh(const Object& root) {
+        if (nodes.empty() || nodes[0].object != &root) return false;
+        if (checkedAt == Object::LastStamp()) return true;
+        for (const Node& node : nodes)
+            if (node.object->StructureStamp() != node.stamp) return false;
+        checkedAt = Object::LastStamp();
+        return true;
+    }
+    void Build(Object& root) {
+        checkedAt = Object::LastStamp();
+        nodes.clear();
+        graphics.clear();
+        rects.clear();
+        Add(root);
+    }
+    void Add(Object& object) {
+        const size_t index = nodes.size();
+        Node node{};
+        node.object = &object;
+        node.stamp = object.StructureStamp();
+        node.firstGraphic = static_cast<uint32_t>(graphics.size());
+        node.firstRect = static_cast<uint32_t>(rects.size());
+        for (size_t i = 0; i < object.ComponentCount(); ++i) {
+            Component& c = object.ComponentAt(i);
+            if (auto* g = dynamic_cast<Graphic*>(&c)) graphics.push_back(g);
+            if (auto* rt = dynamic_cast<RectTransform*>(&c)) rects.push_back(rt);
+        }
+        node.endGraphic = static_cast<uint32_t>(graphics.size());
+        node.endRect = static_cast<uint32_t>(rects.size());
+        nodes.push_back(node);
+        for (size_t i = 0; i < object.ChildCount(); ++i) Add(object.Child(i));
+        nodes[index].end = static_cast<uint32_t>(nodes.size());
+    }
+    // Children are visited only when `descend`: every node below the root is reached through
+    // active parents, so its own switch and pending destroy decide whether it is active.
+    void Lay(uint32_t index, const Rect& rect, bool descend, std::vector<Placed>& out) const {
+        const Node& node = nodes[index];
+        for (uint32_t g = node.firstGraphic; g < node.endGraphic; ++g)
+            if (!graphics[g]->IsDestroyPending()) out.push_back({graphics[g], rect});
+        if (!descend) return;
+        for (uint32_t child = index + 1; child < node.end; child = nodes[child].end) {
+            const Node& c = nodes[child];
+            if (!c.object->ActiveSelf() || c.object->IsDestroyPending()) continue;
+            RectTransform* rt = nullptr;
+            for (uint32_t r = c.firstRect; r < c.endRect && !rt; ++r)
+                if (!rects[r]->IsDestroyPending()) rt = rects[r];
+            Lay(child, rt ? rt->Layout(rect) : rect, true, out);
+        }
+    }
+};
+
 UiSystem::UiSystem() = default;
 UiSystem::~UiSystem() = default;
 
@@ -93,9 +151,24 @@ void UiSystem::Layout() {
     std::vector<Placed>& placed = PlacedScratch();
     placed.clear();
     Canvas::RootCanvases(_canvases);
-    for (Canvas* canvas : _canvases) {
+    _trees.resize(std::max(_trees.size(), _canvases.size()));
+    for (size_t i = 0; i < _canvases.size(); ++i) {
+        Canvas* canvas = _canvases[i];
+        // Usually each canvas keeps its place; one that moved takes its tree along.
+        if (_trees[i].canvas != canvas)
+            for (size_t j = i + 1; j < _trees.size(); ++j)
+                if (_trees[j].canvas == canvas) {
+                    std::swap(_trees[i], _trees[j]);
+                    break;
+                }
+        CanvasTree& tree = _trees[i];
+        Object& root = canvas->Owner();
+        if (tree.canvas != canvas || !tree.Fresh(root)) {
+            tree.canvas = canvas;
+            tree.Build(root);
+        }
         canvas->ApplyTransform();
-        LayoutTree(canvas->Owner(), canvas->LocalRect(), placed, _scratch);
+        tree.Lay(0, canvas->LocalRect(), root.ActiveInHierarchy(), placed);
     }
 }
 

@@ -79,10 +79,12 @@ private:
     Press* FindPress(int32_t pointerId);
     void DrawCanvases(render::DrawList2D& list, Vec2 screenPixels);
 
+    struct CanvasTree;
+
     render::RenderSystem* _renderer = nullptr;  // the one we are an overlay source of
     std::vector<Press> _presses;
-    std::vector<Graphic*> _scratch;
     std::vector<Canvas*> _canvases;
+    std::vector<CanvasTree> _trees;  // one per root canvas, in layout order
 };
 
 }  // namespace engine::ui

@@ -7,7 +7,7 @@
 
 namespace engine::vcam {
 
-class CameraNoise : public Component {
+class CameraNoise final : public Component {
 public:
     const NoiseSettings* profile = nullptr;  // no profile: no noise
     float amplitudeGain = 1.0f;

@@ -1,5 +1,6 @@
 #include "game/coins/bonus_multiplier.h"
 
+#include <bit>
 #include <cmath>
 #include <string>
 
@@ -62,7 +63,15 @@ float BonusScaleButton::CheckHowMuchWeNeedToMultiply() const {
 }
 
 void BonusScaleButton::WriteLabel(float value) {
-    if (multiplyLabel) multiplyLabel->SetText(GeneralText(value));
+    if (!multiplyLabel) return;
+    // By bits: -0 and 0 read differently.
+    const auto bits = std::bit_cast<uint32_t>(value);
+    if (!_labelWritten || bits != _labelBits) {
+        _labelText = GeneralText(value);
+        _labelBits = bits;
+        _labelWritten = true;
+    }
+    multiplyLabel->SetText(_labelText);
 }
 
 engine::Routine BonusScaleButton::movingIndectorControl() {

@@ -5,6 +5,7 @@
 // UpdateCoinEvent and AddCoinToTheCounterEvent, which the coin counters turn into payments.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/handle.h"
@@ -76,6 +77,10 @@ private:
 
     bool _subscribed = false;
     bool _rewardTaken = false;
+    // The last value written and its text: the label is rewritten every frame, mostly unchanged.
+    uint32_t _labelBits = 0;
+    bool _labelWritten = false;
+    std::string _labelText;
 };
 
 class NoThanksButton : public LevelButton {

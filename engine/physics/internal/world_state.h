@@ -237,7 +237,8 @@ private:
     std::vector<BodyState*> _writeOrder;               // parents before children
     bool _writeOrderDirty = false;
     bool _aabbsStale = false;
-    uint64_t _projectionTick = 0;  // counts joint projection's looks at a joint
+    uint64_t _projectionTick = 0;           // counts joint projection's looks at a joint
+    uint64_t _sweptAtMarks = ~uint64_t{0};  // the engine's destroy marks at the last sweep
 
     std::vector<Touch> _touching;  // sorted by pair
     std::vector<Touch> _nextTouching;

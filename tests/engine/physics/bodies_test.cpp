@@ -1,4 +1,6 @@
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "physics_fixture.h"
 
@@ -257,6 +259,31 @@ TEST_F(PhysicsTest, ADestroyedBodyLeavesBeforeTheNextStepOfTheSameFrame) {
     EXPECT_EQ(witness.seen[1], 1u);
     EXPECT_EQ(witness.seen[2], 0u);
     EXPECT_EQ(world->BodyCount(), 0u);
+}
+
+// Destroys one component in the first fixed step it sees and notes the colliders each step saw.
+class ComponentDestroyer : public engine::Component {
+public:
+    physics::PhysicsWorld* world = nullptr;
+    engine::Component* target = nullptr;
+    std::vector<size_t> seen;
+
+protected:
+    void FixedUpdate() override {
+        seen.push_back(world->ColliderCount());
+        if (target) engine::Destroy(*std::exchange(target, nullptr));
+    }
+};
+
+TEST_F(PhysicsTest, ADestroyedColliderLeavesBeforeTheNextStepOfTheSameFrame) {
+    Object& crate = Body("Crate", Vec3(0, 10, 0));
+    engine.Frame(kStep);  // the world has looked for leavers once already
+    auto& destroyer = engine.CreateObject("Destroyer").AddComponent<ComponentDestroyer>();
+    destroyer.world = world;
+    destroyer.target = crate.GetComponent<physics::BoxCollider>();
+    engine.Frame(2 * kStep);
+    EXPECT_EQ(destroyer.seen, (std::vector<size_t>{1, 0}));
+    EXPECT_EQ(world->BodyCount(), 1u);
 }
 
 }  // namespace

@@ -69,6 +69,32 @@ TEST_F(EventsTest, TheTopmostRaycastTargetWins) {
     EXPECT_EQ(ui->Raycast({100, 700})->Owner().Name(), "Under");
 }
 
+// The layout keeps what it found under a canvas between frames; each change to the tree must show.
+TEST_F(EventsTest, TheRaycastSeesTreeChangesMadeBetweenLayouts) {
+    Frame();
+    const Vec2 left{500, 960};
+    Image& cover = MakeImage(canvas.Owner(), "Cover", {0.5f, 0.5f}, {-50, 0}, {100, 100});
+    Object& coverObject = cover.Owner();  // outlives the image
+    EXPECT_EQ(ui->Raycast(left), &cover);
+    engine::Destroy(cover);  // pending until the frame's end, and already gone for the pointer
+    EXPECT_EQ(ui->Raycast(left), &buttonImage);
+    Frame();
+    Image& late = coverObject.AddComponent<Image>();
+    EXPECT_EQ(ui->Raycast(left), &late);
+    Object& holder = canvas.Owner().CreateChild("Holder");
+    holder.SetActive(false);
+    coverObject.SetParent(&holder, false);
+    EXPECT_EQ(ui->Raycast(left), &buttonImage);
+    holder.SetActive(true);
+    EXPECT_EQ(ui->Raycast(left), &late);
+    EXPECT_EQ(ui->Raycast({100, 100}), nullptr);
+    // Without its rect transform the cover takes the canvas's rectangle, which the holder passes on.
+    engine::Destroy(*coverObject.GetComponent<engine::ui::RectTransform>());
+    EXPECT_EQ(ui->Raycast({100, 100}), &late);
+    engine::Destroy(coverObject);
+    EXPECT_EQ(ui->Raycast(left), &buttonImage);
+}
+
 TEST_F(EventsTest, IgnoredTargetsLetThePointerThrough) {
     Image& cover = MakeImage(canvas.Owner(), "Cover", {0.5f, 0.5f}, {0, 0}, {300, 300});
     const Vec2 centre{540, 960};
