@@ -334,7 +334,6 @@ void Engine::FlushDestroys() {
             }
             _scheduler->StopAll(*c);
             Object& owner = *c->_owner;
-            ++owner._componentsVersion;
             owner.Restamp();
             std::erase_if(owner._components, [&](const auto& p) { return p.get() == c; });
         }

@@ -156,7 +156,6 @@ Component& Object::Attach(std::unique_ptr<Component> component) {
     Component& ref = *component;
     ref._owner = this;
     _components.push_back(std::move(component));
-    ++_componentsVersion;
     Restamp();
     if (Engine* engine = Engine::CurrentOrNull()) engine->Reconcile(ref);
     return ref;

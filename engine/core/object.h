@@ -130,9 +130,6 @@ public:
     }
     size_t ComponentCount() const { return _components.size(); }
     Component& ComponentAt(size_t i) const { return *_components[i]; }
-    // Changes whenever a component is added to or removed from this object, so a cache of what its
-    // components are knows when it is out of date.
-    uint32_t ComponentsVersion() const { return _componentsVersion; }
     // Changes whenever a component or a child is added to or removed from this object. The values
     // come from one counter for all objects, so an equal stamp means this very object with the same
     // components and children, never another one made since at the same address.
@@ -189,7 +186,6 @@ private:
     Scene* _scene = nullptr;  // set on roots only
     std::vector<std::unique_ptr<Object>> _children;
     std::vector<std::unique_ptr<Component>> _components;
-    uint32_t _componentsVersion = 0;
     uint64_t _structureStamp;
     Vec3 _localPosition{0.0f};
     Quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};

@@ -42,11 +42,11 @@ void Call(CollisionListener& listener, bool trigger, int phase, const Collision&
     }
 }
 
-// The listeners on `object` into `out`, from `cache` when the object's components have not changed
-// since it was filled (no cache: found afresh).
+// The listeners on `object` into `out`, from `cache` when the object's components and children have
+// not changed since it was filled (no cache: found afresh).
 void CollectListeners(const Object& object, ListenerCache* cache, std::vector<ListenerCache::Entry>& out) {
     out.clear();
-    if (cache && cache->built && cache->version == object.ComponentsVersion()) {
+    if (cache && cache->stamp == object.StructureStamp()) {
         out.assign(cache->entries.begin(), cache->entries.end());
         return;
     }
@@ -57,8 +57,7 @@ void CollectListeners(const Object& object, ListenerCache* cache, std::vector<Li
     }
     if (!cache) return;
     cache->entries.assign(out.begin(), out.end());
-    cache->version = object.ComponentsVersion();
-    cache->built = true;
+    cache->stamp = object.StructureStamp();
 }
 
 // To the enabled listeners on the collider's object, then on its body's object. `scratch` holds the

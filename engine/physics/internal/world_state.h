@@ -33,14 +33,13 @@ enum ObjectKind : int { kBodyObject = 1, kColliderObject = 2 };
 struct BodyState;
 
 // The contact listeners among an object's components, in component order, as of the object's
-// components version; one dynamic_cast per component when the components change, not per contact.
+// structure stamp; one dynamic_cast per component when the components change, not per contact.
 struct ListenerCache {
     struct Entry {
         Component* component;
         CollisionListener* listener;
     };
-    bool built = false;
-    uint32_t version = 0;
+    uint64_t stamp = 0;  // none: stamps start at 1
     std::vector<Entry> entries;
 };
 
