@@ -295,13 +295,11 @@ fs::path SaveUtility::CorruptCopyPath(const fs::path& file) {
     return copy;
 }
 
-void SaveUtility::SaveRecord(std::string_view fileName, const SaveData& state) {
-    const fs::path path = GetFilePath(fileName);
-    nrbf::ClassObject record{QualifiedClassName(typeid(state)), std::string(kSaveLibraryName), state.WriteMembers()};
-    const std::vector<uint8_t> bytes = nrbf::Write(record);
+void SaveUtility::WriteRecords(const std::vector<NamedRecord>& records) {
+    const Entries entries = Encode(records);
     // After what is queued, so the files end with the newest save.
     WaitForQueuedWrites();
-    engine::platform::WriteFileAtomically(path, bytes);
+    WriteEntries(engine::platform::PersistentDataPath(), entries);
 }
 
 void SaveUtility::QueueRecords(const std::vector<NamedRecord>& records) {
@@ -358,12 +356,6 @@ bool SaveUtility::IsGameFileName(std::string_view name) {
     if (corrupt == std::string_view::npos) return false;
     const std::string_view after = name.substr(corrupt + kCorruptSuffix.size());
     return IsBaseName(name.substr(0, corrupt)) && (after.empty() || (after[0] == '.' && IsNumber(after.substr(1))));
-}
-
-void SaveUtility::SaveFilesTogether(const std::vector<NamedRecord>& records) {
-    const Entries entries = Encode(records);
-    WaitForQueuedWrites();
-    WriteEntries(engine::platform::PersistentDataPath(), entries);
 }
 
 void SaveUtility::RecoverInterruptedSaves() {

@@ -32,7 +32,7 @@ public:
     // plain name.
     template <class T>
     requires std::is_base_of_v<SaveData, T>
-    static void SaveFile(std::string_view fileName, const T& state) { SaveRecord(fileName, state); }
+    static void SaveFile(std::string_view fileName, const T& state) { WriteRecords({{std::string(fileName), &state}}); }
 
     // The record in the file of `fileName`; none when there is no such file, or when the file
     // cannot be decoded as a T (moved aside first, with a warning). Throws std::system_error when
@@ -49,7 +49,7 @@ public:
     // the journal goes. Throws as SaveFile; a journal left by a failure or a crash is replayed by
     // the next RecoverInterruptedSaves.
     using NamedRecord = std::pair<std::string, const SaveData*>;
-    static void SaveFilesTogether(const std::vector<NamedRecord>& records);
+    static void SaveFilesTogether(const std::vector<NamedRecord>& records) { WriteRecords(records); }
 
     // As SaveFile and SaveFilesTogether, but while the writer thread runs the write is queued and
     // the call returns at once: reads see the queued records straight away, and a write that fails
@@ -91,7 +91,8 @@ public:
 private:
     // The persistent data folder joined to "<fileName>.save".
     static std::filesystem::path GetFilePath(std::string_view fileName);
-    static void SaveRecord(std::string_view fileName, const SaveData& state);
+    // One record on its own, several through the journal; at once, after what is queued.
+    static void WriteRecords(const std::vector<NamedRecord>& records);
     static void QueueRecords(const std::vector<NamedRecord>& records);
     static bool LoadRecord(std::string_view fileName, const std::string& className, SaveData& record);
 };
