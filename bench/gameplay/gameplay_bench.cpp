@@ -53,12 +53,40 @@ btVector3 Bt(engine::Vec3 v) { return {v.x, v.y, v.z}; }
 btQuaternion Bt(engine::Quat q) { return {q.x, q.y, q.z, q.w}; }
 btTransform PoseOf(const engine::Object& o) { return btTransform(Bt(o.Rotation()), Bt(o.Position())); }
 
+// The engine's broadphase groups and the masks between them.
+enum Group : int { kStaticSolid = 1, kDynamicSolid = 2, kKinematicSolid = 4, kBodyTrigger = 8, kStaticTrigger = 16 };
+int MaskOf(int group) {
+    switch (group) {
+        case kStaticSolid: return kDynamicSolid | kBodyTrigger;
+        case kDynamicSolid: return kStaticSolid | kDynamicSolid | kKinematicSolid | kBodyTrigger | kStaticTrigger;
+        case kKinematicSolid: return kDynamicSolid | kBodyTrigger | kStaticTrigger;
+        case kBodyTrigger: return kStaticSolid | kDynamicSolid | kKinematicSolid | kBodyTrigger | kStaticTrigger;
+        default: return kDynamicSolid | kKinematicSolid | kBodyTrigger;
+    }
+}
+
+// Groups and masks, and never two parts of one body (they share a nonzero user index 2).
+struct SameBodyFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        return a->getUserIndex2() == 0 || a->getUserIndex2() != b->getUserIndex2();
+    }
+};
+
 // The level's bodies, colliders and hinges rebuilt straight on Bullet: no objects, no sync, no
-// callbacks, no gameplay.
+// callbacks, no gameplay. It asks Bullet for the same collision work as the engine does: the same
+// groups and masks, no pairs within a body, triggers as objects of their own that follow their
+// body, the same friction, sleep thresholds and activation states.
 struct RawWorld {
+    physics::PhysicsSettings settings;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
+    SameBodyFilter filter;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
@@ -66,44 +94,84 @@ struct RawWorld {
     std::vector<std::unique_ptr<btTypedConstraint>> constraints;
     std::map<const physics::Rigidbody*, btRigidBody*> bodies;
     std::vector<std::pair<engine::Ref<const physics::Rigidbody>, btRigidBody*>> followed;
+    struct Trigger {
+        btCollisionObject* object;
+        btRigidBody* body;
+        btTransform inBody;
+    };
+    std::vector<Trigger> triggers;
 
     explicit RawWorld(engine::Engine& engine) {
-        world.getSolverInfo().m_numIterations = 20;
-        world.setGravity(btVector3(0, -9.81f, 0));
+        world.getPairCache()->setOverlapFilterCallback(&filter);
+        world.getSolverInfo().m_numIterations = settings.solverIterations;
+        world.setGravity(Bt(settings.gravity));
         std::map<const physics::Rigidbody*, btCompoundShape*> compounds;
+        for (physics::Rigidbody* rb : engine.FindComponents<physics::Rigidbody>()) {
+            if (!rb->IsActiveAndEnabled()) continue;
+            shapes.push_back(std::make_unique<btCompoundShape>());
+            compounds[rb] = static_cast<btCompoundShape*>(shapes.back().get());
+        }
+        struct BodyTrigger {
+            const physics::Rigidbody* owner;
+            btCollisionObject* object;
+            btTransform inBody;
+        };
+        std::vector<BodyTrigger> bodyTriggers;
         for (physics::Collider* c : engine.FindComponents<physics::Collider>()) {
             if (!c->IsActiveAndEnabled()) continue;
+            const physics::ShapeDesc d = c->Describe();
             btCollisionShape* shape = ShapeOf(*c);
+            const btTransform pose =
+                PoseOf(c->Owner()) * btTransform(btQuaternion::getIdentity(), Bt(d.center * c->Owner().LossyScale()));
             physics::Rigidbody* owner = c->AttachedRigidbody();
-            if (!owner) {
-                auto object = std::make_unique<btCollisionObject>();
-                object->setCollisionShape(shape);
-                object->setWorldTransform(PoseOf(c->Owner()));
-                if (c->isTrigger) object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
-                world.addCollisionObject(object.get());
-                objects.push_back(std::move(object));
+            if (owner && !compounds.count(owner)) continue;
+            if (owner && !d.isTrigger) {
+                compounds[owner]->addChildShape(PoseOf(owner->Owner()).inverse() * pose, shape);
                 continue;
             }
-            auto [it, fresh] = compounds.try_emplace(owner, nullptr);
-            if (fresh) {
-                shapes.push_back(std::make_unique<btCompoundShape>());
-                it->second = static_cast<btCompoundShape*>(shapes.back().get());
+            auto object = std::make_unique<btCollisionObject>();
+            object->setCollisionShape(shape);
+            object->setWorldTransform(pose);
+            object->setFriction(settings.friction);
+            object->setRestitution(settings.restitution);
+            int group = kStaticSolid;
+            if (d.isTrigger) {
+                object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+                group = owner ? kBodyTrigger : kStaticTrigger;
             }
-            it->second->addChildShape(PoseOf(owner->Owner()).inverse() * PoseOf(c->Owner()), shape);
+            world.addCollisionObject(object.get(), group, MaskOf(group));
+            object->forceActivationState(d.isTrigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+            if (owner) bodyTriggers.push_back({owner, object.get(), PoseOf(owner->Owner()).inverse() * pose});
+            objects.push_back(std::move(object));
         }
+        int id = 0;
         for (auto& [rb, compound] : compounds) {
             const float mass = rb->isKinematic ? 0.0f : rb->mass;
             btVector3 inertia(0, 0, 0);
-            if (mass > 0) compound->calculateLocalInertia(mass, inertia);
+            if (mass > 0 && compound->getNumChildShapes() > 0) compound->calculateLocalInertia(mass, inertia);
             btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, compound, inertia);
             info.m_startWorldTransform = PoseOf(rb->Owner());
+            info.m_friction = settings.friction;
+            info.m_restitution = settings.restitution;
+            info.m_linearSleepingThreshold = settings.sleepLinearVelocity;
+            info.m_angularSleepingThreshold = settings.sleepAngularVelocity;
             auto body = std::make_unique<btRigidBody>(info);
+            body->setUserIndex2(++id);
+            const int group = rb->isKinematic ? kKinematicSolid : kDynamicSolid;
             if (rb->isKinematic)
                 body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-            world.addRigidBody(body.get());
+            if (!rb->useGravity) body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            world.addRigidBody(body.get(), group, MaskOf(group));
+            if (!rb->useGravity) body->setGravity(btVector3(0, 0, 0));
+            if (rb->isKinematic) body->forceActivationState(DISABLE_DEACTIVATION);
             bodies[rb] = body.get();
             followed.emplace_back(rb, body.get());
             objects.push_back(std::move(body));
+        }
+        for (const BodyTrigger& t : bodyTriggers) {
+            btRigidBody* body = bodies[t.owner];
+            t.object->setUserIndex2(body->getUserIndex2());
+            triggers.push_back({t.object, body, t.inBody});
         }
         for (physics::HingeJoint* j : engine.FindComponents<physics::HingeJoint>()) {
             if (!j->IsActiveAndEnabled()) continue;
@@ -115,7 +183,8 @@ struct RawWorld {
             const btVector3 axisA = aFromJoint.getBasis() * Bt(j->axis);
             const btVector3 pivotWorld = PoseOf(j->Owner()) * Bt(j->anchor);
             std::unique_ptr<btHingeConstraint> hinge;
-            if (physics::Rigidbody* b = j->connectedBody.Get(); b && bodies.count(b)) {
+            physics::Rigidbody* b = j->connectedBody.Get();
+            if (b && bodies.count(b)) {
                 const btTransform bFromWorld = PoseOf(b->Owner()).inverse();
                 const btVector3 axisWorld = PoseOf(j->Owner()).getBasis() * Bt(j->axis);
                 hinge = std::make_unique<btHingeConstraint>(bodyA, *bodies[b], pivotA, bFromWorld * pivotWorld, axisA,
@@ -124,7 +193,7 @@ struct RawWorld {
                 hinge = std::make_unique<btHingeConstraint>(bodyA, pivotA, axisA);
             }
             if (j->useLimits) hinge->setLimit(glm::radians(j->limits.min), glm::radians(j->limits.max));
-            world.addConstraint(hinge.get(), true);
+            world.addConstraint(hinge.get(), b && !j->enableCollision);
             constraints.push_back(std::move(hinge));
         }
     }
@@ -151,7 +220,16 @@ struct RawWorld {
             body->setAngularVelocity(Bt(game->AngularVelocity()));
             body->forceActivationState(game->IsSleeping() ? ISLAND_SLEEPING : ACTIVE_TAG);
         }
+        PlaceTriggers();
         return true;
+    }
+    // Bullet does not carry a body's triggers with it.
+    void PlaceTriggers() {
+        for (const Trigger& t : triggers) t.object->setWorldTransform(t.body->getWorldTransform() * t.inBody);
+    }
+    void Step(float dt) {
+        world.stepSimulation(dt, 0);
+        PlaceTriggers();
     }
     ~RawWorld() {
         for (auto& c : constraints) world.removeConstraint(c.get());
@@ -175,14 +253,7 @@ struct RawWorld {
             else
                 shape = std::make_unique<btCapsuleShape>(r, h);
         }
-        if (d.center != engine::Vec3(0.0f)) {
-            auto compound = std::make_unique<btCompoundShape>();
-            compound->addChildShape(btTransform(btQuaternion::getIdentity(), Bt(d.center * s)), shape.get());
-            shapes.push_back(std::move(shape));
-            shapes.push_back(std::move(compound));
-        } else {
-            shapes.push_back(std::move(shape));
-        }
+        shapes.push_back(std::move(shape));
         return shapes.back().get();
     }
 };
@@ -232,7 +303,7 @@ int main() {
             steps += made;
             ++comparedFrames;
             const auto rawStart = Clock::now();
-            for (; made > 0; --made) raw->world.stepSimulation(0.02f, 0);
+            for (; made > 0; --made) raw->Step(0.02f);
             rawSeconds += std::chrono::duration<double>(Clock::now() - rawStart).count();
         }
         if (!raw || steps == 0) {
