@@ -1,7 +1,7 @@
 // Saving each save record through the game's save path (record to object graph, serialize, write a
 // temporary file, flush, rename, flush the folder), beside the same durable sequence done raw on the
-// same bytes. Prints both per record and the ratio; the difference is what the record mapping and
-// the serializer cost on top of the file system.
+// same bytes, the two taking turns. Prints both medians per record and their ratio; the difference
+// is what the record mapping and the serializer cost on top of the file system.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include "bench/common/run_and_compare.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -63,65 +65,94 @@ Core::CoreProgressionsSaveData Sample() {
     return record;
 }
 
-template <class T>
-void BM_SaveRecord(benchmark::State& state) {
-    Folder();
-    const T record = Sample<T>();
-    for (auto _ : state) Core::UserDataController::SaveData(record, "");
-}
-
 // The same bytes, the same durable steps, no game code: open, write, fsync, close, rename, then
 // fsync the folder so the rename itself survives a power cut.
+bool RawWriteFlushRename(const std::vector<uint8_t>& bytes, const fs::path& temporary, const fs::path& target) {
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const bool written =
+        ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), target.c_str()) != 0) return false;
+    const int folder = ::open(Folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return false;
+    const bool flushed = ::fsync(folder) == 0;
+    return ::close(folder) == 0 && flushed;
+}
+
+// Per record type, the time of every game save and of every raw sequence, in microseconds.
+struct Samples {
+    std::vector<double> save, raw;
+};
+std::map<std::string, Samples>& AllSamples() {
+    static std::map<std::string, Samples> samples;
+    return samples;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// A game save and the raw sequence take turns, each going first every other time: storage flush
+// times drift by tens of percent over a run, and both sides must see the same drift.
 template <class T>
-void BM_RawWriteFlushRename(benchmark::State& state) {
+void BM_SaveBesideRaw(benchmark::State& state, const char* type) {
+    using Clock = std::chrono::steady_clock;
+    Folder();
     const T record = Sample<T>();
     const std::vector<uint8_t> bytes = engine::nrbf::Write(engine::nrbf::ClassObject{
         Core::QualifiedClassName(typeid(T)), std::string(Core::kSaveLibraryName), record.WriteMembers()});
     const fs::path target = Folder() / ("raw-" + Core::QualifiedClassName(typeid(T)) + ".save");
     const fs::path temporary = engine::platform::TemporaryPathFor(target);
+    Samples& samples = AllSamples()[type];
+    const auto micros = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::micro>(b - a).count();
+    };
+    bool saveFirst = true;
     for (auto _ : state) {
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
-            ::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temporary.c_str(), target.c_str()) != 0) {
-            state.SkipWithError("raw write failed");
-            break;
+        for (int turn = 0; turn < 2; ++turn) {
+            const auto start = Clock::now();
+            if (saveFirst == (turn == 0)) {
+                Core::UserDataController::SaveData(record, "");
+                samples.save.push_back(micros(start, Clock::now()));
+            } else if (RawWriteFlushRename(bytes, temporary, target)) {
+                samples.raw.push_back(micros(start, Clock::now()));
+            } else {
+                state.SkipWithError("raw write failed");
+                return;
+            }
         }
-        const int folder = ::open(Folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder < 0 || ::fsync(folder) != 0 || ::close(folder) != 0) {
-            state.SkipWithError("raw folder flush failed");
-            break;
-        }
+        saveFirst = !saveFirst;
     }
 }
 
-#define PH_SAVE_BENCH(Type)                                                                                         \
-    BENCHMARK_TEMPLATE(BM_SaveRecord, Core::Type)->Name("Save/" #Type)->Repetitions(9)->ReportAggregatesOnly(true); \
-    BENCHMARK_TEMPLATE(BM_RawWriteFlushRename, Core::Type)                                                          \
-        ->Name("Raw/" #Type)                                                                                        \
-        ->Repetitions(9)                                                                                            \
-        ->ReportAggregatesOnly(true);
-PH_SAVE_BENCH(CoinSaveData)
-PH_SAVE_BENCH(CoreProgressionsSaveData)
-PH_SAVE_BENCH(MainProgressionSaveData)
-PH_SAVE_BENCH(GameSettingsSaveData)
-#undef PH_SAVE_BENCH
-
-// Keeps each benchmark's median (or its only run's) time per iteration for the summary.
+template <class T>
+void Register(const char* type) {
+    benchmark::RegisterBenchmark((std::string("SaveBesideRaw/") + type).c_str(),
+                                 [type](benchmark::State& state) { BM_SaveBesideRaw<T>(state, type); })
+        ->Iterations(400)
+        ->Unit(benchmark::kMicrosecond);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     engine::log::SetPrinting(false);
+    Register<Core::CoinSaveData>("CoinSaveData");
+    Register<Core::CoreProgressionsSaveData>("CoreProgressionsSaveData");
+    Register<Core::MainProgressionSaveData>("MainProgressionSaveData");
+    Register<Core::GameSettingsSaveData>("GameSettingsSaveData");
     bench::TimesByName times;
     if (!bench::RunAll(argc, argv, times)) return 1;
-    for (const char* type :
-         {"CoinSaveData", "CoreProgressionsSaveData", "MainProgressionSaveData", "GameSettingsSaveData"}) {
-        const std::string save = std::string("Save/") + type, raw = std::string("Raw/") + type;
-        const auto ratio = times.Ratio(save, raw);
-        if (!ratio) continue;
+    for (const auto& [type, samples] : AllSamples()) {
+        if (samples.save.empty() || samples.raw.empty()) continue;
+        const double save = Median(samples.save), raw = Median(samples.raw);
         std::printf(
-            "%-26s save %9.1f us, raw write+flush+rename+flush folder %9.1f us, ratio %.2f (goal: at most 1.1)\n", type,
-            *times.Find(save) / 1000.0, *times.Find(raw) / 1000.0, *ratio);
+            "%-26s save %7.1f us, raw write+flush+rename+flush folder %7.1f us (medians of %zu turns each), ratio "
+            "%.2f (goal: at most 1.1)\n",
+            type.c_str(), save, raw, samples.save.size(), save / raw);
     }
     fs::remove_all(Folder());
     return 0;
