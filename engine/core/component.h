@@ -12,7 +12,9 @@
 // Override the hooks as protected or public. The base Update, FixedUpdate and LateUpdate only tell
 // the engine that the component does not use them: an override must not call them.
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -28,6 +30,15 @@ class Component : public Handled {
 public:
     Component() = default;
     ~Component() override;
+
+    // Components come from pooled blocks of a few sizes, so those an update pass walks sit close
+    // together in memory instead of scattered among everything else the heap hands out.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size);
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* block, std::size_t size, std::align_val_t align) {
+        ::operator delete(block, size, align);
+    }
 
     Object& Owner() const { return *_owner; }
 
