@@ -41,8 +41,15 @@ std::unique_ptr<Marked> Make() {
 // Small, middling, the largest pooled sizes, one past them and an over-aligned one, made and
 // destroyed in waves through the base pointer as the engine does.
 TEST(ComponentPool, BlocksNeverOverlapLiveComponentsKeepTheirAlignmentAndAreReused) {
-    const std::vector<Maker> makers = {&Make<Sized<8>>, &Make<Sized<100>>, &Make<Sized<440>>, &Make<Sized<1000>>,
-                                       &Make<Sized<40, 64>>};
+    struct Kind {
+        Maker make;
+        bool pooled;  // the rest come from the heap, whose reuse is not ours to check
+    };
+    const std::vector<Kind> kinds = {{&Make<Sized<8>>, true},
+                                     {&Make<Sized<100>>, true},
+                                     {&Make<Sized<440>>, true},
+                                     {&Make<Sized<1000>>, false},
+                                     {&Make<Sized<40, 64>>, false}};
     std::mt19937 random(7);
     std::vector<std::pair<std::unique_ptr<Marked>, uint8_t>> live;
     std::set<uintptr_t> addresses;
@@ -50,19 +57,21 @@ TEST(ComponentPool, BlocksNeverOverlapLiveComponentsKeepTheirAlignmentAndAreReus
     uint8_t mark = 0;
     for (int round = 0; round < 40; ++round) {
         for (int i = 0; i < 60; ++i)
-            for (Maker make : makers) {
-                std::unique_ptr<Marked> c = make();
+            for (const Kind& kind : kinds) {
+                std::unique_ptr<Marked> c = kind.make();
                 ASSERT_EQ(c->Address() % c->Alignment(), 0u);
                 c->Fill(++mark);
-                addresses.insert(c->Address());
+                if (kind.pooled) {
+                    addresses.insert(c->Address());
+                    ++made;
+                }
                 live.emplace_back(std::move(c), mark);
-                ++made;
             }
         std::shuffle(live.begin(), live.end(), random);
         live.resize(live.size() / 2);
         for (const auto& [c, m] : live) ASSERT_TRUE(c->Holds(m)) << "a live component's bytes were handed out again";
     }
-    // About 300 live at a time out of 12,000 made: freed blocks must come back.
+    // About 180 pooled ones live at a time out of 7,200 made: freed blocks must come back.
     EXPECT_LT(addresses.size(), made / 4);
 }
 
