@@ -10,13 +10,21 @@ namespace engine {
 
 namespace {
 uint64_t gLastStamp = 0;
+uint64_t gLastTransformStamp = 0;
 }  // namespace
 
-Object::Object(std::string name) : _name(std::move(name)), _structureStamp(++gLastStamp) {}
+Object::Object(std::string name)
+    : _name(std::move(name)), _structureStamp(++gLastStamp), _transformStamp(++gLastTransformStamp) {}
 
 void Object::Restamp() { _structureStamp = ++gLastStamp; }
 
 uint64_t Object::LastStamp() { return gLastStamp; }
+
+// Fresh up the chain, so the next change here or above marks this object and stamps it again.
+uint64_t Object::TransformStamp() const {
+    for (const Object* o = this; o && (o->_stale & kStaleStamp); o = o->_parent) o->_stale &= ~kStaleStamp;
+    return _transformStamp;
+}
 
 Object::~Object() = default;
 
@@ -98,6 +106,7 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
 void Object::MarkTransformChanged() {
     if (_stale == kStaleAll) return;
     _stale = kStaleAll;
+    _transformStamp = ++gLastTransformStamp;
     for (const auto& child : _children) child->MarkTransformChanged();
 }
 

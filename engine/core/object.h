@@ -137,6 +137,9 @@ public:
     // The newest stamp given to any object: while it stays the same, no object anywhere was made or
     // gained or lost a component or child.
     static uint64_t LastStamp();
+    // Changes whenever the world pose may have changed since the stamp was last read: a write to
+    // this object's or a parent's transform, or a new parent. An equal stamp means the same pose.
+    uint64_t TransformStamp() const;
 
 private:
     friend class Engine;
@@ -163,7 +166,8 @@ private:
         kStaleInverse = 2,
         kStaleRotation = 4,
         kStaleScale = 8,
-        kStaleAll = 15,
+        kStaleStamp = 16,  // the transform stamp was not read since the last change
+        kStaleAll = 31,
     };
     void MarkTransformChanged();
     // Writing the value a field already holds, bit for bit, leaves the cached world values valid;
@@ -187,6 +191,7 @@ private:
     std::vector<std::unique_ptr<Object>> _children;
     std::vector<std::unique_ptr<Component>> _components;
     uint64_t _structureStamp;
+    uint64_t _transformStamp;
     Vec3 _localPosition{0.0f};
     Quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 _localScale{1.0f};

@@ -206,6 +206,7 @@ void WorldState::BuildCompound(BodyState& body) {
     body.body->setInterpolationWorldTransform(pose);
     body.syncedPosition = bodyPosition;
     body.syncedRotation = bodyRotation;
+    body.pulledStamp = 0;
     PlaceTriggers(body);
     _aabbsStale = true;
 }

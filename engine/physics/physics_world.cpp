@@ -1,6 +1,7 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/object.h"
 #include "engine/physics/internal/world_state.h"
@@ -151,6 +152,7 @@ void WorldState::PushPoses() {
             PlaceTriggers(b);
             continue;
         }
+        if (b.pulledStamp != 0 && o.TransformStamp() == b.pulledStamp) continue;  // where the pull left it
         const Vec3 position = o.Position();
         const Quat rotation = o.Rotation();
         if (position == b.syncedPosition && rotation == b.syncedRotation) continue;
@@ -167,6 +169,9 @@ void WorldState::PushPoses() {
         ColliderState& c = *owned;
         if (c.body) continue;
         const Object& o = c.component->Owner();
+        const uint64_t stamp = o.TransformStamp();
+        if (stamp == c.syncedStamp) continue;
+        c.syncedStamp = stamp;
         const Vec3 position = o.Position();
         const Quat rotation = o.Rotation();
         if (position == c.syncedPosition && rotation == c.syncedRotation) continue;
@@ -187,19 +192,30 @@ void WorldState::PullPoses() {
                 b->hasMoveTarget = false;
             }
         } else {
+            // A resting body, with nothing above it moved, would write what its object holds.
+            const btTransform& pose = b->body->getWorldTransform();
+            b->pullSkipped = b->pulledStamp != 0 && o.TransformStamp() == b->pulledStamp &&
+                             std::memcmp(&pose, &b->pulledPose, sizeof(btTransform)) == 0;
+            if (b->pullSkipped) continue;
             Vec3 position;
             Quat rotation;
             b->ObjectPose(position, rotation);
             o.SetPosition(position);
             o.SetRotation(rotation);
+            b->pulledPose = pose;
         }
         PlaceTriggers(*b);
     }
     // After all writes: a parent's write moves its children's objects.
     for (BodyState* b : _writeOrder) {
+        if (b->pullSkipped) {
+            b->pullSkipped = false;
+            continue;
+        }
         const Object& o = b->component->Owner();
         b->syncedPosition = o.Position();
         b->syncedRotation = o.Rotation();
+        b->pulledStamp = b->applied.isKinematic ? 0 : o.TransformStamp();
     }
 }
 

@@ -143,6 +143,7 @@ void Teleport(detail::BodyState& state, Vec3 position, Quat rotation) {
     state.body->setInterpolationWorldTransform(pose);
     state.syncedPosition = object.Position();
     state.syncedRotation = object.Rotation();
+    state.pulledStamp = 0;
     state.hasMoveTarget = false;
     const btTransform& p = state.body->getWorldTransform();
     for (detail::ColliderState* t : state.triggers) t->object->setWorldTransform(p * t->localInBody);

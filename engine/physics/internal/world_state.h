@@ -56,7 +56,8 @@ struct ColliderState {
     btTransform localInBody = btTransform::getIdentity();  // in the body's centre-of-mass frame
     Vec3 syncedPosition{0.0f};                             // static: the object's pose as last carried over
     Quat syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    ListenerCache listeners;  // on the collider's object
+    uint64_t syncedStamp = 0;  // static: the object's transform stamp when last compared (0: none)
+    ListenerCache listeners;   // on the collider's object
 };
 
 struct BodyState {
@@ -74,6 +75,11 @@ struct BodyState {
     Quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 syncedPosition{0.0f};  // the object's pose as last written or read
     Quat syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // The object's transform stamp right after the last pull wrote it, and the pose it was written
+    // from: while both hold, writing again would change nothing. 0: anything else since.
+    uint64_t pulledStamp = 0;
+    btTransform pulledPose = btTransform::getIdentity();
+    bool pullSkipped = false;
     int depth = 0;
     uint64_t movedTick = 0;   // when joint projection last moved the body
     ListenerCache listeners;  // on the body's object
