@@ -272,6 +272,7 @@ int main() {
     engine::content::ContentSource source(kContent, registry, resources);
 
     double engineSeconds = 0.0, rawSeconds = 0.0;
+    double stepSeconds = 0.0, bulletSeconds = 0.0;  // of the game's time: its physics steps, Bullet's part
     uint64_t steps = 0;
     int comparedFrames = 0;
     {
@@ -285,11 +286,13 @@ int main() {
         int rebuilds = 0;
         size_t mostBodies = 0;
         for (int frame = 0; frame < kFrames; ++frame) {
-            const uint64_t stepsBefore = physics::PhysicsWorld::Current()->StepCount();
+            physics::PhysicsWorld& physicsWorld = *physics::PhysicsWorld::Current();
+            const uint64_t stepsBefore = physicsWorld.StepCount();
+            const physics::PhysicsWorld::StepTimes timesBefore = physicsWorld.Times();
             const auto start = Clock::now();
             engine.Frame(kFrame);
             const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-            uint64_t made = physics::PhysicsWorld::Current()->StepCount() - stepsBefore;
+            uint64_t made = physicsWorld.StepCount() - stepsBefore;
             if (!raw && Core::PlayManager::IsNull()) continue;
             if (const size_t census = RawWorld::Census(engine); !raw || census != raw->census || !raw->Follow()) {
                 rebuilds += raw != nullptr;
@@ -300,6 +303,8 @@ int main() {
                 if (!raw->Follow()) break;
             }
             engineSeconds += seconds;
+            stepSeconds += physicsWorld.Times().stepSeconds - timesBefore.stepSeconds;
+            bulletSeconds += physicsWorld.Times().bulletSeconds - timesBefore.bulletSeconds;
             steps += made;
             ++comparedFrames;
             const auto rawStart = Clock::now();
@@ -324,6 +329,10 @@ int main() {
     std::printf("raw Bullet, same bodies, moves and rests: %8.1f ms (%.1f us per physics step)\n", rawSeconds * 1e3,
                 rawSeconds * 1e6 / static_cast<double>(steps));
     std::printf("ratio: %.2fx (goal: at most 1.05x)\n", engineSeconds / rawSeconds);
+    std::printf(
+        "the game's time: %.1f ms in Bullet's own steps, %.1f ms in the engine's physics sync around them, %.1f ms in "
+        "the rest of its frames (gameplay, UI, camera, animation)\n",
+        bulletSeconds * 1e3, (stepSeconds - bulletSeconds) * 1e3, (engineSeconds - stepSeconds) * 1e3);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak resident memory, headless, raw world included: %.1f MB (goal: at most 32 MB)\n",

@@ -1,6 +1,7 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "engine/core/object.h"
@@ -111,7 +112,9 @@ void WorldState::Step(float dt) {
     for (size_t i = 0; i < _joints.size(); ++i) ApplyJoint(*_joints[i]);
 
     PushPoses();
+    const auto bulletStart = std::chrono::steady_clock::now();
     _world->stepSimulation(dt, 0);  // no substeps: the engine already runs fixed steps
+    _bulletSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - bulletStart).count();
     _aabbsStale = true;
     ProjectJoints();
     PullPoses();
@@ -249,9 +252,13 @@ size_t PhysicsWorld::BodyCount() const { return _state->BodyCount(); }
 size_t PhysicsWorld::ColliderCount() const { return _state->ColliderCount(); }
 size_t PhysicsWorld::ConstraintCount() const { return _state->ConstraintCount(); }
 
+PhysicsWorld::StepTimes PhysicsWorld::Times() const { return {_stepSeconds, _state->BulletSeconds()}; }
+
 void PhysicsWorld::OnPhysicsStep(float dt) {
     ++_stepCount;
+    const auto start = std::chrono::steady_clock::now();
     _state->Step(dt);
+    _stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 }  // namespace engine::physics

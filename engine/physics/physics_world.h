@@ -72,6 +72,13 @@ public:
     size_t ColliderCount() const;
     size_t ConstraintCount() const;
     uint64_t StepCount() const { return _stepCount; }
+    // Wall time spent in physics steps since the world began, and the part of it inside Bullet's
+    // own step: what the engine adds around the library.
+    struct StepTimes {
+        double stepSeconds = 0.0;
+        double bulletSeconds = 0.0;
+    };
+    StepTimes Times() const;
 
     void OnPhysicsStep(float dt) override;
 
@@ -81,6 +88,7 @@ private:
     PhysicsSettings _settings;
     std::unique_ptr<detail::WorldState> _state;
     uint64_t _stepCount = 0;
+    double _stepSeconds = 0.0;
 };
 
 }  // namespace engine::physics

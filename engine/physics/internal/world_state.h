@@ -156,6 +156,7 @@ public:
 
     // --- the step (physics_world.cpp, contacts.cpp)
     void Step(float dt);
+    double BulletSeconds() const { return _bulletSeconds; }
     void SetGravity(Vec3 gravity);
 
     // --- queries (queries.cpp)
@@ -242,6 +243,7 @@ private:
     std::vector<BodyState*> _writeOrder;               // parents before children
     bool _writeOrderDirty = false;
     bool _aabbsStale = false;
+    double _bulletSeconds = 0.0;            // inside stepSimulation
     uint64_t _projectionTick = 0;           // counts joint projection's looks at a joint
     uint64_t _sweptAtMarks = ~uint64_t{0};  // the engine's destroy marks at the last sweep
 
