@@ -35,11 +35,11 @@ void LavaSurface::Start() {
 
 namespace {
 
-// With a render system that draws nothing (headless) no one sees the look; it is a function of the
-// time alone, so the first frame that is drawn again catches up.
+// Without a render system that draws (headless) no one sees the look; it is a function of the time
+// alone, so the first frame that is drawn again catches up.
 bool LookUnseen() {
     engine::render::RenderSystem* render = engine::render::RenderSystem::Current();
-    return render && !render->Backend().Draws();
+    return !render || !render->Backend().Draws();
 }
 
 }  // namespace

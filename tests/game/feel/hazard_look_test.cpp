@@ -53,9 +53,19 @@ TEST(StretchBetween, TheArmSpansFromItsStartToItsEndUnderAScaledParent) {
 
 namespace {
 
+// Draws nothing, but counts as drawing, so the look must be up to date at each render step.
+class SeenBackend final : public engine::render::RenderBackend {
+public:
+    bool Draws() const override { return true; }
+    void DrawFrame(const engine::render::FrameView&) override {}
+    engine::render::Image ReadPixels() override { return {}; }
+    std::string Description() const override { return "seen"; }
+};
+
 // Every blob and the body glow with the one pulse; each keeps its own colour.
 TEST(LavaSurface, EveryBlobAndTheBodyPulseTogetherAndKeepTheirColours) {
     engine::Engine engine;
+    engine.AddSystem(std::make_unique<engine::render::RenderSystem>(std::make_unique<SeenBackend>()));
     engine::Object& lava = engine.CreateObject("Lava");
     auto& body = lava.CreateChild("Body").AddComponent<engine::render::MeshRenderer>();
     body.color = {0.76f, 0.19f, 0.1f, 1.0f};
@@ -86,25 +96,19 @@ TEST(LavaSurface, EveryBlobAndTheBodyPulseTogetherAndKeepTheirColours) {
 
 namespace {
 
-// Draws nothing, but counts as drawing, so the look must be up to date at each render step.
-class SeenBackend final : public engine::render::RenderBackend {
-public:
-    bool Draws() const override { return true; }
-    void DrawFrame(const engine::render::FrameView&) override {}
-    engine::render::Image ReadPixels() override { return {}; }
-    std::string Description() const override { return "seen"; }
-};
-
 struct LavaLook {
     std::vector<Vec3> blobs;
     engine::Vec4 glow{0.0f};
 };
 
-// 40 frames, the render system drawing nothing in them unless `seenThroughout`, then one drawn frame.
-LavaLook RunLava(bool seenThroughout, Vec3& restAfterUnseen) {
+enum class Seen { Throughout, NullBackend, NoRenderSystem };
+
+// 40 frames as `seen` says, then one drawn frame.
+LavaLook RunLava(Seen seen, Vec3& restAfterUnseen) {
     engine::Engine engine;
-    auto& render = engine.AddSystem(std::make_unique<engine::render::RenderSystem>());
-    if (seenThroughout) render.SetBackend(std::make_unique<SeenBackend>());
+    if (seen != Seen::NoRenderSystem) engine.AddSystem(std::make_unique<engine::render::RenderSystem>());
+    auto* render = engine.GetSystem<engine::render::RenderSystem>();
+    if (seen == Seen::Throughout) render->SetBackend(std::make_unique<SeenBackend>());
     engine::Object& lava = engine.CreateObject("Lava");
     auto& body = lava.CreateChild("Body").AddComponent<engine::render::MeshRenderer>();
     engine::Object& surface = lava.CreateChild("Surface");
@@ -118,7 +122,8 @@ LavaLook RunLava(bool seenThroughout, Vec3& restAfterUnseen) {
     surface.AddComponent<Core::LavaSurface>().body = &body;
     for (int frame = 0; frame < 40; ++frame) engine.Frame(1.0f / 60.0f);
     restAfterUnseen = blobs[0]->LocalPosition();
-    render.SetBackend(std::make_unique<SeenBackend>());
+    if (!render) render = &engine.AddSystem(std::make_unique<engine::render::RenderSystem>());
+    render->SetBackend(std::make_unique<SeenBackend>());
     engine.Frame(1.0f / 60.0f);
     LavaLook look;
     for (engine::Object* blob : blobs) look.blobs.push_back(blob->LocalPosition());
@@ -129,15 +134,18 @@ LavaLook RunLava(bool seenThroughout, Vec3& restAfterUnseen) {
 // Unseen frames leave the look alone; once frames are drawn again it is where it would have been
 // had every frame been drawn.
 TEST(LavaSurface, CatchesUpOnTheFirstDrawnFrameAfterUnseenOnes) {
-    Vec3 seenAt{0.0f}, unseenAt{0.0f};
-    const LavaLook seen = RunLava(true, seenAt);
-    const LavaLook unseen = RunLava(false, unseenAt);
+    Vec3 seenAt{0.0f};
+    const LavaLook seen = RunLava(Seen::Throughout, seenAt);
     EXPECT_NE(seenAt, Vec3(-2.5f, 0.5f, 0.0f));
-    EXPECT_EQ(unseenAt, Vec3(-2.5f, 0.5f, 0.0f));
     EXPECT_NE(seen.blobs[0], seenAt) << "the drawn frame moved on";
-    ASSERT_EQ(unseen.blobs.size(), seen.blobs.size());
-    for (size_t i = 0; i < seen.blobs.size(); ++i) EXPECT_EQ(unseen.blobs[i], seen.blobs[i]) << "blob " << i;
-    EXPECT_EQ(unseen.glow, seen.glow);
+    for (const Seen unseenHow : {Seen::NullBackend, Seen::NoRenderSystem}) {
+        Vec3 unseenAt{0.0f};
+        const LavaLook unseen = RunLava(unseenHow, unseenAt);
+        EXPECT_EQ(unseenAt, Vec3(-2.5f, 0.5f, 0.0f));
+        ASSERT_EQ(unseen.blobs.size(), seen.blobs.size());
+        for (size_t i = 0; i < seen.blobs.size(); ++i) EXPECT_EQ(unseen.blobs[i], seen.blobs[i]) << "blob " << i;
+        EXPECT_EQ(unseen.glow, seen.glow);
+    }
 }
 
 }  // namespace
