@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -307,9 +308,19 @@ void Animator::ApplyClip() {
             object->SetLocalScale(v);
         }
     }
-    for (size_t i = 0; i < _targets.size(); ++i)
-        if (_targets[i].rotates)
-            if (Object* object = _targets[i].object.Get()) object->SetLocalEulerAngles(eulers[i]);
+    for (size_t i = 0; i < _targets.size(); ++i) {
+        Target& target = _targets[i];
+        if (!target.rotates) continue;
+        Object* object = target.object.Get();
+        if (!object) continue;
+        // By bits, as Euler() would give the same rotation for them.
+        if (!target.wrote || std::memcmp(&target.writtenEuler, &eulers[i], sizeof(Vec3)) != 0) {
+            target.writtenEuler = eulers[i];
+            target.writtenRotation = Euler(eulers[i]);
+            target.wrote = true;
+        }
+        object->SetLocalRotation(target.writtenRotation);
+    }
 }
 
 bool Animator::FirstTime(const std::string& key) {

@@ -140,6 +140,11 @@ private:
         Ref<Object> object;
         Vec3 restEuler{0.0f};  // rotation channels override components of this
         bool rotates = false;
+        // The angles last written and their rotation: a clip resting on its last key writes the same
+        // angles every frame.
+        bool wrote = false;
+        Vec3 writtenEuler{0.0f};
+        Quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
     struct Channel {
         int32_t target = -1;  // into _targets; -1 for a Float channel or an unresolved path

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
@@ -17,6 +18,16 @@ std::vector<Canvas*>& EnabledCanvases() {
 }  // namespace
 
 float Canvas::ScaleFactorFor(Vec2 screen) const {
+    // Asked for several times a frame, mostly with what was asked last; the blend costs a log and a power.
+    const ScaleInputs inputs{screen, referenceResolution, matchWidthOrHeight, scaleFactor, scaleMode, screenMatchMode};
+    if (_scaleKnown && std::memcmp(&inputs, &_scaleInputs, sizeof(ScaleInputs)) == 0) return _scale;
+    _scale = ComputeScaleFactor(screen);
+    _scaleInputs = inputs;
+    _scaleKnown = true;
+    return _scale;
+}
+
+float Canvas::ComputeScaleFactor(Vec2 screen) const {
     if (scaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0.0f ? scaleFactor : 1.0f;
     if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f)
         return 1.0f;
@@ -59,8 +70,14 @@ void Canvas::RootCanvases(std::vector<Canvas*>& out) {
     out.clear();
     for (Canvas* canvas : EnabledCanvases())
         if (canvas->IsRoot()) out.push_back(canvas);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    // An insertion sort: stable like std::stable_sort, without its buffer, and the few canvases
+    // are mostly in order already.
+    for (size_t i = 1; i < out.size(); ++i) {
+        Canvas* const canvas = out[i];
+        size_t j = i;
+        for (; j > 0 && canvas->sortOrder < out[j - 1]->sortOrder; --j) out[j] = out[j - 1];
+        out[j] = canvas;
+    }
 }
 
 Vec2 Canvas::ScreenSize() { return Engine::CurrentScreenSize(); }

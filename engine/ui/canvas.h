@@ -63,6 +63,22 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    // What the scale factor was last worked out from, compared by bits.
+    struct ScaleInputs {
+        Vec2 screen;
+        Vec2 referenceResolution;
+        float matchWidthOrHeight;
+        float scaleFactor;
+        ScaleMode scaleMode;
+        ScreenMatchMode screenMatchMode;
+    };
+    float ComputeScaleFactor(Vec2 screenPixels) const;
+
+    mutable ScaleInputs _scaleInputs{};
+    mutable float _scale = 1.0f;
+    mutable bool _scaleKnown = false;
 };
 
 }  // namespace engine::ui

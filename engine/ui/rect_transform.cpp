@@ -39,37 +39,55 @@ Rect RectTransform::Layout(const Rect& parent) {
     return _rect;
 }
 
-namespace {
-
-// Lays out the objects from below `canvasObject` (nullptr: from the root) down to `object`, parents
-// first, and returns `object`'s rectangle; `top` is the rectangle above the first of them.
-Rect LayOutDownTo(Object& object, const Object* canvasObject, const Rect& top) {
-    Object* parent = object.Parent();
-    const Rect parentRect = parent && parent != canvasObject ? LayOutDownTo(*parent, canvasObject, top) : top;
-    RectTransform* rt = object.GetComponent<RectTransform>();
-    return rt ? rt->Layout(parentRect) : parentRect;
+// The chain is kept while no object on it, up to the root, changed its components or children
+// (which also covers a move to another parent) and none of the components it uses is being
+// destroyed; it is what GetComponent would find on each object.
+bool RectTransform::ChainFresh() const {
+    if (_chain.empty()) return false;
+    if (_chainCheckedAt != Object::LastStamp()) {
+        const Object* o = &Owner();
+        for (const ChainLink& link : _chain) {
+            if (o != link.object || o->StructureStamp() != link.stamp) return false;
+            o = o->Parent();
+        }
+        if (o) return false;
+        _chainCheckedAt = Object::LastStamp();
+    }
+    if (_chainCanvas && _chainCanvas->IsDestroyPending()) return false;
+    for (size_t i = 0; i < _chainCanvasLink; ++i)
+        if (_chain[i].rect && _chain[i].rect->IsDestroyPending()) return false;
+    return true;
 }
 
-}  // namespace
+// The root canvas is the topmost canvas above (or on) this object.
+void RectTransform::BuildChain() {
+    _chain.clear();
+    _chainCanvas = nullptr;
+    for (Object* o = &Owner(); o; o = o->Parent()) {
+        _chain.push_back({o, o->StructureStamp(), o->GetComponent<RectTransform>()});
+        if (Canvas* c = o->GetComponent<Canvas>()) {
+            _chainCanvas = c;
+            _chainCanvasLink = _chain.size() - 1;
+        }
+    }
+    if (!_chainCanvas) _chainCanvasLink = _chain.size();
+    _chainCheckedAt = Object::LastStamp();
+}
 
 void RectTransform::SyncChain() {
-    Canvas* canvas = nullptr;
-    for (Object* o = &Owner(); o; o = o->Parent())
-        if (Canvas* c = o->GetComponent<Canvas>(); c && c->IsRoot()) {
-            canvas = c;
-            break;
-        }
-    if (canvas && &canvas->Owner() == &Owner()) {
-        canvas->ApplyTransform();
-        _rect = canvas->LocalRect();
-        return;
-    }
+    if (!ChainFresh()) BuildChain();
     Rect parent{Vec2(0.0f), Canvas::ScreenSize()};
-    if (canvas) {
-        canvas->ApplyTransform();
-        parent = canvas->LocalRect();
+    if (_chainCanvas) {
+        _chainCanvas->ApplyTransform();
+        parent = _chainCanvas->LocalRect();
+        if (_chainCanvasLink == 0) {
+            _rect = parent;
+            return;
+        }
     }
-    LayOutDownTo(Owner(), canvas ? &canvas->Owner() : nullptr, parent);
+    // Parents first, from below the canvas (or the root) down to this object.
+    for (size_t i = _chainCanvasLink; i-- > 0;)
+        if (RectTransform* rt = _chain[i].rect) parent = rt->Layout(parent);
 }
 
 Rect RectTransform::LocalRect() {

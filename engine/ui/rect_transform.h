@@ -14,6 +14,8 @@
 // parent's rectangle through.
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -56,8 +58,20 @@ public:
     Rect Layout(const Rect& parent);
 
 private:
+    // One object from this one up to the root, with the rectangle GetComponent finds on it.
+    struct ChainLink {
+        const Object* object;
+        uint64_t stamp;
+        RectTransform* rect;
+    };
     void SyncChain();
+    bool ChainFresh() const;
+    void BuildChain();
 
+    std::vector<ChainLink> _chain;
+    Canvas* _chainCanvas = nullptr;  // the root canvas, on the object at _chain[_chainCanvasLink]
+    size_t _chainCanvasLink = 0;
+    mutable uint64_t _chainCheckedAt = 0;
     Rect _rect;
     Vec2 _writtenLocal{0.0f};
     bool _laidOut = false;

@@ -123,10 +123,12 @@ struct UiSystem::CanvasTree {
     }
     // Children are visited only when `descend`: every node below the root is reached through
     // active parents, so its own switch and pending destroy decide whether it is active.
-    void Lay(uint32_t index, const Rect& rect, bool descend, std::vector<Placed>& out) const {
+    // Without `out` only the transforms are laid out.
+    void Lay(uint32_t index, const Rect& rect, bool descend, std::vector<Placed>* out) const {
         const Node& node = nodes[index];
-        for (uint32_t g = node.firstGraphic; g < node.endGraphic; ++g)
-            if (!graphics[g]->IsDestroyPending()) out.push_back({graphics[g], rect});
+        if (out)
+            for (uint32_t g = node.firstGraphic; g < node.endGraphic; ++g)
+                if (!graphics[g]->IsDestroyPending()) out->push_back({graphics[g], rect});
         if (!descend) return;
         for (uint32_t child = index + 1; child < node.end; child = nodes[child].end) {
             const Node& c = nodes[child];
@@ -147,9 +149,11 @@ UiSystem* UiSystem::Current() {
     return engine ? engine->GetSystem<UiSystem>() : nullptr;
 }
 
-void UiSystem::Layout() {
-    std::vector<Placed>& placed = PlacedScratch();
-    placed.clear();
+void UiSystem::Layout() { LayOut(true); }
+
+void UiSystem::LayOut(bool placeGraphics) {
+    std::vector<Placed>* placed = placeGraphics ? &PlacedScratch() : nullptr;
+    if (placed) placed->clear();
     Canvas::RootCanvases(_canvases);
     _trees.resize(std::max(_trees.size(), _canvases.size()));
     for (size_t i = 0; i < _canvases.size(); ++i) {
@@ -205,7 +209,8 @@ UiSystem::Press* UiSystem::FindPress(int32_t pointerId) {
 void UiSystem::OnFrameStart() {
     if (!_renderer)
         if ((_renderer = render::RenderSystem::Current())) _renderer->AddOverlaySource(this);
-    Layout();
+    // Raycasts and drawing lay out again for the graphics they need; this pass is for the transforms.
+    LayOut(false);
     ProcessPointers();
 }
 

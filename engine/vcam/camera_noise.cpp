@@ -5,7 +5,8 @@
 namespace engine::vcam {
 
 NoiseSample CameraNoise::Sample() const {
-    if (!profile || !IsActiveAndEnabled()) return {};
+    // No gain, no shake: the default, so most frames skip the octaves.
+    if (!profile || !IsActiveAndEnabled() || amplitudeGain == 0.0f) return {};
     return profile->Evaluate(_noiseTime, amplitudeGain);
 }
 

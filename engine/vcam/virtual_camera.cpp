@@ -57,6 +57,8 @@ CameraState VirtualCamera::State() const {
     CameraState state = RawState();
     if (const CameraNoise* noise = Noise()) {
         const NoiseSample sample = noise->Sample();
+        // The usual sample when nothing shakes; it would change nothing but the signs of zeros.
+        if (sample.position == Vec3(0.0f) && sample.rotationDegrees == Vec3(0.0f)) return state;
         state.position += state.rotation * sample.position;
         state.rotation = state.rotation * Euler(sample.rotationDegrees);
     }

@@ -1,5 +1,6 @@
 #include "game/coins/bonus_multiplier.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <string>
@@ -64,14 +65,18 @@ float BonusScaleButton::CheckHowMuchWeNeedToMultiply() const {
 
 void BonusScaleButton::WriteLabel(float value) {
     if (!multiplyLabel) return;
-    // By bits: -0 and 0 read differently.
+    // By bits: -0 and 0 read differently. The indicator swings over the same few zones, so their
+    // texts are kept rather than formatted again at each crossing.
     const auto bits = std::bit_cast<uint32_t>(value);
-    if (!_labelWritten || bits != _labelBits) {
-        _labelText = GeneralText(value);
-        _labelBits = bits;
-        _labelWritten = true;
+    auto known = std::find_if(_labels.begin(), _labels.begin() + _labelCount,
+                              [bits](const Label& label) { return label.bits == bits; });
+    if (known == _labels.begin() + _labelCount) {
+        known = _labelCount < _labels.size() ? _labels.begin() + _labelCount++
+                                             : _labels.begin() + _labelNext++ % _labels.size();
+        known->bits = bits;
+        known->text = GeneralText(value);
     }
-    multiplyLabel->SetText(_labelText);
+    if (multiplyLabel->GetText() != known->text) multiplyLabel->SetText(known->text);
 }
 
 engine::Routine BonusScaleButton::movingIndectorControl() {

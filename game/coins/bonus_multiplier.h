@@ -4,6 +4,7 @@
 // loads three seconds later. The screen's components pay nothing themselves: they send
 // UpdateCoinEvent and AddCoinToTheCounterEvent, which the coin counters turn into payments.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -77,10 +78,14 @@ private:
 
     bool _subscribed = false;
     bool _rewardTaken = false;
-    // The last value written and its text: the label is rewritten every frame, mostly unchanged.
-    uint32_t _labelBits = 0;
-    bool _labelWritten = false;
-    std::string _labelText;
+    // Values written lately and their texts: the label is rewritten every frame, mostly unchanged.
+    struct Label {
+        uint32_t bits = 0;
+        std::string text;
+    };
+    std::array<Label, 4> _labels;  // a zone each
+    size_t _labelCount = 0;
+    size_t _labelNext = 0;  // the one replaced next once all are in use
 };
 
 class NoThanksButton : public LevelButton {

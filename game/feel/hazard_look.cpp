@@ -8,6 +8,7 @@
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/render/material.h"
+#include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 
 namespace Core {
@@ -32,8 +33,20 @@ void LavaSurface::Start() {
     }
 }
 
+namespace {
+
+// Without a render system that draws (headless) no one sees the look; it is a function of the time
+// alone, so the first frame that is drawn again catches up.
+bool LookUnseen() {
+    engine::render::RenderSystem* render = engine::render::RenderSystem::Current();
+    return !render || !render->Backend().Draws();
+}
+
+}  // namespace
+
 void LavaSurface::Update() {
     _time += engine::Time::DeltaTime();
+    if (LookUnseen()) return;
     const float half = width * 0.5f;
     for (size_t i = 0; i < Owner().ChildCount() && i < _rest.size(); ++i) {
         const engine::Vec3 rest = _rest[i];

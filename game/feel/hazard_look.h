@@ -3,7 +3,8 @@
 //
 // LavaSurface, on an object whose children are the surface's blobs: the blobs drift along x and
 // wrap round within `width`, each bobbing on its own phase, and every renderer under the object
-// glows with an emission that pulses between two colours, as does the lava's body.
+// glows with an emission that pulses between two colours, as does the lava's body. While no render
+// system draws the look is left as it is and only its clock runs.
 
 #include <memory>
 #include <vector>

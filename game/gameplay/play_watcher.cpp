@@ -96,14 +96,17 @@ PlayCues PlayWatcher::Poll() {
         _wasAttached = player && Attached(*player);
     }
     if (player) {
-        if (engine::physics::Rigidbody* hips = player->hipsRigidBody.Get()) cues.hips = hips->Owner().Position();
-        if (engine::Object* point = player->attachemnetPoint.Get()) cues.attachPoint = point->Position();
         const bool attached = Attached(*player);
         cues.caught = attached && !_wasAttached;
         cues.released = !attached && _wasAttached && player->isAlive;
         _wasAttached = attached;
         cues.kicked = player->drag && player->drag != _kick && player->isAlive;
         _kick = player->drag;
+        // Places only for the cues that use them: a world position costs a matrix walk up the figure.
+        if (cues.kicked || cues.died)
+            if (engine::physics::Rigidbody* hips = player->hipsRigidBody.Get()) cues.hips = hips->Owner().Position();
+        if (cues.caught)
+            if (engine::Object* point = player->attachemnetPoint.Get()) cues.attachPoint = point->Position();
     }
 
     const int32_t broken = BrokenGlass();

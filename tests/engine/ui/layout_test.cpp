@@ -153,4 +153,22 @@ TEST_F(LayoutTest, ARectangleWithoutACanvasLaysOutInScreenPixels) {
     ExpectRectNear(rect.ScreenRect(), {{1070, 0}, {1080, 10}});
 }
 
+// A rectangle asked for again sees a move to another canvas and a parent rectangle going away.
+TEST_F(LayoutTest, ARectangleAskedAgainFollowsChangesAboveIt) {
+    auto& first = MakeCanvas("First");
+    auto& second = MakeCanvas("Second");
+    second.scaleMode = engine::ui::ScaleMode::ConstantPixelSize;
+    second.scaleFactor = 2.0f;
+    RectTransform& panel = MakeRect(first.Owner(), "Panel", {0, 0}, {100, 100}, {200, 200});
+    RectTransform& box = MakeRect(panel.Owner(), "Box", {0.5f, 0.5f}, {0, 0}, {50, 50});
+    ExpectRectNear(box.ScreenRect(), {{175, 175}, {225, 225}});
+
+    panel.Owner().SetParent(&second.Owner(), false);
+    ExpectRectNear(box.ScreenRect(), {{350, 350}, {450, 450}});
+
+    // Until the frame's end the panel's object keeps its place and passes the canvas through.
+    engine::Destroy(panel);
+    ExpectRectNear(box.ScreenRect(), {{150, 150}, {250, 250}});
+}
+
 }  // namespace
