@@ -33,6 +33,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/persistent_path.h"
 #include "game/gameplay/play_manager.h"
+#include "game/persistence/save_utility.h"
 #include "game/registration.h"
 #include "game/startup/game_start_initializer_in_editor.h"
 
@@ -270,6 +271,7 @@ int main() {
     engine::content::Resources resources(kContent, registry);
     engine::content::Resources::SetCurrent(&resources);
     engine::content::ContentSource source(kContent, registry, resources);
+    Core::SaveUtility::StartBackgroundWrites();  // as the game runs: saves (a coin, the win) off the frame
 
     double engineSeconds = 0.0, rawSeconds = 0.0;
     double stepSeconds = 0.0, bulletSeconds = 0.0;  // of the game's time: its physics steps, Bullet's part
@@ -321,6 +323,7 @@ int main() {
             mostBodies, raw->constraints.size(), static_cast<unsigned long long>(steps), comparedFrames * kFrame,
             rebuilds);
     }
+    Core::SaveUtility::FinishBackgroundWrites();
     engine::content::Resources::SetCurrent(nullptr);
     Core::GameStartInitializerInEditor::Reset();
     fs::remove_all(data);
