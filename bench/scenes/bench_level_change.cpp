@@ -17,6 +17,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/systems.h"
 #include "engine/content/content_source.h"
@@ -129,16 +131,22 @@ void BM_SaveProgression(benchmark::State& state) {
     fs::remove_all(data);
 }
 
-BENCHMARK(BM_LevelChange)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ParseTheSameJson)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SaveProgression)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LevelChange)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ParseTheSameJson)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaveProgression)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     engine::log::SetPrinting(false);
+    // The change and the parsing take turns (their repetitions in a random order), so a machine
+    // that grows busy or quiet during the run weighs on both; a flag on the command line still wins.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
     bench::TimesByName times;
-    if (!bench::RunAll(argc, argv, times)) return 1;
+    if (!bench::RunAll(count, args.data(), times)) return 1;
     if (auto ratio = times.Ratio("BM_LevelChange", "BM_ParseTheSameJson")) {
         // Times are in the benchmarks' unit, microseconds here.
         std::printf("level change, request to first frame of the new level: %.1f us\n", *times.Find("BM_LevelChange"));
