@@ -1,6 +1,5 @@
 #include "engine/core/component.h"
 
-#include <deque>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -33,7 +32,8 @@ static_assert(kGranule >= alignof(std::max_align_t));
 struct SizeClass {
     char* next = nullptr;  // the rest of the newest chunk
     char* end = nullptr;
-    std::deque<void*> freed;  // oldest first
+    std::vector<void*> freed;  // oldest first, from `head` on
+    std::size_t head = 0;
 };
 
 // Locked: components are made and destroyed on the main thread, but nothing stops a tool from
@@ -60,9 +60,12 @@ void* Component::operator new(std::size_t size) {
     std::lock_guard lock(pool.mutex);
     SizeClass& c = pool.classes[block / kGranule - 1];
     void* result;
-    if (c.freed.size() > kQuarantine) {
-        result = c.freed.front();
-        c.freed.pop_front();
+    if (c.freed.size() - c.head > kQuarantine) {
+        result = c.freed[c.head++];
+        if (c.head >= kQuarantine * 4) {  // drop the handed-out front now and then, not at each take
+            c.freed.erase(c.freed.begin(), c.freed.begin() + static_cast<std::ptrdiff_t>(c.head));
+            c.head = 0;
+        }
     } else {
         if (c.next == c.end) {
             char* chunk = static_cast<char*>(::operator new(kChunkBytes, kChunkAlignment));
