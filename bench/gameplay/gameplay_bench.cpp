@@ -28,6 +28,7 @@
 #include "engine/input/script_source.h"
 #include "engine/input/tap_script.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/internal/world_state.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -54,29 +55,13 @@ btVector3 Bt(engine::Vec3 v) { return {v.x, v.y, v.z}; }
 btQuaternion Bt(engine::Quat q) { return {q.x, q.y, q.z, q.w}; }
 btTransform PoseOf(const engine::Object& o) { return btTransform(Bt(o.Rotation()), Bt(o.Position())); }
 
-// The engine's broadphase groups and the masks between them.
-enum Group : int { kStaticSolid = 1, kDynamicSolid = 2, kKinematicSolid = 4, kBodyTrigger = 8, kStaticTrigger = 16 };
-int MaskOf(int group) {
-    switch (group) {
-        case kStaticSolid: return kDynamicSolid | kBodyTrigger;
-        case kDynamicSolid: return kStaticSolid | kDynamicSolid | kKinematicSolid | kBodyTrigger | kStaticTrigger;
-        case kKinematicSolid: return kDynamicSolid | kBodyTrigger | kStaticTrigger;
-        case kBodyTrigger: return kStaticSolid | kDynamicSolid | kKinematicSolid | kBodyTrigger | kStaticTrigger;
-        default: return kDynamicSolid | kKinematicSolid | kBodyTrigger;
-    }
-}
-
-// Groups and masks, and never two parts of one body (they share a nonzero user index 2).
-struct SameBodyFilter final : btOverlapFilterCallback {
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
-            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
-            return false;
-        const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
-        const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
-        return a->getUserIndex2() == 0 || a->getUserIndex2() != b->getUserIndex2();
-    }
-};
+// The engine's own broadphase groups, masks and pair filter.
+using physics::detail::kBodyTrigger;
+using physics::detail::kDynamicSolid;
+using physics::detail::kKinematicSolid;
+using physics::detail::kStaticSolid;
+using physics::detail::kStaticTrigger;
+using physics::detail::MaskOf;
 
 // The level's bodies, colliders and hinges rebuilt straight on Bullet: no objects, no sync, no
 // callbacks, no gameplay. It asks Bullet for the same collision work as the engine does: the same
@@ -87,7 +72,7 @@ struct RawWorld {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
-    SameBodyFilter filter;
+    physics::detail::OverlapFilter filter;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
@@ -96,9 +81,10 @@ struct RawWorld {
     std::map<const physics::Rigidbody*, btRigidBody*> bodies;
     std::vector<std::pair<engine::Ref<const physics::Rigidbody>, btRigidBody*>> followed;
     struct Trigger {
+        const physics::Rigidbody* owner;
         btCollisionObject* object;
-        btRigidBody* body;
         btTransform inBody;
+        btRigidBody* body = nullptr;  // once the bodies are made
     };
     std::vector<Trigger> triggers;
 
@@ -112,12 +98,6 @@ struct RawWorld {
             shapes.push_back(std::make_unique<btCompoundShape>());
             compounds[rb] = static_cast<btCompoundShape*>(shapes.back().get());
         }
-        struct BodyTrigger {
-            const physics::Rigidbody* owner;
-            btCollisionObject* object;
-            btTransform inBody;
-        };
-        std::vector<BodyTrigger> bodyTriggers;
         for (physics::Collider* c : engine.FindComponents<physics::Collider>()) {
             if (!c->IsActiveAndEnabled()) continue;
             const physics::ShapeDesc d = c->Describe();
@@ -142,7 +122,7 @@ struct RawWorld {
             }
             world.addCollisionObject(object.get(), group, MaskOf(group));
             object->forceActivationState(d.isTrigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-            if (owner) bodyTriggers.push_back({owner, object.get(), PoseOf(owner->Owner()).inverse() * pose});
+            if (owner) triggers.push_back({owner, object.get(), PoseOf(owner->Owner()).inverse() * pose});
             objects.push_back(std::move(object));
         }
         int id = 0;
@@ -169,10 +149,9 @@ struct RawWorld {
             followed.emplace_back(rb, body.get());
             objects.push_back(std::move(body));
         }
-        for (const BodyTrigger& t : bodyTriggers) {
-            btRigidBody* body = bodies[t.owner];
-            t.object->setUserIndex2(body->getUserIndex2());
-            triggers.push_back({t.object, body, t.inBody});
+        for (Trigger& t : triggers) {
+            t.body = bodies[t.owner];
+            t.object->setUserIndex2(t.body->getUserIndex2());  // no pairs with its own body
         }
         for (physics::HingeJoint* j : engine.FindComponents<physics::HingeJoint>()) {
             if (!j->IsActiveAndEnabled()) continue;

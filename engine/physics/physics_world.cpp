@@ -40,22 +40,14 @@ protected:
     }
 };
 
-namespace {
-
-// Group and mask as usual, and never two parts of the same body.
-class OverlapFilter final : public btOverlapFilterCallback {
-public:
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
-            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
-            return false;
-        const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
-        const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
-        return a->getUserIndex2() == 0 || a->getUserIndex2() != b->getUserIndex2();
-    }
-};
-
-}  // namespace
+bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+        return false;
+    const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    return a->getUserIndex2() == 0 || a->getUserIndex2() != b->getUserIndex2();
+}
 
 WorldState::WorldState(const PhysicsSettings& settings) : _settings(settings) {
     _configuration = std::make_unique<btDefaultCollisionConfiguration>();

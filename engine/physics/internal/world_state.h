@@ -1,5 +1,6 @@
 #pragma once
-// The Bullet side of the physics world, for the physics sources only.
+// The Bullet side of the physics world, for the physics sources only (and the level benchmark,
+// whose raw Bullet world asks for the same collision work).
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +27,13 @@ enum Group : int {
     kStaticTrigger = 16,
 };
 int MaskOf(int group);
+
+// Group and mask as usual, and never two parts of the same body (objects of one body share a
+// nonzero user index 2).
+class OverlapFilter final : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
 
 // btCollisionObject::getUserIndex() tells what the user pointer is.
 enum ObjectKind : int { kBodyObject = 1, kColliderObject = 2 };
