@@ -149,9 +149,9 @@ UiSystem* UiSystem::Current() {
     return engine ? engine->GetSystem<UiSystem>() : nullptr;
 }
 
-void UiSystem::Layout() { LayOut(true); }
+void UiSystem::Layout() { RunLayout(true); }
 
-void UiSystem::LayOut(bool placeGraphics) {
+void UiSystem::RunLayout(bool placeGraphics) {
     std::vector<Placed>* placed = placeGraphics ? &PlacedScratch() : nullptr;
     if (placed) placed->clear();
     Canvas::RootCanvases(_canvases);
@@ -210,7 +210,7 @@ void UiSystem::OnFrameStart() {
     if (!_renderer)
         if ((_renderer = render::RenderSystem::Current())) _renderer->AddOverlaySource(this);
     // Raycasts and drawing lay out again for the graphics they need; this pass is for the transforms.
-    LayOut(false);
+    RunLayout(false);
     ProcessPointers();
 }
 

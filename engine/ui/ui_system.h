@@ -74,7 +74,7 @@ private:
     };
 
     // The layout pass; `placeGraphics` also lists the graphics where Raycast and drawing find them.
-    void LayOut(bool placeGraphics);
+    void RunLayout(bool placeGraphics);
     void ProcessPointers();
     void BeginPress(int32_t pointerId, Vec2 position);
     void EndPress(Press& press, Vec2 position, bool allowClick);
