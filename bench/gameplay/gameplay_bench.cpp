@@ -270,11 +270,13 @@ int main() {
             physics::PhysicsWorld& physicsWorld = *physics::PhysicsWorld::Current();
             const uint64_t stepsBefore = physicsWorld.StepCount();
             const physics::PhysicsWorld::StepTimes timesBefore = physicsWorld.Times();
+            // The frame that loads the level is loading, not play: comparing starts on the next.
+            const bool levelWasUp = !Core::PlayManager::IsNull();
             const auto start = Clock::now();
             engine.Frame(kFrame);
             const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
             uint64_t made = physicsWorld.StepCount() - stepsBefore;
-            if (!raw && Core::PlayManager::IsNull()) continue;
+            if (!raw && !(levelWasUp && !Core::PlayManager::IsNull())) continue;
             if (const size_t census = RawWorld::Census(engine); !raw || census != raw->census || !raw->Follow()) {
                 rebuilds += raw != nullptr;
                 raw.reset();  // one world at a time: the new one starts from the game's state
