@@ -238,6 +238,16 @@ struct RawWorld {
     }
 };
 
+// FNV-1a over every body's pose in every compared frame: a change to the engine that should leave
+// play alone must leave this alone, bit for bit.
+struct Fingerprint {
+    uint64_t value = 14695981039346656037ull;
+    void Add(const void* data, size_t size) {
+        for (size_t i = 0; i < size; ++i)
+            value = (value ^ static_cast<const unsigned char*>(data)[i]) * 1099511628211ull;
+    }
+};
+
 }  // namespace
 
 int main() {
@@ -256,6 +266,7 @@ int main() {
     double stepSeconds = 0.0, bulletSeconds = 0.0;  // of the game's time: its physics steps, Bullet's part
     uint64_t steps = 0;
     int comparedFrames = 0;
+    Fingerprint fingerprint;
     {
         engine::Engine engine({.seed = 1});
         engine.SetSceneSource(&source);
@@ -284,6 +295,12 @@ int main() {
                 raw->census = census;
                 mostBodies = std::max(mostBodies, raw->bodies.size());
                 if (!raw->Follow()) break;
+            }
+            for (const physics::Rigidbody* b : engine.FindComponents<physics::Rigidbody>()) {
+                const engine::Vec3 p = b->Position();
+                const engine::Quat q = b->Rotation();
+                fingerprint.Add(&p, sizeof p);
+                fingerprint.Add(&q, sizeof q);
             }
             engineSeconds += seconds;
             stepSeconds += physicsWorld.Times().stepSeconds - timesBefore.stepSeconds;
@@ -317,6 +334,8 @@ int main() {
         "the game's time: %.1f ms in Bullet's own steps, %.1f ms in the engine's physics sync around them, %.1f ms in "
         "the rest of its frames (gameplay, UI, camera, animation)\n",
         bulletSeconds * 1e3, (stepSeconds - bulletSeconds) * 1e3, (engineSeconds - stepSeconds) * 1e3);
+    std::printf("play fingerprint (every body's pose in every frame): %016llx\n",
+                static_cast<unsigned long long>(fingerprint.value));
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak resident memory, headless, raw world included: %.1f MB (goal: at most 32 MB)\n",
