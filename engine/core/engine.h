@@ -21,7 +21,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -72,13 +71,13 @@ public:
     template <class T>
     T& AddSystem(std::unique_ptr<T> system) {
         T& ref = *system;
-        _systems.push_back({std::type_index(typeid(T)), std::move(system)});
+        _systems.push_back({&kSystemKey<T>, std::move(system)});
         return ref;
     }
     template <class T>
     T* GetSystem() const {
         for (const auto& entry : _systems)
-            if (entry.type == std::type_index(typeid(T))) return static_cast<T*>(entry.system.get());
+            if (entry.key == &kSystemKey<T>) return static_cast<T*>(entry.system.get());
         return nullptr;
     }
 
@@ -166,8 +165,12 @@ public:
     void DropUnusedHook(Component& component, uint8_t hook);
 
 private:
+    // One address per system type: systems are looked up every frame, and comparing type_info
+    // names costs a string compare per entry passed.
+    template <class T>
+    static constexpr char kSystemKey = 0;
     struct SystemEntry {
-        std::type_index type;
+        const void* key;
         std::unique_ptr<EngineSystem> system;
     };
     struct SceneRequest {
