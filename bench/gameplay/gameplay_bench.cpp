@@ -334,6 +334,10 @@ int main() {
         "the game's time: %.1f ms in Bullet's own steps, %.1f ms in the engine's physics sync around them, %.1f ms in "
         "the rest of its frames (gameplay, UI, camera, animation)\n",
         bulletSeconds * 1e3, (stepSeconds - bulletSeconds) * 1e3, (engineSeconds - stepSeconds) * 1e3);
+    // The same steps without the game's own frame work, which the raw world has no counterpart for:
+    // what the engine's physics costs over its library.
+    std::printf("the engine's physics steps alone (Bullet's and the sync) against raw Bullet: %.2fx\n",
+                stepSeconds / rawSeconds);
     std::printf("play fingerprint (every body's pose in every frame): %016llx\n",
                 static_cast<unsigned long long>(fingerprint.value));
     rusage usage{};
