@@ -1,6 +1,7 @@
 #include "engine/core/object.h"
 
 #include <algorithm>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/engine.h"
@@ -147,6 +148,17 @@ Quat Object::Rotation() const {
 
 void Object::SetRotation(Quat world) {
     SetLocal(_localRotation, _parent ? glm::inverse(_parent->Rotation()) * world : world);
+}
+
+void Object::SetPositionAndRotation(Vec3 world, Quat worldRotation) {
+    const Vec3 position = _parent ? _parent->InverseTransformPoint(world) : world;
+    const Quat rotation = _parent ? glm::inverse(_parent->Rotation()) * worldRotation : worldRotation;
+    if (std::memcmp(&_localPosition, &position, sizeof(Vec3)) == 0 &&
+        std::memcmp(&_localRotation, &rotation, sizeof(Quat)) == 0)
+        return;
+    _localPosition = position;
+    _localRotation = rotation;
+    MarkTransformChanged();
 }
 
 Vec3 Object::LossyScale() const {

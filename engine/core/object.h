@@ -64,6 +64,8 @@ public:
     void SetPosition(Vec3 world);
     Quat Rotation() const;
     void SetRotation(Quat world);
+    // Both at once, as SetPosition then SetRotation would leave them, with one pass over the children.
+    void SetPositionAndRotation(Vec3 world, Quat worldRotation);
     Vec3 EulerAngles() const { return ToEuler(Rotation()); }
     void SetEulerAngles(Vec3 degrees) { SetRotation(Euler(degrees)); }
     Vec3 LossyScale() const;

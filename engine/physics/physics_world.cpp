@@ -96,11 +96,17 @@ void WorldState::SetGravity(Vec3 gravity) {
 void WorldState::Step(float dt) {
     SweepGone();
     for (size_t i = 0; i < _bodies.size(); ++i) ApplyBody(*_bodies[i]);
-    // Rebuilding a collider renumbers it: walk a copy.
-    _scratchColliders.clear();
-    for (auto& c : _colliders) _scratchColliders.push_back(c->component);
-    for (size_t i = 0; i < _scratchColliders.size(); ++i)
-        if (ColliderState* c = _scratchColliders[i]->_state) ApplyCollider(*c);
+    // Rebuilding a collider renumbers it and moves it to the end of the list: from the first one
+    // that changed on, walk a copy.
+    size_t unchanged = 0;
+    while (unchanged < _colliders.size() && _colliders[unchanged]->component->Describe() == _colliders[unchanged]->desc)
+        ++unchanged;
+    if (unchanged < _colliders.size()) {
+        _scratchColliders.clear();
+        for (size_t i = unchanged; i < _colliders.size(); ++i) _scratchColliders.push_back(_colliders[i]->component);
+        for (Collider* c : _scratchColliders)
+            if (ColliderState* state = c->_state) ApplyCollider(*state);
+    }
     for (size_t i = 0; i < _joints.size(); ++i) ApplyJoint(*_joints[i]);
 
     PushPoses();
@@ -182,8 +188,7 @@ void WorldState::PullPoses() {
         Object& o = b->component->Owner();
         if (b->applied.isKinematic) {
             if (b->hasMoveTarget) {
-                o.SetPosition(b->movePosition);
-                o.SetRotation(b->moveRotation);
+                o.SetPositionAndRotation(b->movePosition, b->moveRotation);
                 b->hasMoveTarget = false;
             }
         } else {
@@ -195,8 +200,7 @@ void WorldState::PullPoses() {
             Vec3 position;
             Quat rotation;
             b->ObjectPose(position, rotation);
-            o.SetPosition(position);
-            o.SetRotation(rotation);
+            o.SetPositionAndRotation(position, rotation);
             b->pulledPose = pose;
         }
         PlaceTriggers(*b);
