@@ -9,6 +9,20 @@
 
 namespace engine {
 
+void detail::CastMemo::Add(const std::type_info* type, std::ptrdiff_t offset) {
+    if (2 * (_count + 1) > _slots.size()) {
+        std::vector<Slot> old = std::move(_slots);
+        _slots.assign(std::max<size_t>(16, 2 * old.size()), Slot{});
+        _count = 0;
+        for (const Slot& slot : old)
+            if (slot.type) Add(slot.type, slot.offset);
+    }
+    size_t i = Hash(type) & (_slots.size() - 1);
+    while (_slots[i].type) i = (i + 1) & (_slots.size() - 1);
+    _slots[i] = {type, offset};
+    ++_count;
+}
+
 namespace {
 uint64_t gLastStamp = 0;
 uint64_t gLastTransformStamp = 0;

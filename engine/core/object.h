@@ -3,6 +3,7 @@
 // A scene owns its root objects; an object owns its children and components. Hold Ref<Object>
 // outside the owner.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -17,6 +18,42 @@
 #include "engine/core/math.h"
 
 namespace engine {
+
+namespace detail {
+
+// For one target type: where its part lies in a component of each complete type met, from the
+// component's address, or kNone when that type has no such part. A complete type fixes the layout
+// of its objects, so what one object's cast found holds for all of its type.
+class CastMemo {
+public:
+    static constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
+    // False when `type` was not met yet.
+    bool Find(const std::type_info* type, std::ptrdiff_t& offset) const {
+        if (_slots.empty()) return false;
+        for (size_t i = Hash(type) & (_slots.size() - 1);; i = (i + 1) & (_slots.size() - 1)) {
+            if (_slots[i].type == type) {
+                offset = _slots[i].offset;
+                return true;
+            }
+            if (!_slots[i].type) return false;
+        }
+    }
+    void Add(const std::type_info* type, std::ptrdiff_t offset);
+
+private:
+    struct Slot {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = 0;
+    };
+    static size_t Hash(const std::type_info* type) {
+        const auto bits = reinterpret_cast<uintptr_t>(type);
+        return static_cast<size_t>(bits >> 4 ^ bits >> 13);
+    }
+    std::vector<Slot> _slots;  // a power of two long, at most half full
+    size_t _count = 0;
+};
+
+}  // namespace detail
 
 class Scene;
 
@@ -112,16 +149,12 @@ public:
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !ActiveInHierarchy()) return nullptr;
-        if (T* t = GetComponent<T>()) return t;
-        for (const auto& child : _children)
-            if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
-        return nullptr;
+        return FirstBelow<T>(includeInactive);
     }
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !ActiveInHierarchy()) return;
-        GetComponents(out);
-        for (const auto& child : _children) child->GetComponentsInChildren(out, includeInactive);
+        CollectBelow(out, includeInactive);
     }
     // This object, then its parents.
     template <class T>
@@ -148,14 +181,40 @@ private:
     friend class Scene;
     friend class Component;
 
-    // A final class has no subclasses, so comparing the exact type answers what a dynamic_cast
-    // would, without its walk through the class hierarchy.
+    // What a dynamic_cast answers, asked once per component type: component lookups run over every
+    // component of every object walked, and the cast's search of the class hierarchy (or a type
+    // name compare) for each of them was most of a scene walk.
     template <class T>
     static T* As(Component* c) {
-        if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>)
-            return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
-        else
-            return dynamic_cast<T*>(c);
+        const std::type_info* type = &typeid(*c);
+        if constexpr (std::is_final_v<T>)
+            if (type == &typeid(T)) return static_cast<T*>(c);
+        static thread_local detail::CastMemo memo;
+        std::ptrdiff_t offset = 0;
+        if (!memo.Find(type, offset)) {
+            T* found = dynamic_cast<T*>(c);
+            offset = found ? reinterpret_cast<char*>(found) - reinterpret_cast<char*>(c) : detail::CastMemo::kNone;
+            memo.Add(type, offset);
+        }
+        return offset == detail::CastMemo::kNone ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
+    }
+
+    // Below an object found active, a child is active by its own switch: the walk down does not
+    // look up the chain again at every level.
+    bool ActiveBelowActiveParent() const { return _activeSelf && !_destroyPending; }
+    template <class T>
+    T* FirstBelow(bool includeInactive) const {
+        if (T* t = GetComponent<T>()) return t;
+        for (const auto& child : _children)
+            if (includeInactive || child->ActiveBelowActiveParent())
+                if (T* t = child->FirstBelow<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void CollectBelow(std::vector<T*>& out, bool includeInactive) const {
+        GetComponents(out);
+        for (const auto& child : _children)
+            if (includeInactive || child->ActiveBelowActiveParent()) child->CollectBelow(out, includeInactive);
     }
 
     Component& Attach(std::unique_ptr<Component> component);
