@@ -303,8 +303,9 @@ int main() {
                 fingerprint.Add(&q, sizeof q);
             }
             engineSeconds += seconds;
-            stepSeconds += physicsWorld.Times().stepSeconds - timesBefore.stepSeconds;
-            bulletSeconds += physicsWorld.Times().bulletSeconds - timesBefore.bulletSeconds;
+            const physics::PhysicsWorld::StepTimes timesAfter = physicsWorld.Times();
+            stepSeconds += timesAfter.stepSeconds - timesBefore.stepSeconds;
+            bulletSeconds += timesAfter.bulletSeconds - timesBefore.bulletSeconds;
             steps += made;
             ++comparedFrames;
             const auto rawStart = Clock::now();

@@ -45,7 +45,7 @@ Object::~Object() = default;
 
 bool Object::ActiveInHierarchy() const {
     for (const Object* o = this; o; o = o->_parent)
-        if (!o->_activeSelf || o->_destroyPending) return false;
+        if (!o->ActiveBelowActiveParent()) return false;
     return true;
 }
 

@@ -136,8 +136,7 @@ namespace {
 
 void Teleport(detail::BodyState& state, Vec3 position, Quat rotation) {
     Object& object = state.component->Owner();
-    object.SetPosition(position);
-    object.SetRotation(rotation);
+    object.SetPositionAndRotation(position, rotation);
     const btTransform pose = state.PoseFromObject(position, rotation);
     state.body->setWorldTransform(pose);
     state.body->setInterpolationWorldTransform(pose);
