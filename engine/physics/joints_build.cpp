@@ -218,6 +218,30 @@ void WorldState::ApplyJoint(JointState& j) {
     RebuildJoint(j);
 }
 
+namespace {
+
+// A body's share of a correction, per axis: its inverse mass through its linear factor, so an
+// axis its constraints freeze takes none of it.
+btVector3 ProjectionWeight(const btRigidBody* body) {
+    if (!body || body->isStaticOrKinematicObject()) return btVector3(0, 0, 0);
+    return body->getLinearFactor() * body->getInvMass();
+}
+
+// Each axis of `amount` split between the bodies by their weights on that axis; an axis neither
+// may move along stays as it is.
+void SplitPerAxis(const btVector3& amount, const btVector3& wa, const btVector3& wb, btVector3& toA,
+                  btVector3& toB) {
+    for (int i = 0; i < 3; ++i) {
+        const btScalar sum = wa[i] + wb[i];
+        toA[i] = sum > 0.0f ? amount[i] * wa[i] / sum : 0.0f;
+        toB[i] = sum > 0.0f ? amount[i] * wb[i] / sum : 0.0f;
+    }
+}
+
+bool IsZero(const btVector3& v) { return v.x() == 0.0f && v.y() == 0.0f && v.z() == 0.0f; }
+
+}  // namespace
+
 // Positions only, along the line between the anchors: a tree of joints settles in a few passes,
 // each pass opening the joints beside a moved body a little less. A joint found within its distance
 // is looked at again only once one of its bodies has moved since, as the same poses give the same
@@ -235,32 +259,38 @@ void WorldState::ProjectJoints() {
             const uint64_t tick = ++_projectionTick;
             btRigidBody& a = *j.a->body;
             btRigidBody* b = j.b ? j.b->body.get() : nullptr;
-            const btScalar wa = a.isStaticOrKinematicObject() ? 0.0f : a.getInvMass();
-            const btScalar wb = !b || b->isStaticOrKinematicObject() ? 0.0f : b->getInvMass();
+            const btVector3 wa = ProjectionWeight(&a);
+            const btVector3 wb = ProjectionWeight(b);
             j.settledTick = tick;
-            if (wa + wb <= 0.0f) continue;
+            if (IsZero(wa + wb)) continue;
             const btVector3 pa = a.getWorldTransform() * j.frameA.getOrigin();
             const btVector3 pb = b ? b->getWorldTransform() * j.frameB.getOrigin() : j.frameB.getOrigin();
             const btScalar allowed = std::max(j.applied.projectionDistance, 1e-4f);
             const btScalar gap = (pb - pa).length();
             if (gap <= allowed) continue;
+            const btVector3 n = (pb - pa) / gap;
+            btVector3 shiftA, shiftB;
+            SplitPerAxis(n * (gap - allowed), wa, wb, shiftA, shiftB);
+            if (IsZero(shiftA) && IsZero(shiftB)) continue;  // open only along axes none may move
             j.settledTick = 0;
             moved = true;
-            const btVector3 n = (pb - pa) / gap;
-            const btVector3 shift = n * (gap - allowed) / (wa + wb);
-            a.getWorldTransform().getOrigin() += shift * wa;
-            j.a->movedTick = tick;
-            if (wb > 0.0f) {
-                b->getWorldTransform().getOrigin() -= shift * wb;
+            if (!IsZero(shiftA)) {
+                a.getWorldTransform().getOrigin() += shiftA;
+                j.a->movedTick = tick;
+            }
+            if (!IsZero(shiftB)) {
+                b->getWorldTransform().getOrigin() -= shiftB;
                 j.b->movedTick = tick;
             }
             if (pass > 0) continue;
-            // An equal and opposite push: the pair's momentum is kept.
+            // An equal and opposite push, shared the same way: the pair's momentum is kept along
+            // every axis both may move along.
             const btScalar parting = (b ? PointVelocity(*b, pb).dot(n) : 0.0f) - PointVelocity(a, pa).dot(n);
             if (parting <= 0.0f) continue;
-            const btVector3 push = n * (parting / (wa + wb));
-            a.setLinearVelocity(a.getLinearVelocity() + push * wa);
-            if (wb > 0.0f) b->setLinearVelocity(b->getLinearVelocity() - push * wb);
+            btVector3 velocityA, velocityB;
+            SplitPerAxis(n * parting, wa, wb, velocityA, velocityB);
+            a.setLinearVelocity(a.getLinearVelocity() + velocityA);
+            if (b) b->setLinearVelocity(b->getLinearVelocity() - velocityB);
         }
         if (!moved) break;
     }

@@ -140,6 +140,35 @@ TEST_F(JointTest, AProjectingJointBetweenTwoFreeBodiesKeepsTheirMomentum) {
     EXPECT_GT(arm.Position().y, 0.1f) << "the heavy side was pulled along too";
 }
 
+TEST_F(JointTest, ProjectionMovesAFrozenAxisOfNeitherBodyAndKeepsMomentumAlongTheFreeOnes) {
+    // A figure's root held to the x-y plane and a leg flung sideways and up harder than the solver
+    // holds in one step: the leg alone takes the z of each correction, the two share x and y.
+    world->SetGravity(Vec3(0.0f));
+    Object& root = Body("Root", Vec3(0, 0, 0), Vec3(0.2f), 2.0f);
+    Rb(root).SetConstraints(physics::RigidbodyConstraints::FreezePositionZ | physics::RigidbodyConstraints::FreezeRotationX |
+                            physics::RigidbodyConstraints::FreezeRotationY);
+    Object& leg = Body("Leg", Vec3(0, -0.5f, 0), Vec3(0.2f), 1.0f);
+    auto& joint = leg.AddComponent<HingeJoint>();
+    joint.axis = Vec3(0, 0, 1);
+    joint.anchor = Vec3(0, 0.25f, 0);
+    joint.enableProjection = true;
+    joint.SetConnectedBody(Rb(root));
+    Step(1);
+    Rb(leg).SetVelocity(Vec3(0, -30, 30));
+    const Vec3 momentum = 1.0f * Rb(leg).Velocity();
+    for (int i = 0; i < 10; ++i) {
+        Step(1);
+        EXPECT_EQ(root.Position().z, 0.0f) << "step " << i;
+        EXPECT_EQ(Rb(root).Velocity().z, 0.0f) << "step " << i;
+        EXPECT_LE(glm::length(leg.TransformPoint(joint.anchor) - root.TransformPoint(joint.connectedAnchor)), 0.0105f)
+            << "step " << i;
+        const Vec3 now = 2.0f * Rb(root).Velocity() + 1.0f * Rb(leg).Velocity();
+        EXPECT_LT(std::abs(now.x - momentum.x), 0.02f * glm::length(momentum)) << "step " << i;
+        EXPECT_LT(std::abs(now.y - momentum.y), 0.02f * glm::length(momentum)) << "step " << i;
+    }
+    EXPECT_LT(root.Position().y, -0.1f) << "the root was pulled along the free axis";
+}
+
 TEST_F(JointTest, DestroyingTheConnectedBodyFirstRemovesTheConstraintSafely) {
     HingeJoint& joint = Catch();
     Step(5);
