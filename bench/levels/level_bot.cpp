@@ -15,11 +15,17 @@
 //                                                          its path with --trace
 //   level_bot table [LEVEL...] [--rhythm-seeds N]           each level's shipped script: its win under
 //                                                          its seed, forgiveness, steady-rhythm wins
+//   level_bot flight [LEVEL...] [--runs N] [--from N]       the shipped scripts and N random ones a
+//                                                          level: wins, deaths on the bounds, and how
+//                                                          far the figure left the course plane
 // Without levels, table plays the catalogue of the gameplay core in order.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,7 +56,8 @@ int Usage() {
                  "       level_bot polish LEVEL [--polish N] [--from N] [--keep N] [--write | --out FILE]\n"
                  "       level_bot die LEVEL [--write | --out FILE]\n"
                  "       level_bot play LEVEL [--seed N] [--taps \"T1 T2 ...\"] [--repeat N] [--trace]\n"
-                 "       level_bot table [LEVEL...] [--rhythm-seeds N]\n");
+                 "       level_bot table [LEVEL...] [--rhythm-seeds N]\n"
+                 "       level_bot flight [LEVEL...] [--runs N] [--from N]\n");
     return 2;
 }
 
@@ -197,6 +204,45 @@ int main(int argc, char** argv) {
                         run.endTime, forgiveness * 100, rhythm.wins * 100, rhythm.winsWithoutApparatus * 100);
             std::fflush(stdout);
         }
+        return 0;
+    }
+    if (command == "flight") {
+        if (levels.empty()) levels = Catalogue(content);
+        if (runs == 3000) runs = 100;  // the search's default is far more than a survey needs
+        std::printf(
+            "| level | runs | won | died on the bounds | main body off the plane | other bodies off the plane |\n");
+        std::printf("|---|---|---|---|---|---|\n");
+        int allRuns = 0, allBounds = 0;
+        float allMain = 0.0f, allLimbs = 0.0f;
+        for (const std::string& level : levels) {
+            std::vector<std::pair<std::vector<double>, uint64_t>> scripts;
+            for (const char* suffix : {".taps", ".die.taps"})
+                if (const auto path = content / "scripts" / (level + suffix); std::filesystem::exists(path))
+                    scripts.emplace_back(e2e::LevelBot::LoadTaps(path), kScriptSeed);
+            std::mt19937_64 random(from);
+            for (int i = 0; i < runs; ++i)
+                scripts.emplace_back(e2e::LevelBot::RandomTaps(random, 0.5), from + static_cast<uint64_t>(i));
+            int won = 0, bounds = 0;
+            float main = 0.0f, limbs = 0.0f;
+            for (const auto& [taps, runSeed] : scripts) {
+                const e2e::BotRun run = bot.Play(level, runSeed, taps);
+                won += run.won;
+                bounds += run.died && run.leftBounds;
+                main = std::max(main, run.mainOffPlane);
+                limbs = std::max(limbs, run.limbsOffPlane);
+            }
+            std::printf("| %s | %zu | %d | %d | %.4f m | %.3f m |\n", level.c_str(), scripts.size(), won, bounds, main,
+                        limbs);
+            std::fflush(stdout);
+            allRuns += static_cast<int>(scripts.size());
+            allBounds += bounds;
+            allMain = std::max(allMain, main);
+            allLimbs = std::max(allLimbs, limbs);
+        }
+        std::printf(
+            "all: %d runs, %d died on the bounds (%.2f %%), off the plane at most %.4f m (main body), %.3f m "
+            "(others)\n",
+            allRuns, allBounds, 100.0 * allBounds / std::max(allRuns, 1), allMain, allLimbs);
         return 0;
     }
     return Usage();

@@ -229,8 +229,7 @@ btVector3 ProjectionWeight(const btRigidBody* body) {
 
 // Each axis of `amount` split between the bodies by their weights on that axis; an axis neither
 // may move along stays as it is.
-void SplitPerAxis(const btVector3& amount, const btVector3& wa, const btVector3& wb, btVector3& toA,
-                  btVector3& toB) {
+void SplitPerAxis(const btVector3& amount, const btVector3& wa, const btVector3& wb, btVector3& toA, btVector3& toB) {
     for (int i = 0; i < 3; ++i) {
         const btScalar sum = wa[i] + wb[i];
         toA[i] = sum > 0.0f ? amount[i] * wa[i] / sum : 0.0f;

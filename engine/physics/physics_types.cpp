@@ -53,7 +53,8 @@ void RegisterPhysicsTypes(Registry& r) {
          {"FreezeRotation", RigidbodyConstraints::FreezeRotation},
          {"FreezeAll", RigidbodyConstraints::FreezeAll},
          {"KeepInXYPlane", RigidbodyConstraints::FreezePositionZ | RigidbodyConstraints::FreezeRotationX |
-                               RigidbodyConstraints::FreezeRotationY}});
+                               RigidbodyConstraints::FreezeRotationY},
+         {"TurnAboutZOnly", RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationY}});
     r.AddEnum<physics::CapsuleDirection>("Engine.CapsuleDirection", {{"X", physics::CapsuleDirection::X},
                                                                      {"Y", physics::CapsuleDirection::Y},
                                                                      {"Z", physics::CapsuleDirection::Z}});

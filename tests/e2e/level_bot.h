@@ -49,6 +49,10 @@ struct BotRun {
     double closestTime = 0.0;    // when it was there
     bool usedApparatus = false;  // caught a ring or a helix, or handed over to a pillow's figure
     bool leftBounds = false;     // ended outside the level's bounds
+    // How far the playing figure came off the course plane (z 0) while alive: its main body, and
+    // the furthest of its other bodies.
+    float mainOffPlane = 0.0f;
+    float limbsOffPlane = 0.0f;
 };
 
 class LevelBot {
@@ -123,6 +127,7 @@ public:
                     out.closestTime = (frame + 1) * kFrame;
                 }
                 if (trace) trace((frame + 1) * kFrame, at, current->isAttached);
+                if (current->isAlive) MeasureOffPlane(*current, out);
                 if (current != first) out.usedApparatus = true;
                 if (current->isAttached) out.usedApparatus = true;
                 if (at.x > mark + 0.5f) {
@@ -331,7 +336,26 @@ public:
         return taps;
     }
 
+    // Gaps of a quick kick now and then and longer glides, from `from` to the time limit.
+    static std::vector<double> RandomTaps(std::mt19937_64& random, double from) {
+        std::uniform_real_distribution<double> gap(0.35, 2.2);
+        std::vector<double> taps{from};
+        for (double t = from + 1.0 + gap(random); t < kTimeLimit; t += gap(random)) taps.push_back(t);
+        return taps;
+    }
+
 private:
+    void MeasureOffPlane(const Core::Player& figure, BotRun& out) {
+        const engine::physics::Rigidbody* main = figure.mainRigidBody.Get();
+        _bodies.clear();
+        figure.Owner().GetComponentsInChildren(_bodies);
+        for (const engine::physics::Rigidbody* body : _bodies) {
+            const float off = std::abs(body->Owner().Position().z);
+            float& worst = body == main ? out.mainOffPlane : out.limbsOffPlane;
+            worst = std::max(worst, off);
+        }
+    }
+
     static engine::input::TapScript Script(const std::vector<double>& taps) {
         engine::input::TapScript script;
         script.origin = "level bot";
@@ -348,14 +372,6 @@ private:
     static engine::Vec3 Where(Core::Player& figure) {
         if (engine::physics::Rigidbody* hips = figure.hipsRigidBody.Get()) return hips->Owner().Position();
         return figure.Owner().Position();
-    }
-
-    // Gaps of a quick kick now and then and longer glides, from `from` to the time limit.
-    static std::vector<double> RandomTaps(std::mt19937_64& random, double from) {
-        std::uniform_real_distribution<double> gap(0.35, 2.2);
-        std::vector<double> taps{from};
-        for (double t = from + 1.0 + gap(random); t < kTimeLimit; t += gap(random)) taps.push_back(t);
-        return taps;
     }
 
     // Moves, adds or drops a tap in the few seconds before `end`, drops every tap after a moment
@@ -404,6 +420,7 @@ private:
     engine::content::Resources _resources;
     engine::content::ContentSource _source;
     int _runs = 0;
+    std::vector<engine::physics::Rigidbody*> _bodies;
 };
 
 }  // namespace e2e

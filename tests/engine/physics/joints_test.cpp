@@ -145,7 +145,8 @@ TEST_F(JointTest, ProjectionMovesAFrozenAxisOfNeitherBodyAndKeepsMomentumAlongTh
     // holds in one step: the leg alone takes the z of each correction, the two share x and y.
     world->SetGravity(Vec3(0.0f));
     Object& root = Body("Root", Vec3(0, 0, 0), Vec3(0.2f), 2.0f);
-    Rb(root).SetConstraints(physics::RigidbodyConstraints::FreezePositionZ | physics::RigidbodyConstraints::FreezeRotationX |
+    Rb(root).SetConstraints(physics::RigidbodyConstraints::FreezePositionZ |
+                            physics::RigidbodyConstraints::FreezeRotationX |
                             physics::RigidbodyConstraints::FreezeRotationY);
     Object& leg = Body("Leg", Vec3(0, -0.5f, 0), Vec3(0.2f), 1.0f);
     auto& joint = leg.AddComponent<HingeJoint>();
