@@ -182,4 +182,42 @@ engine::Routine FeedBackText::MakeAnimRoutine(float speedRatio) {
     FadeEnded();
 }
 
+// ------------------------------------------------------------------ popping label
+
+void PopFeedBackText::OnDisable() {
+    FeedBackText::OnDisable();
+    Hide();
+}
+
+void PopFeedBackText::Hide() {
+    if (engine::ui::Text* widget = text.Get()) widget->color.w = 0.0f;
+    Owner().SetLocalScale(engine::Vec3(1.0f));
+}
+
+engine::Routine PopFeedBackText::MakeAnimRoutine(float speedRatio) {
+    engine::ui::Text* widget = text.Get();
+    if (!widget) {
+        FadeEnded();
+        co_return;
+    }
+    const float pop = std::max(popSeconds, 0.01f) / speedRatio;
+    widget->color.w = 1.0f;
+    // Up past full size in the first two thirds of the growth, back to it in the last.
+    for (float t = 0.0f; t < pop && text; t += engine::Time::DeltaTime()) {
+        const float u = t / pop;
+        const float scale = u < 2.0f / 3.0f ? overshoot * u * 1.5f : overshoot + (1.0f - overshoot) * (u * 3.0f - 2.0f);
+        Owner().SetLocalScale(engine::Vec3(scale, scale, 1.0f));
+        co_await engine::NextFrame{};
+    }
+    Owner().SetLocalScale(engine::Vec3(1.0f));
+    co_await engine::Seconds(0.4f / speedRatio);
+    for (float t = 0.0f; t < pop && text; t += engine::Time::DeltaTime()) {
+        const float scale = 1.0f - t / pop;
+        Owner().SetLocalScale(engine::Vec3(scale, scale, 1.0f));
+        co_await engine::NextFrame{};
+    }
+    Hide();
+    FadeEnded();
+}
+
 }  // namespace Core

@@ -114,4 +114,21 @@ private:
     std::mt19937_64 _pick;
 };
 
+// A label that never shows the world through its letters: it pops in by scale at full opacity,
+// holds and shrinks away, where the plain label fades its alpha in and out.
+class PopFeedBackText : public FeedBackText {
+public:
+    // Seconds at speed ratio 1 of the growth and of the shrink; the hold is the plain label's.
+    float popSeconds = 0.15f;
+    // The scale the growth overshoots to before it settles at 1.
+    float overshoot = 1.15f;
+
+protected:
+    void OnDisable() override;
+    engine::Routine MakeAnimRoutine(float speedRatio) override;
+
+private:
+    void Hide();
+};
+
 }  // namespace Core

@@ -189,6 +189,10 @@ void RegisterFeedback(Registry& registry) {
     registry.AddComponent<FeedBackText>("Core.FeedBackText")
         .Field("feedBackType", &FeedBackText::feedBackType)
         .Field("text", &FeedBackText::text);
+    registry.AddComponent<PopFeedBackText>("Core.PopFeedBackText")
+        .Inherits<FeedBackText>()
+        .Field("popSeconds", &PopFeedBackText::popSeconds)
+        .Field("overshoot", &PopFeedBackText::overshoot);
 }
 
 }  // namespace

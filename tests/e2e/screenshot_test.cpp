@@ -10,9 +10,13 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <set>
 #include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -21,8 +25,12 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/behaviours/collectables.h"
+#include "game/gameplay/apparatus.h"
 #include "game/gameplay/play_manager.h"
 #include "game/gameplay/player.h"
+#include "game/ui/feedback.h"
 #include "tests/e2e/picture.h"
 #include "tests/e2e/scene_lookup.h"
 #include "tests/e2e/window_game.h"
@@ -57,12 +65,14 @@ protected:
     }
 
     // False (with the test skipped or failed) when no GL context can be made.
-    bool Start(engine::input::TapScript script = {}, bool loadingScreen = false) {
+    bool Start(engine::input::TapScript script = {}, bool loadingScreen = false, int width = kWidth,
+               int height = kHeight, const std::string& level = "TestLevel") {
         try {
             // The test level, started by name (it is not the catalogue's first); the loading screen
             // is the first run's.
-            game = std::make_unique<e2e::WindowGame>(kContent, root / "data", kWidth, kHeight, std::move(script),
-                                                     e2e::kSeed, loadingScreen, loadingScreen ? "" : "TestLevel");
+            game.reset();
+            game = std::make_unique<e2e::WindowGame>(kContent, root / "data", width, height, std::move(script),
+                                                     e2e::kSeed, loadingScreen, loadingScreen ? "" : level);
         } catch (const std::exception& e) {
             const char* noGl = std::getenv("PH_NO_GL");
             if (noGl && std::string(noGl) == "1") {
@@ -245,6 +255,220 @@ TEST_F(TestLevelPicture, TheWinningRunEndsOnTheWinScreenWithConfettiOverTheFinis
             if (top - low > 90) hues.insert((p[0] > 150) << 2 | (p[1] > 150) << 1 | (p[2] > 150));
         }
     EXPECT_GE(hues.size(), 3u) << "strongly coloured confetti of at least three colours";
+}
+
+// The window shapes the screens are laid out for: tall and narrow phones, a short window, landscape.
+constexpr std::pair<int, int> kShapes[] = {{720, 1280}, {390, 844}, {720, 600}, {1920, 1080}};
+
+engine::ui::Rect RectOf(engine::Engine& engine, const std::string& path) {
+    engine::Object* object = e2e::FindObject(engine, "GameUI", path);
+    EXPECT_NE(object, nullptr) << path;
+    if (!object) return {};
+    return object->GetComponent<engine::ui::RectTransform>()->ScreenRect();
+}
+
+bool Overlap(const engine::ui::Rect& a, const engine::ui::Rect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+std::string Describe(const engine::ui::Rect& r) {
+    return "(" + std::to_string(static_cast<int>(r.min.x)) + ", " + std::to_string(static_cast<int>(r.min.y)) + ")-(" +
+           std::to_string(static_cast<int>(r.max.x)) + ", " + std::to_string(static_cast<int>(r.max.y)) + ")";
+}
+
+// The screen box of every mesh under `object` that the main camera shows, joined; empty when none.
+engine::ui::Rect OnScreen(engine::Object& object, engine::Vec2 screen) {
+    engine::render::Camera* camera = engine::render::Camera::Main();
+    engine::ui::Rect box{engine::Vec2(1e9f), engine::Vec2(-1e9f)};
+    if (!camera) return {};
+    std::vector<engine::render::MeshRenderer*> looks;
+    object.GetComponentsInChildren(looks);
+    for (auto* look : looks) {
+        const auto mesh = look->GetMesh();
+        if (!mesh) continue;
+        const engine::Vec3 lo = mesh->BoundsMin(), hi = mesh->BoundsMax();
+        for (int corner = 0; corner < 8; ++corner) {
+            const engine::Vec3 local(corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z);
+            const engine::Vec3 at =
+                camera->WorldToScreenPoint(engine::Vec3(look->Owner().LocalToWorld() * engine::Vec4(local, 1.0f)));
+            if (at.z <= 0.0f) continue;
+            box.min = glm::min(box.min, engine::Vec2(at));
+            box.max = glm::max(box.max, engine::Vec2(at));
+        }
+    }
+    box.min = glm::max(box.min, engine::Vec2(0.0f));
+    box.max = glm::min(box.max, screen);
+    return box.min.x < box.max.x && box.min.y < box.max.y ? box : engine::ui::Rect{};
+}
+
+std::vector<std::string> Catalogue() {
+    std::ifstream in(kContent / "resources/SceneManagementData/CoreDatas/GameplayCoreData.json");
+    const nlohmann::json data = nlohmann::json::parse(in);
+    std::vector<std::string> levels;
+    for (const auto& entry : data.at("fields").at("coreProgressions"))
+        levels.push_back(entry.at("scene").at("sceneName").get<std::string>());
+    return levels;
+}
+
+TEST_F(TestLevelPicture, TheStartTitleBlockLeavesEveryLevelsRingsAndCoinsInSightInEveryWindowShape) {
+    for (const auto& [width, height] : kShapes) {
+        for (const std::string& level : Catalogue()) {
+            SCOPED_TRACE(level + " at " + std::to_string(width) + "x" + std::to_string(height));
+            if (!Start({}, false, width, height, level)) {
+                if (skipped) GTEST_SKIP() << "PH_NO_GL=1 and no GL context";
+                return;
+            }
+            game->RunTo(1.0);
+            ASSERT_EQ(Core::PlayManager::Instance().state, Core::PlayManager::State::WaitToStart);
+            const engine::Vec2 screen(static_cast<float>(width), static_cast<float>(height));
+            std::vector<std::pair<std::string, engine::ui::Rect>> pieces;
+            for (auto* ring : game->engine.FindComponents<Core::RingRope>())
+                pieces.emplace_back(ring->Owner().Name(), OnScreen(ring->Owner(), screen));
+            for (auto* coin : game->engine.FindComponents<Core::CoinCollectable>())
+                pieces.emplace_back(coin->Owner().Name(), OnScreen(coin->Owner(), screen));
+            int seen = 0;
+            for (const char* part : {"Title", "Tagline", "LevelBadge"}) {
+                engine::ui::Rect block = RectOf(game->engine, std::string("Canvas/StartScreen/") + part);
+                // A text covers its letters' width, centred in its box.
+                engine::Object* object =
+                    e2e::FindObject(game->engine, "GameUI", std::string("Canvas/StartScreen/") + part);
+                if (auto* letters = object->GetComponent<engine::ui::RichText>()) {
+                    const float perUnit = block.Size().x / object->GetComponent<engine::ui::RectTransform>()->Size().x;
+                    const float half = 0.5f * letters->PreferredSize().x * perUnit;
+                    block.min.x = std::max(block.min.x, block.Center().x - half);
+                    block.max.x = std::min(block.max.x, block.Center().x + half);
+                }
+                for (const auto& [name, box] : pieces) {
+                    if (box.Size().x <= 0.0f) continue;
+                    ++seen;
+                    EXPECT_FALSE(Overlap(block, box))
+                        << part << " " << Describe(block) << " covers " << name << " " << Describe(box);
+                }
+            }
+            EXPECT_GT(seen, 0) << "no ring or coin in the opening view";
+        }
+    }
+}
+
+TEST_F(TestLevelPicture, TheStartScreensLevelPlateHidesTheWorldBehindIt) {
+    if (!Start({}, false, 390, 844, "Level1")) {
+        if (skipped) GTEST_SKIP() << "PH_NO_GL=1 and no GL context";
+        return;
+    }
+    const Picture start = Shoot(1.0, "start-plate");
+    const engine::ui::Rect plate = RectOf(game->engine, "Canvas/StartScreen/LevelBadge");
+    // Left of the label, at the plate's middle row: the plate's navy whatever is behind it.
+    const int y = static_cast<int>(plate.Center().y);
+    for (const float share : {0.08f, 0.12f, 0.88f, 0.92f}) {
+        const int x = static_cast<int>(plate.min.x + share * plate.Size().x);
+        const Rgb p = start.At(x, y);
+        EXPECT_TRUE(Near(p, {28, 41, 74}, 24))
+            << "at " << x << ", " << y << ": " << p[0] << ", " << p[1] << ", " << p[2];
+    }
+}
+
+TEST_F(TestLevelPicture, APraiseWordShowsInFullOverACoinRightBehindItFromItsFirstFrames) {
+    if (!Start(engine::input::LoadTapScript(kContent / "scripts" / "TestLevel.taps"))) {
+        if (skipped) GTEST_SKIP() << "PH_NO_GL=1 and no GL context";
+        return;
+    }
+    game->RunTo(3.0);
+    ASSERT_EQ(Core::PlayManager::Instance().state, Core::PlayManager::State::Playing);
+    engine::Object* praise = e2e::FindObject(game->engine, "GameUI", "Canvas/GamePlayScreen/Praise");
+    ASSERT_NE(praise, nullptr);
+    ASSERT_TRUE(praise->ActiveInHierarchy());
+    auto* text = praise->GetComponent<engine::ui::Text>();
+    const engine::Vec2 centre = praise->GetComponent<engine::ui::RectTransform>()->ScreenRect().Center();
+    // A coin of the level moved onto the camera's ray through the word's middle, close to the camera.
+    const auto coins = game->engine.FindComponents<Core::CoinCollectable>();
+    ASSERT_FALSE(coins.empty());
+    engine::Object& coin = coins.back()->Owner();
+    const engine::render::Camera* camera = engine::render::Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    coin.SetPosition(camera->ScreenToWorldPoint(engine::Vec3(centre, 4.0f)));
+    game->Frame();
+    const engine::ui::Rect box = OnScreen(coin, game->engine.ScreenSize());
+    ASSERT_GT(box.Size().x, 10.0f) << "the coin is in view";
+    ASSERT_TRUE(box.min.x < centre.x && centre.x < box.max.x && box.min.y < centre.y && centre.y < box.max.y);
+
+    ASSERT_FALSE(Core::FeedBackManager::IsNull());
+    Core::FeedBackManager::Instance().ShowAndHideText(Core::FeedbackType::Good, 1.0f);
+    const Rgb letters{static_cast<int>(text->color.x * 255.0f + 0.5f), static_cast<int>(text->color.y * 255.0f + 0.5f),
+                      static_cast<int>(text->color.z * 255.0f + 0.5f)};
+    // A few frames into the word's appearance, and in its hold: over the coin, the pixels are the
+    // word's letters or their outline, never a mix with the coin behind.
+    for (const int frames : {8, 24}) {
+        SCOPED_TRACE(frames);
+        const Picture picture =
+            Shoot(game->Time() + frames * e2e::WindowGame::kFrame, "praise-" + std::to_string(frames));
+        int word = 0, total = 0;
+        // Where the coin and the word's middle third of letters meet.
+        const engine::ui::Rect word3 = praise->GetComponent<engine::ui::RectTransform>()->ScreenRect();
+        const float third = word3.Size().y / 3.0f;
+        const int x0 = static_cast<int>(std::max(box.min.x, centre.x - 40.0f));
+        const int x1 = static_cast<int>(std::min(box.max.x, centre.x + 40.0f));
+        const int y0 = static_cast<int>(std::max(box.min.y, word3.min.y + third));
+        const int y1 = static_cast<int>(std::min(box.max.y, word3.max.y - third));
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const Rgb p = picture.At(x, y);
+                ++total;
+                word += Near(p, letters, 24) || Near(p, {27, 42, 74}, 24);
+            }
+        EXPECT_GT(word, total / 6) << word << " of " << total << " pixels over the coin are the word's";
+    }
+}
+
+TEST_F(TestLevelPicture, TheBonusPointerSweepsTheScaleWithoutCoveringAZoneLabelOrTheWallet) {
+    if (!Start(engine::input::LoadTapScript(kContent / "scripts" / "TestLevel.taps"), false, 390, 844)) {
+        if (skipped) GTEST_SKIP() << "PH_NO_GL=1 and no GL context";
+        return;
+    }
+    game->RunTo(17.0);
+    ASSERT_EQ(Core::PlayManager::Instance().state, Core::PlayManager::State::Completed);
+    const std::string rewards = "Canvas/WinScreen/Panel/Rewards/";
+    std::vector<std::pair<std::string, engine::ui::Rect>> keepClear;
+    for (const char* label : {"x2L", "x3L", "x4L", "x5", "x4R", "x3R", "x2R"})
+        keepClear.emplace_back(label, RectOf(game->engine, rewards + "Scale/" + label));
+    for (const char* part : {"Wallet", "Earned", "Reward/Label"})
+        keepClear.emplace_back(part, RectOf(game->engine, rewards + part));
+    float left = 1e9f, right = -1e9f;
+    // Two passes of the pointer, up to the script's tap that stops it.
+    while (game->Time() < 19.1) {
+        game->Frame();
+        const engine::ui::Rect pointer = RectOf(game->engine, rewards + "Scale/Indicator");
+        left = std::min(left, pointer.Center().x);
+        right = std::max(right, pointer.Center().x);
+        for (const auto& [name, rect] : keepClear)
+            ASSERT_FALSE(Overlap(pointer, rect)) << "the pointer " << Describe(pointer) << " covers " << name << " "
+                                                 << Describe(rect) << " at " << game->Time();
+    }
+    const engine::ui::Rect scale = RectOf(game->engine, rewards + "Scale/Red");
+    EXPECT_LT(left, scale.min.x + scale.Size().x * 0.1f) << "the pointer reached the left x2";
+    EXPECT_GT(right, scale.max.x - scale.Size().x * 0.1f) << "and the right one";
+}
+
+TEST_F(TestLevelPicture, TheFailScreensHandTapsItsButton) {
+    for (const auto& [width, height] : kShapes) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        if (!Start(engine::input::LoadTapScript(kContent / "scripts" / "TestLevel.die.taps"), false, width, height)) {
+            if (skipped) GTEST_SKIP() << "PH_NO_GL=1 and no GL context";
+            return;
+        }
+        const Picture fail = Shoot(14.0, "fail-hand-" + std::to_string(width));
+        ASSERT_EQ(Core::PlayManager::Instance().state, Core::PlayManager::State::Failed);
+        const std::string button = "Canvas/FailScreen/Panel/RetryButton";
+        engine::Object* hand = e2e::FindObject(game->engine, "GameUI", button + "/Hand");
+        ASSERT_NE(hand, nullptr);
+        EXPECT_TRUE(hand->ActiveInHierarchy());
+        const engine::ui::Rect target = RectOf(game->engine, button);
+        // The finger's tap lands on the button, and the hand is drawn there, over the panel.
+        const engine::Vec2 tap = RectOf(game->engine, button + "/Hand/Ripple").Center();
+        EXPECT_TRUE(target.min.x < tap.x && tap.x < target.max.x && target.min.y < tap.y && tap.y < target.max.y)
+            << "the tap at " << tap.x << ", " << tap.y << " is off the button " << Describe(target);
+        const auto [px, py] = CentreOf(*e2e::FindObject(game->engine, "GameUI", button + "/Hand/Body/Palm"));
+        EXPECT_TRUE(Near(fail.At(px, py), {255, 255, 255}, 6)) << "the white palm at " << px << ", " << py;
+    }
 }
 
 }  // namespace

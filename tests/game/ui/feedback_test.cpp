@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/random.h"
@@ -175,4 +176,34 @@ TEST_F(FeedbackTest, ADestroyedLabelUnregistersAndTheManagerStopsListeningWhenDe
 }
 
 }  // namespace
+TEST_F(FeedbackTest, APoppingLabelIsOpaqueFromItsFirstFrameToItsLastAndEndsHiddenAtFullSize) {
+    MakeManager();
+    Object& object = MakeRect(canvas, "Pop", Vec2(0.5f), Vec2(0.0f), Vec2(600.0f, 120.0f)).Owner();
+    auto& label = object.AddComponent<Core::PopFeedBackText>();
+    label.text = &object.AddComponent<engine::ui::Text>();
+    label.feedBackType = FeedbackType::Good;
+    Frame();
+    manager->ShowAndHideText(FeedbackType::Good, 1.0f);
+    float largest = 0.0f;
+    int frames = 0;
+    while (label.IsFading() && frames < 600) {
+        ASSERT_EQ(Alpha(label), 1.0f) << "frame " << frames;
+        largest = std::max(largest, object.LocalScale().x);
+        Frame();
+        ++frames;
+    }
+    EXPECT_GT(largest, 1.05f) << "the growth overshoots";
+    // 0.15 s up, 0.4 s hold, 0.15 s down.
+    EXPECT_NEAR(frames, 42, 3);
+    EXPECT_EQ(Alpha(label), 0.0f);
+    EXPECT_EQ(object.LocalScale(), engine::Vec3(1.0f));
+
+    // Hidden mid-play, it comes back at full size and transparent.
+    manager->ShowAndHideText(FeedbackType::Good, 1.0f);
+    Frame(5);
+    object.SetActive(false);
+    EXPECT_EQ(Alpha(label), 0.0f);
+    EXPECT_EQ(object.LocalScale(), engine::Vec3(1.0f));
+}
+
 }  // namespace ui_testing

@@ -126,6 +126,11 @@ TEST_F(GameUiSceneTest, EveryScreenFitsPhonesOfOtherShapes) {
             Find(panel).GetComponentsInChildren(graphics);
             ASSERT_FALSE(graphics.empty());
             for (engine::ui::Graphic* graphic : graphics) {
+                // A gesture's ripple grows from nothing at each tap of its animation.
+                bool collapsed = false;
+                for (const engine::Object* at = &graphic->Owner(); at; at = at->Parent())
+                    collapsed = collapsed || at->LocalScale().x == 0.0f || at->LocalScale().y == 0.0f;
+                if (collapsed) continue;
                 const engine::ui::Rect rect = graphic->GetRectTransform().ScreenRect();
                 SCOPED_TRACE(graphic->Owner().Name());
                 EXPECT_GE(rect.min.x, -0.5f);
