@@ -25,7 +25,11 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 Vec3 ToLens(const Lens& lens, Vec3 world) { return glm::conjugate(lens.rotation) * world; }
 
-float ClampOrMiddle(float value, float lo, float hi) { return lo <= hi ? std::clamp(value, lo, hi) : 0.5f * (lo + hi); }
+// Half a centimetre inside the bounds, so that rounding never leaves a ball on the edge.
+float ClampOrMiddle(float value, float lo, float hi) {
+    constexpr float kSlack = 0.005f;
+    return lo + kSlack <= hi - kSlack ? std::clamp(value, lo + kSlack, hi - kSlack) : 0.5f * (lo + hi);
+}
 
 }  // namespace
 
@@ -38,7 +42,8 @@ Lens MakeLens(engine::Quat rotation, float fieldOfViewDegrees, float aspect, flo
 float Window::MaxZ() const {
     const float byX = tanX > 0.0f ? (xHi - xLo) / (2.0f * tanX) : kInfinity;
     const float byY = tanY > 0.0f ? (yHi - yLo) / (2.0f * tanY) : kInfinity;
-    return std::min(byX, byY);
+    // Five centimetres to spare, which leave the window at least a few centimetres across.
+    return std::min(byX, byY) - 0.05f;
 }
 
 Vec3 Window::Hold(Vec3 at) const {
