@@ -1,41 +1,197 @@
 #include "game/gameplay/camera_system.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/core/engine.h"
 #include "engine/core/time.h"
+#include "engine/physics/joint.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "engine/vcam/virtual_camera.h"
 #include "game/framework/setup_problem.h"
+#include "game/gameplay/pillow.h"
+#include "game/gameplay/player.h"
 
 namespace Core {
 
-void CameraSystem::Start() { RequireField(*this, _transform, "_transform"); }
+namespace framing {
 
-void CameraSystem::FixedUpdate() {
-    engine::Object* followed = target.Get();
-    engine::Object* rig = _transform.Get();
-    if (!followed || !rig) return;
-    UpdateLead(*followed);
-    engine::Vec3 point = followed->Position();
-    point.y = std::max(point.y, minTargetHeight);
-    const engine::Vec3 goal = point + followDistance + engine::Vec3(_lead, 0.0f, 0.0f);
-    const float fraction = std::clamp(followSpeed * engine::Time::FixedDeltaTime(), 0.0f, 1.0f);
-    const engine::Vec3 current = rig->Position();
-    rig->SetPosition(current + (goal - current) * fraction);
+using engine::Vec3;
+
+namespace {
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+Vec3 ToLens(const Lens& lens, Vec3 world) { return glm::conjugate(lens.rotation) * world; }
+
+// Half a centimetre inside the bounds, so that rounding never leaves a ball on the edge.
+float ClampOrMiddle(float value, float lo, float hi) {
+    constexpr float kSlack = 0.005f;
+    return lo + kSlack <= hi - kSlack ? std::clamp(value, lo + kSlack, hi - kSlack) : 0.5f * (lo + hi);
 }
 
-void CameraSystem::UpdateLead(engine::Object& followed) {
-    const float x = followed.Position().x;
-    if (_leadOf.Get() != &followed) {
-        // A new figure (a pillow's hand-over): its flight starts now, not from the last one's place.
-        _leadOf = &followed;
-        _lastX = x;
-        return;
+}  // namespace
+
+Lens MakeLens(engine::Quat rotation, float fieldOfViewDegrees, float aspect, float margin) {
+    const float keep = std::clamp(1.0f - margin, 0.0f, 1.0f);
+    const float tanY = std::tan(glm::radians(fieldOfViewDegrees) * 0.5f);
+    return Lens{rotation, tanY * aspect * keep, tanY * keep};
+}
+
+float Window::MaxZ() const {
+    const float byX = tanX > 0.0f ? (xHi - xLo) / (2.0f * tanX) : kInfinity;
+    const float byY = tanY > 0.0f ? (yHi - yLo) / (2.0f * tanY) : kInfinity;
+    // Five centimetres to spare, which leave the window at least a few centimetres across.
+    return std::min(byX, byY) - 0.05f;
+}
+
+Vec3 Window::Hold(Vec3 at) const {
+    const float z = std::min(at.z, MaxZ());
+    return Vec3(ClampOrMiddle(at.x, xLo + tanX * z, xHi - tanX * z),
+                ClampOrMiddle(at.y, yLo + tanY * z, yHi - tanY * z), z);
+}
+
+Vec3 Window::Nearest(Vec3 at) const {
+    return Vec3(ClampOrMiddle(at.x, xLo + tanX * at.z, xHi - tanX * at.z),
+                ClampOrMiddle(at.y, yLo + tanY * at.z, yHi - tanY * at.z), at.z);
+}
+
+Window WindowOf(std::span<const Ball> balls, const Lens& lens) {
+    Window held{-kInfinity, kInfinity, -kInfinity, kInfinity, lens.tanX, lens.tanY};
+    // A ball is in view while its centre keeps its radius from each side plane of the frustum.
+    const float padX = std::sqrt(1.0f + lens.tanX * lens.tanX);
+    const float padY = std::sqrt(1.0f + lens.tanY * lens.tanY);
+    for (const Ball& ball : balls) {
+        const Vec3 v = ToLens(lens, ball.centre);
+        held.xLo = std::max(held.xLo, v.x - lens.tanX * v.z + ball.radius * padX);
+        held.xHi = std::min(held.xHi, v.x + lens.tanX * v.z - ball.radius * padX);
+        held.yLo = std::max(held.yLo, v.y - lens.tanY * v.z + ball.radius * padY);
+        held.yHi = std::min(held.yHi, v.y + lens.tanY * v.z - ball.radius * padY);
     }
-    const float dt = engine::Time::FixedDeltaTime();
-    const float velocity = dt > 0.0f ? (x - _lastX) / dt : 0.0f;
-    _lastX = x;
-    const float wanted = std::clamp(velocity * leadTime, -maxLead, maxLead);
-    // Eased, so a kick's jolt or a catch does not swing the view.
-    _lead += (wanted - _lead) * std::clamp(2.0f * dt, 0.0f, 1.0f);
+    return held;
+}
+
+Vec3 Goal(const Scene& scene, const Rig& rig, const Lens& lens) {
+    Vec3 at = ToLens(lens, scene.followed + rig.followDistance);
+    const float followedZ = ToLens(lens, scene.followed).z;
+    // A narrow screen stands further back rather than show less of the level across.
+    if (lens.tanX > 0.0f) at.z = std::min(at.z, followedZ - rig.minViewWidth / (2.0f * lens.tanX));
+    const Window figure = WindowOf(scene.figure, lens);
+    if (!scene.figure.empty() && !scene.ahead.empty()) {
+        const float deepest = followedZ - rig.maxDistance;
+        std::vector<Ball> shown(scene.figure.begin(), scene.figure.end());
+        Window all = figure;
+        for (const Ball& ahead : scene.ahead) {
+            shown.push_back(ahead);
+            const Window with = WindowOf(shown, lens);
+            // The nearest is shown as far as it goes; the further ones only while they fit.
+            if (with.MaxZ() < deepest && shown.size() > scene.figure.size() + 1) break;
+            all = with;
+            if (with.MaxZ() < deepest) break;
+        }
+        at.z = std::min(at.z, std::max(all.MaxZ(), deepest));
+        at.z = std::min(at.z, figure.MaxZ());
+        at = all.Nearest(at);
+    }
+    at = figure.Hold(at);
+    return lens.rotation * at;
+}
+
+Vec3 Hold(Vec3 at, std::span<const Ball> figure, const Lens& lens) {
+    if (figure.empty()) return at;
+    return lens.rotation * WindowOf(figure, lens).Hold(ToLens(lens, at));
+}
+
+bool InView(const Ball& ball, Vec3 camera, const Lens& lens) {
+    const Vec3 q = ToLens(lens, ball.centre - camera);
+    const float padX = ball.radius * std::sqrt(1.0f + lens.tanX * lens.tanX);
+    const float padY = ball.radius * std::sqrt(1.0f + lens.tanY * lens.tanY);
+    return std::abs(q.x) <= lens.tanX * q.z - padX && std::abs(q.y) <= lens.tanY * q.z - padY;
+}
+
+}  // namespace framing
+
+void CameraSystem::Start() {
+    RequireField(*this, _transform, "_transform");
+    RequireField(*this, _mainView, "_mainView");
+    for (AttachementPart* part : engine::Engine::Current().FindComponents<AttachementPart>())
+        _apparatus.emplace_back(&part->Owner());
+    for (Pillow* pillow : engine::Engine::Current().FindComponents<Pillow>()) _apparatus.emplace_back(&pillow->Owner());
+}
+
+Player* CameraSystem::FigureOf(engine::Object& followed) {
+    Player* figure = _figure.Get();
+    if (figure && figure->cameraFollowTranform.Get() == &followed) return figure;
+    figure = followed.GetComponentInParent<Player>();
+    _figure = figure;
+    _bodies.clear();
+    if (!figure) return nullptr;
+    std::vector<BodyPart*> parts;
+    figure->Owner().GetComponentsInChildren(parts);
+    for (BodyPart* part : parts) _bodies.emplace_back(&part->Owner());
+    return figure;
+}
+
+std::vector<engine::Object*> CameraSystem::ApparatusAhead(const Player& figure) const {
+    std::vector<engine::Object*> ahead;
+    const engine::physics::Rigidbody* hips = figure.hipsRigidBody.Get();
+    if (!hips) return ahead;
+    const engine::Vec3 from = hips->Owner().Position();
+    const engine::physics::Rigidbody* held = nullptr;
+    if (figure.isAttached && figure.mainHingeJoint) held = figure.mainHingeJoint->connectedBody.Get();
+    for (const engine::Ref<engine::Object>& ref : _apparatus) {
+        engine::Object* apparatus = ref.Get();
+        if (!apparatus || !apparatus->ActiveInHierarchy()) continue;
+        const engine::Vec3 at = apparatus->Position();
+        // Half a metre past the hips: the pillow it sits on and the ring in its hands are behind.
+        if (at.x < from.x + 0.5f || glm::length(at - from) > leadDistance) continue;
+        if (held) {
+            const AttachementPart* part = apparatus->GetComponent<AttachementPart>();
+            if (part && part->spiningPartRigid.Get() == held) continue;
+        }
+        ahead.push_back(apparatus);
+    }
+    std::sort(ahead.begin(), ahead.end(),
+              [](const engine::Object* a, const engine::Object* b) { return a->Position().x < b->Position().x; });
+    return ahead;
+}
+
+void CameraSystem::Update() {
+    engine::Object* followed = target.Get();
+    engine::Object* rig = _transform.Get();
+    const engine::vcam::VirtualCamera* view = _mainView.Get();
+    if (!followed || !rig || !view) return;
+    const Player* figure = FigureOf(*followed);
+    const bool alive = figure && figure->isAlive;
+
+    const framing::Lens lens =
+        framing::MakeLens(view->Owner().Rotation(), view->fieldOfView, engine::render::Camera::Aspect(), edgeMargin);
+    _balls.clear();
+    if (alive)
+        for (const engine::Ref<engine::Object>& body : _bodies)
+            if (const engine::Object* part = body.Get()) _balls.push_back({part->Position(), bodyRadius});
+    _ahead.clear();
+    if (alive && leadDistance > 0.0f)
+        for (const engine::Object* apparatus : ApparatusAhead(*figure))
+            _ahead.push_back({apparatus->Position(), apparatusRadius});
+    framing::Scene scene{_balls, _ahead, followed->Position()};
+    if (!alive) scene.followed.y = std::max(scene.followed.y, minTargetHeight);
+
+    // The lens stands where the main view is, which may sit off the rig.
+    const engine::Vec3 viewOffset = view->Owner().Position() - rig->Position();
+    const engine::Vec3 current = rig->Position() + viewOffset;
+    if (_offsetOf.Get() != followed) {
+        // A new figure (a pillow's hand-over): the view eases over from where it is.
+        _offsetOf = followed;
+        _offset = current - scene.followed;
+    }
+    const engine::Vec3 goal = framing::Goal(scene, {followDistance, minViewWidth, maxDistance}, lens);
+    const float fraction = 1.0f - std::exp(-followSpeed * engine::Time::DeltaTime());
+    _offset += (goal - scene.followed - _offset) * fraction;
+    const engine::Vec3 held = framing::Hold(scene.followed + _offset, _balls, lens);
+    _offset = held - scene.followed;
+    rig->SetPosition(held - viewOffset);
 }
 
 }  // namespace Core

@@ -1,47 +1,133 @@
 #pragma once
-// The follow camera: each physics step the rig closes a fixed fraction of the way to the followed
-// point plus an offset. It moves the rig only, never turns it.
+// The follow camera. Each frame, after the physics, the rig eases towards a goal and is then held
+// where the whole current figure is in view: every body part, padded, inside the frame less a
+// margin. The easing never breaks that rule; the rule wins over everything else.
 //
-// Two framing rules of ours, both off by default: `leadTime` leads the followed point along its
-// horizontal flight (so the next ring or pillow is in view before the kick that reaches it), at
-// most `maxLead` metres; `minTargetHeight` is a floor under the followed point, so after a fall
-// through the lava the camera stays above the level instead of showing it from below.
+// The goal is the followed point plus `followDistance`, moved (and pulled back, up to
+// `maxDistance`) so that the next apparatus ahead within `leadDistance` (and the next, while
+// they fit) is in view too, as far as the figure allows. On a narrow screen the rig stands further back, so that at
+// least `minViewWidth` metres of the level show across. `minTargetHeight` is a floor under the followed point once the
+// figure is dead, so after a fall through the lava the camera stays above the level.
+//
+// It moves the rig only, never turns it; the lens (rotation, field of view) is the main view's.
 
 #include <limits>
+#include <span>
+#include <vector>
 
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "game/framework/singleton_mono.h"
 
+namespace engine::vcam {
+class VirtualCamera;
+}
+
 namespace Core {
+
+class Player;
+
+// The framing geometry, free of the scene: positions in world space, a pinhole camera that does
+// not turn.
+namespace framing {
+
+struct Ball {
+    engine::Vec3 centre{0.0f};
+    float radius = 0.0f;
+};
+
+struct Lens {
+    engine::Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    float tanX = 0.0f;  // tangents of the half angles, narrowed by the margin
+    float tanY = 0.0f;
+};
+
+// `margin`: the fraction of the half frame kept clear at each edge.
+Lens MakeLens(engine::Quat rotation, float fieldOfViewDegrees, float aspect, float margin);
+
+// Where the camera may stand so that every ball is in view, in the lens's own axes (x right, y up,
+// z forward). At depth z the camera's x may lie in [xLo + tanX z, xHi - tanX z], and likewise y:
+// the window narrows as the camera comes forward and closes at MaxZ().
+struct Window {
+    float xLo = -std::numeric_limits<float>::infinity();
+    float xHi = std::numeric_limits<float>::infinity();
+    float yLo = -std::numeric_limits<float>::infinity();
+    float yHi = std::numeric_limits<float>::infinity();
+    float tanX = 0.0f;
+    float tanY = 0.0f;
+
+    float MaxZ() const;
+    bool Empty() const { return !(xLo <= xHi) || !(yLo <= yHi); }
+    // The nearest camera position (lens axes) to `at` with every ball in view: pulled back to MaxZ()
+    // when too near, then moved across as little as it takes.
+    engine::Vec3 Hold(engine::Vec3 at) const;
+    // As Hold, but where the window is empty at that depth, the middle of what is left.
+    engine::Vec3 Nearest(engine::Vec3 at) const;
+};
+
+Window WindowOf(std::span<const Ball> balls, const Lens& lens);
+
+struct Scene {
+    std::span<const Ball> figure;  // empty: no figure to keep in view
+    std::span<const Ball> ahead;   // apparatus to show, nearest first; each as the view allows
+    engine::Vec3 followed{0.0f};
+};
+
+struct Rig {
+    engine::Vec3 followDistance{0.0f};
+    float minViewWidth = 0.0f;  // metres across at the followed point's depth
+    float maxDistance = 0.0f;   // how far back the rig may stand to show the apparatus ahead
+};
+
+// Where the rig would like to be now (world space).
+engine::Vec3 Goal(const Scene& scene, const Rig& rig, const Lens& lens);
+// `at` moved as little as it takes to keep the figure in view (world space).
+engine::Vec3 Hold(engine::Vec3 at, std::span<const Ball> figure, const Lens& lens);
+
+// Whether the ball is wholly inside the lens's narrowed frame from a camera at `camera`.
+bool InView(const Ball& ball, engine::Vec3 camera, const Lens& lens);
+
+}  // namespace framing
 
 class CameraSystem : public SingletonMono<CameraSystem> {
 public:
-    engine::Ref<engine::Object> target;      // the current figure's follow point
-    engine::Ref<engine::Object> _transform;  // the rig; set in the level content
-    float followSpeed = 1.0f;                // per second
-    engine::Vec3 followDistance{0.0f};       // world-axis offset from the target, metres
-    float leadTime = 0.0f;                   // seconds of horizontal flight to look ahead
-    float maxLead = 0.0f;                    // metres, either way
+    engine::Ref<engine::Object> target;                  // the current figure's follow point
+    engine::Ref<engine::Object> _transform;              // the rig; set in the level content
+    engine::Ref<engine::vcam::VirtualCamera> _mainView;  // whose lens frames the play
+    float followSpeed = 1.0f;                            // per second
+    engine::Vec3 followDistance{0.0f};                   // world-axis offset from the target, metres
+    float edgeMargin = 0.1f;                             // of the half frame, kept clear at each edge
+    float bodyRadius = 0.3f;                             // metres around each body part's centre
+    float minViewWidth = 0.0f;                           // metres
+    float leadDistance = 0.0f;                           // metres from the hips; 0: no apparatus lead
+    float apparatusRadius = 0.5f;                        // metres shown around an apparatus
+    float maxDistance = 0.0f;                            // metres back from the followed point
     float minTargetHeight = -std::numeric_limits<float>::infinity();
 
     void AppointTarget(engine::Object* newTarget) { target = newTarget; }
 
-    // The horizontal lead in metres the rig aims for now.
-    float Lead() const { return _lead; }
+    // The apparatus ahead of this figure within `leadDistance`, nearest along x first: rings' and
+    // helixes' catch points and pillows, past the hips along +x, not the one it hangs on.
+    std::vector<engine::Object*> ApparatusAhead(const Player& figure) const;
 
 protected:
     void UseThisInsteadOfAwake() override {}
     void Start() override;
-    void FixedUpdate() override;
+    void Update() override;
 
 private:
-    void UpdateLead(engine::Object& followed);
+    Player* FigureOf(engine::Object& followed);
 
-    engine::Ref<engine::Object> _leadOf;  // whose flight `_lead` follows
-    float _lastX = 0.0f;
-    float _lead = 0.0f;
+    engine::Ref<Player> _figure;
+    std::vector<engine::Ref<engine::Object>> _bodies;  // the figure's body parts
+    std::vector<framing::Ball> _balls;
+    std::vector<framing::Ball> _ahead;
+    // The rig's place relative to the followed point, eased: the figure's own flight moves the
+    // view at once, only the framing around it eases.
+    engine::Vec3 _offset{0.0f};
+    engine::Ref<engine::Object> _offsetOf;
+    std::vector<engine::Ref<engine::Object>> _apparatus;
 };
 
 }  // namespace Core

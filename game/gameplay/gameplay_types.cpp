@@ -8,6 +8,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/particles.h"
 #include "engine/render/renderer.h"
+#include "engine/vcam/virtual_camera.h"
 #include "game/gameplay/apparatus.h"
 #include "game/gameplay/camera_system.h"
 #include "game/gameplay/hazards.h"
@@ -131,8 +132,13 @@ void RegisterGameplayTypes(Registry& r) {
         .Field("_transform", &CameraSystem::_transform)
         .Field("followSpeed", &CameraSystem::followSpeed)
         .Field("followDistance", &CameraSystem::followDistance)
-        .Field("leadTime", &CameraSystem::leadTime)
-        .Field("maxLead", &CameraSystem::maxLead)
+        .Field("_mainView", &CameraSystem::_mainView)
+        .Field("edgeMargin", &CameraSystem::edgeMargin)
+        .Field("bodyRadius", &CameraSystem::bodyRadius)
+        .Field("minViewWidth", &CameraSystem::minViewWidth)
+        .Field("leadDistance", &CameraSystem::leadDistance)
+        .Field("apparatusRadius", &CameraSystem::apparatusRadius)
+        .Field("maxDistance", &CameraSystem::maxDistance)
         .Field("minTargetHeight", &CameraSystem::minTargetHeight);
 }
 

@@ -1,6 +1,7 @@
-// The follow camera shows what is coming: at every kick of a level's winning script, the
-// apparatus that kick leads to is already inside the main camera's view; and after a death the
-// camera stays above the level's floor.
+// The follow camera keeps the whole figure in view and shows what is coming, on the screens of
+// phones held upright: at every frame of play each body part of the figure is inside the main
+// camera's view with a margin; at every kick the next apparatus ahead within reach is in view, and
+// the apparatus a kick leads to is; and after a death the camera stays above the level's floor.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,145 @@ std::vector<std::string> Catalogue() {
     for (const auto& entry : data.at("fields").at("coreProgressions"))
         levels.push_back(entry.at("scene").at("sceneName").get<std::string>());
     return levels;
+}
+
+// How far a kick can carry the figure, metres: the camera must show what lies within.
+constexpr float kReach = 10.0f;
+
+struct Shape {
+    const char* name;
+    engine::Vec2 pixels;
+};
+constexpr Shape kShapes[] = {{"9:16", {720, 1280}}, {"9:19.5", {390, 844}}, {"3:4", {768, 1024}}};
+
+// Kicks as a player might: some quick, most a breath apart.
+engine::input::TapScript RandomKicks(uint64_t seed) {
+    std::mt19937_64 random(seed);
+    std::uniform_real_distribution<double> gap(0.25, 1.4);
+    engine::input::TapScript script;
+    script.origin = fmt::format("random kicks {}", seed);
+    for (double t = 0.5; t < 24.0; t += gap(random)) {
+        engine::input::ScriptAction tap;
+        tap.time = t;
+        tap.from.value = engine::Vec2(0.5f, 0.5f);
+        tap.from.xFraction = tap.from.yFraction = true;
+        script.actions.push_back(tap);
+    }
+    return script;
+}
+
+// Inside the screen, `margin` pixels clear of each edge, and in front of the camera.
+bool OnScreen(Vec3 screen, engine::Vec2 size, float margin) {
+    return screen.z > 0.0f && screen.x >= margin && screen.x <= size.x - margin && screen.y >= margin &&
+           screen.y <= size.y - margin;
+}
+
+// The figure's parts, each a ball of the given radius about its centre, all inside the view with
+// `margin` (a fraction of the screen) to spare.
+std::optional<std::string> PartOutOfView(const Core::Player& figure, float radius, float margin) {
+    const engine::render::Camera* camera = engine::render::Camera::Main();
+    if (!camera) return "no main camera";
+    const engine::Vec2 size = engine::render::Camera::ScreenSize();
+    const engine::Object& eye = camera->Owner();
+    std::vector<Core::BodyPart*> parts;
+    figure.Owner().GetComponentsInChildren(parts);
+    if (parts.size() < 10) return fmt::format("only {} body parts", parts.size());
+    for (const Core::BodyPart* part : parts) {
+        const Vec3 centre = part->Owner().Position();
+        for (const Vec3 side :
+             {Vec3(0.0f), eye.Right() * radius, -eye.Right() * radius, eye.Up() * radius, -eye.Up() * radius}) {
+            const Vec3 screen = camera->WorldToScreenPoint(centre + side);
+            if (!OnScreen(screen, size, margin * std::min(size.x, size.y)))
+                return fmt::format("{} at ({:.2f}, {:.2f}) shows at ({:.0f}, {:.0f}) of {:.0f}x{:.0f}",
+                                   part->Owner().Name(), centre.x, centre.y, screen.x, screen.y, size.x, size.y);
+        }
+    }
+    return std::nullopt;
+}
+
+// The next apparatus ahead of the figure that it can reach: a ring's or helix's catch point or a
+// pillow, past its hips along x, not the one in its hands, within `reach`; the nearest along x.
+const engine::Object* NextReachable(engine::Engine& engine, const Core::Player& figure, float reach) {
+    const Vec3 hips = figure.hipsRigidBody->Owner().Position();
+    const engine::Object* held = Held(engine, figure);
+    std::vector<const engine::Object*> candidates;
+    for (const Core::AttachementPart* part : engine.FindComponents<Core::AttachementPart>())
+        if (&part->Owner() != held) candidates.push_back(&part->Owner());
+    for (const Core::Pillow* pillow : engine.FindComponents<Core::Pillow>()) candidates.push_back(&pillow->Owner());
+    const engine::Object* next = nullptr;
+    for (const engine::Object* candidate : candidates) {
+        const Vec3 at = candidate->Position();
+        if (at.x < hips.x + 0.5f || glm::length(at - hips) > reach) continue;
+        if (!next || at.x < next->Position().x) next = candidate;
+    }
+    return next;
+}
+
+struct Tally {
+    int frames = 0;
+    int kicks = 0;
+    int aheadChecked = 0;
+};
+
+// Plays one script at one screen shape and checks every frame of play and every kick.
+void PlayAndWatch(const std::string& level, engine::input::TapScript taps, const Shape& shape, Tally& tally) {
+    SCOPED_TRACE(fmt::format("{} {} at {}", level, taps.origin, shape.name));
+    ScriptedLevel run(level, e2e::kSeed, std::move(taps));
+    run.Engine().SetScreenSize(shape.pixels);
+    int faults = 0;
+    for (int frame = 0; frame < 60 * 25 && faults < 3; ++frame) {
+        const double now = frame * ScriptedLevel::kFrame;
+        Core::PlayManager* manager = Core::PlayManager::IsNull() ? nullptr : &Core::PlayManager::Instance();
+        const Core::Player* player = manager ? manager->player.Get() : nullptr;
+        const bool inPlay = manager && player && player->isAlive && player->isStarted &&
+                            (manager->state == Core::PlayManager::State::Playing ||
+                             manager->state == Core::PlayManager::State::Jumping);
+        // What the player sees as a tap lands: the frame drawn before it.
+        const engine::Object* ahead = nullptr;
+        Vec3 aheadOnScreen{0.0f};
+        if (inPlay) {
+            ahead = NextReachable(run.Engine(), *player, kReach);
+            if (ahead) aheadOnScreen = engine::render::Camera::Main()->WorldToScreenPoint(ahead->Position());
+        }
+        run.Frame();
+        if (inPlay && Core::TapBeganThisFrame()) {
+            ++tally.kicks;
+            if (ahead) {
+                ++tally.aheadChecked;
+                const engine::Vec2 size = engine::render::Camera::ScreenSize();
+                EXPECT_TRUE(OnScreen(aheadOnScreen, size, 0.0f)) << fmt::format(
+                    "the kick at {:.2f} s: {} at ({:.1f}, {:.1f}) was at ({:.0f}, {:.0f}) of {:.0f}x{:.0f}", now,
+                    ahead->Name(), ahead->Position().x, ahead->Position().y, aheadOnScreen.x, aheadOnScreen.y, size.x,
+                    size.y);
+                faults += OnScreen(aheadOnScreen, size, 0.0f) ? 0 : 1;
+            }
+        }
+        manager = Core::PlayManager::IsNull() ? nullptr : &Core::PlayManager::Instance();
+        player = manager ? manager->player.Get() : nullptr;
+        if (!manager || !player || !player->isAlive || !player->isStarted ||
+            (manager->state != Core::PlayManager::State::Playing &&
+             manager->state != Core::PlayManager::State::Jumping))
+            continue;
+        ++tally.frames;
+        if (const auto out = PartOutOfView(*player, 0.2f, 0.02f)) {
+            ADD_FAILURE() << fmt::format("at {:.2f} s: {}", now + ScriptedLevel::kFrame, *out);
+            ++faults;
+        }
+    }
+}
+
+TEST(CameraFraming, TheWholeFigureStaysInViewAndTheNextApparatusShowsAtEachKick) {
+    Tally tally;
+    uint64_t seed = 1;
+    for (const std::string& level : Catalogue()) {
+        for (const Shape& shape : kShapes) {
+            PlayAndWatch(level, engine::input::LoadTapScript(ScriptedLevel::Content() / "scripts" / (level + ".taps")),
+                         shape, tally);
+            PlayAndWatch(level, RandomKicks(seed++), shape, tally);
+        }
+    }
+    EXPECT_GT(tally.frames, 60 * 13 * 6) << "frames of play watched";
+    EXPECT_GT(tally.aheadChecked, tally.kicks / 4) << "kicks with an apparatus ahead in reach, of " << tally.kicks;
 }
 
 // A kick is a tap while the figure flies free; what it catches next is the apparatus it was for.

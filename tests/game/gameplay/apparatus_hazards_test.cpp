@@ -1,8 +1,11 @@
 // Ring ropes, helixes and the hazards.
 
+#include <cmath>
+
 #include "gameplay_fixture.h"
 
 #include "engine/anim/animator.h"
+#include "engine/vcam/virtual_camera.h"
 #include "game/gameplay/hazards.h"
 
 namespace gameplay_test {
@@ -196,30 +199,49 @@ TEST_F(GameplayTest, AGlassWallShattersOnceForAnything) {
     EXPECT_TRUE(pane.ActiveSelf());
 }
 
-TEST_F(GameplayTest, TheCameraRigClosesItsFractionOfTheWayEachStep) {
+TEST_F(GameplayTest, TheCameraRigEasesTowardsTheFollowedPointAndOverToANewOne) {
     Object& rig = engine.CreateObject("Rig");
+    Object& view = engine.CreateObject("View");
+    view.SetParent(&rig, false);
     Object& followed = engine.CreateObject("Followed");
     followed.SetPosition(Vec3(10, 0, 0));
     auto& cam = engine.CreateObject("CameraSystem").AddComponent<Core::CameraSystem>();
     cam._transform = &rig;
+    cam._mainView = &view.AddComponent<engine::vcam::VirtualCamera>();
     cam.followDistance = Vec3(0, 0, -10);
     Step(3);
     EXPECT_EQ(rig.Position(), Vec3(0));  // nothing followed yet
 
+    // Each frame closes 1 - e^(-speed dt) of the way; no figure here, so nothing else moves it.
     struct Case {
         float speed;
         float fraction;
     };
-    for (const Case& c : {Case{1.0f, 0.02f}, Case{0.0f, 0.0f}, Case{50.0f, 1.0f}, Case{80.0f, 1.0f}}) {
+    for (const Case& c : {Case{1.0f, 1.0f - std::exp(-kStep)}, Case{0.0f, 0.0f}, Case{1e4f, 1.0f}}) {
         SCOPED_TRACE(c.speed);
+        Object& next = engine.CreateObject("Next");
+        next.SetPosition(Vec3(10, 0, 0));
         rig.SetPosition(Vec3(0));
         cam.followSpeed = c.speed;
-        cam.AppointTarget(&followed);
+        cam.AppointTarget(&next);
         Step();
         const Vec3 goal(10, 0, -10);
         EXPECT_NEAR(glm::length(rig.Position() - goal * c.fraction), 0.0f, 1e-4f);
     }
-    engine::Destroy(followed);
+    // A new target (a pillow's hand-over) metres away: the rig eases over, it does not jump.
+    cam.followSpeed = 2.5f;
+    cam.AppointTarget(&followed);
+    Step(120);
+    const Vec3 before = rig.Position();
+    Object& handedOver = engine.CreateObject("HandedOver");
+    handedOver.SetPosition(Vec3(16, 2, 0));
+    cam.AppointTarget(&handedOver);
+    Step();
+    EXPECT_LT(glm::length(rig.Position() - before), 0.1f * glm::length(Vec3(6, 2, 0)));
+    Step(240);
+    EXPECT_NEAR(glm::length(rig.Position() - Vec3(16, 2, -10)), 0.0f, 0.05f);
+
+    engine::Destroy(handedOver);
     Step();
     const Vec3 held = rig.Position();
     Step(3);
