@@ -115,7 +115,10 @@ void RegisterGameplayTypes(Registry& r) {
     r.AddComponent<LevelBounds>("Core.LevelBounds").Field("min", &LevelBounds::min).Field("max", &LevelBounds::max);
 
     r.AddComponent<LevelFinish>("Core.LevelFinish").Field("onReached", &LevelFinish::onReached);
-    r.AddComponent<KickGuide>("Core.KickGuide").Field("guideId", &KickGuide::guideId).Field("pulse", &KickGuide::pulse);
+    r.AddComponent<KickGuide>("Core.KickGuide")
+        .Field("guideId", &KickGuide::guideId)
+        .Field("letGoGuideId", &KickGuide::letGoGuideId)
+        .Field("pulse", &KickGuide::pulse);
     r.AddComponent<PlayFeedback>("Core.PlayFeedback")
         .Field("catchFeedback", &PlayFeedback::catchFeedback)
         .Field("landingFeedback", &PlayFeedback::landingFeedback)

@@ -17,9 +17,14 @@ GuidesManager* Guides() { return GuidesManager::IsNull() ? nullptr : &GuidesMana
 void KickGuide::Start() {
     ProgressionStatusEventArgs status;
     ProgressionStatusEvent::Send(status);
-    _firstLevel = status.levelIndex == 0;
-    if (!_firstLevel) _step = Step::Done;
-    if (MaterialAnimator* animator = pulse.Get(); animator && _firstLevel) {
+    // The main progression only counts up, so 0 is the very first level a player meets.
+    const bool firstLevel = status.levelIndex == 0;
+    if (!firstLevel) {
+        _kick.step = Step::Done;
+        _letGo.step = Step::Done;
+        return;
+    }
+    if (MaterialAnimator* animator = pulse.Get()) {
         animator->StartAnimation();
         _pulsing = true;
     }
@@ -28,37 +33,65 @@ void KickGuide::Start() {
 void KickGuide::Update() {
     if (PlayManager::IsNull()) return;
     PlayManager& manager = PlayManager::Instance();
-    Player* player = manager.player.Get();
+    const Player* player = manager.player.Get();
     if (_pulsing && player && player->isAttached) {
         if (MaterialAnimator* animator = pulse.Get()) animator->StopAnimation();
         _pulsing = false;
     }
-    if (_step == Step::Done) return;
     if (manager.state != PlayManager::State::Playing) {
-        if (manager.state == PlayManager::State::Completed || manager.state == PlayManager::State::Failed) Finish();
+        if (manager.state == PlayManager::State::Completed || manager.state == PlayManager::State::Failed) {
+            Finish(_kick, guideId);
+            Finish(_letGo, letGoGuideId);
+        }
         return;
     }
     const bool tapped = TapBeganThisFrame();
-    if (_step == Step::Showing) {
-        if (tapped || (player && player->isAttached)) Finish();
-        return;
-    }
-    // The first tap in play is a kick: the player needs no telling any more.
-    if (tapped) {
-        _step = Step::Done;
-        return;
-    }
-    engine::physics::Rigidbody* hips = player ? player->hipsRigidBody.Get() : nullptr;
-    if (!hips || player->isAttached || hips->Velocity().y > 0.0f) return;
-    _step = Step::Showing;
-    _shown = true;
-    if (GuidesManager* guides = Guides()) guides->Activate(guideId);
+    // The figure may have let go on this very tap before this update runs.
+    const bool hanging = (player && player->isAttached) || _wasAttached;
+    _wasAttached = player && player->isAttached;
+    UpdateLetGo(player, tapped);
+    UpdateKick(player, tapped, hanging);
 }
 
-void KickGuide::Finish() {
-    if (_step == Step::Showing)
-        if (GuidesManager* guides = Guides()) guides->Complete(guideId);
-    _step = Step::Done;
+void KickGuide::UpdateLetGo(const Player* player, bool tapped) {
+    if (_letGo.step == Step::Done) return;
+    const bool attached = player && player->isAttached;
+    if (_letGo.step == Step::Showing) {
+        // The player's tap throws the figure on; a death on the ring lets it go as well.
+        if (tapped || !attached) Finish(_letGo, letGoGuideId);
+        return;
+    }
+    if (attached) Show(_letGo, letGoGuideId);
+}
+
+void KickGuide::UpdateKick(const Player* player, bool tapped, bool hanging) {
+    if (_kick.step == Step::Done) return;
+    const bool attached = player && player->isAttached;
+    if (_kick.step == Step::Showing) {
+        if (tapped || attached) Finish(_kick, guideId);
+        return;
+    }
+    // Hanging, a tap lets go; only a tap in the air is the kick itself, after which the player
+    // needs no telling any more.
+    if (tapped && !hanging) {
+        _kick.step = Step::Done;
+        return;
+    }
+    const engine::physics::Rigidbody* hips = player ? player->hipsRigidBody.Get() : nullptr;
+    if (!hips || attached || tapped || hips->Velocity().y > 0.0f) return;
+    Show(_kick, guideId);
+}
+
+void KickGuide::Show(Teaching& teaching, const std::string& id) {
+    teaching.step = Step::Showing;
+    teaching.shown = true;
+    if (GuidesManager* guides = Guides()) guides->Activate(id);
+}
+
+void KickGuide::Finish(Teaching& teaching, const std::string& id) {
+    if (teaching.step == Step::Showing)
+        if (GuidesManager* guides = Guides()) guides->Complete(id);
+    teaching.step = Step::Done;
 }
 
 }  // namespace Core

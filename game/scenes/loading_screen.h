@@ -81,7 +81,9 @@ public:
 namespace Core::Extras {
 
 // The sequence driver: sends InitializeLoadingScreenEvent, waits `duration` seconds of game time,
-// then sends LoadCurrentProgressionEvent. Runs once per Execute.
+// then sends LoadCurrentProgressionEvent. Runs once per Execute. The level's stack loads within a
+// few frames once asked for, so `duration` is the panel's shortest showing, there to keep a quick
+// start from flashing the panel.
 class FakeLoadingScreenInitializer : public TimeBasedExecutor {
 public:
     float duration = 0.0f;

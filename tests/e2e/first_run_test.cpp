@@ -148,17 +148,28 @@ TEST_F(FirstRun, AFreshFolderGetsTheSettingsFileAndTheFirstCoreWithItsStack) {
     EXPECT_EQ(capture.Count(engine::log::Level::Warning), 0);
 }
 
-TEST_F(FirstRun, TheShippedStartShowsTheLoadingScreenForAboutTwoSecondsThenTheFirstLevel) {
+TEST_F(FirstRun, TheShippedStartShowsTheLoadingPanelForHalfASecondThenTheStartScreenWithinASecond) {
     Core::GameManager::OpenLoadingScreenOverride.reset();  // as shipped
     GameRun run(data);
     run.Frames(3);
     EXPECT_EQ(run.Loaded(), (Strings{"FirstScene", "LoadingScreenCore"}));
-    engine::Object* panel = e2e::FindObject(run.engine, "LoadingScreenCore", "Canvas/LoadingPanel");
-    ASSERT_NE(panel, nullptr);
-    EXPECT_TRUE(panel->ActiveInHierarchy());
-    run.Frames(60);  // a second in: still loading
-    EXPECT_EQ(run.Loaded(), (Strings{"FirstScene", "LoadingScreenCore"}));
-    run.Frames(90);
+    // Frame by frame: the panel covers a short minimum however quick the loading is, and then the
+    // first level's start screen follows at once.
+    int lastPanelFrame = 3, startScreenFrame = -1;
+    for (int frame = 4; frame <= 120 && startScreenFrame < 0; ++frame) {
+        run.Frames(1);
+        const engine::Object* panel = e2e::FindObject(run.engine, "LoadingScreenCore", "Canvas/LoadingPanel");
+        if (panel && panel->ActiveInHierarchy()) lastPanelFrame = frame;
+        const engine::Object* start = e2e::FindObject(run.engine, "GameUI", "Canvas/StartScreen");
+        if (start && start->ActiveInHierarchy()) startScreenFrame = frame;
+        if (frame <= 27) {
+            EXPECT_TRUE(panel && panel->ActiveInHierarchy()) << "the panel went at frame " << frame;
+        }
+    }
+    EXPECT_GE(lastPanelFrame, 27) << "at least about half a second of the panel";
+    ASSERT_GT(startScreenFrame, 0) << "no start screen within two seconds";
+    EXPECT_LE(startScreenFrame, 60) << "the start screen is up within a second of the window";
+    EXPECT_LE(startScreenFrame - lastPanelFrame, 3) << "nothing but the loading stands between the two";
     EXPECT_EQ(run.Loaded(), kFirstLevelStack);
     EXPECT_EQ(capture.Count(engine::log::Level::Error), 0);
 }

@@ -178,7 +178,7 @@ TEST_F(TestLevelPicture, TheLoadingScreenShowsItsPanelAndAFillingBarBeforeTheLev
         if (skipped) GTEST_SKIP() << "PH_NO_GL=1 and no GL context";
         return;
     }
-    const Picture loading = Shoot(1.0, "loading");
+    const Picture loading = Shoot(0.3, "loading");
     ASSERT_EQ(loading.width, kWidth);
     engine::Object* panel = e2e::FindObject(game->engine, "LoadingScreenCore", "Canvas/LoadingPanel");
     engine::Object* bar = e2e::FindObject(game->engine, "LoadingScreenCore", "Canvas/LoadingPanel/Bar");
@@ -186,7 +186,7 @@ TEST_F(TestLevelPicture, TheLoadingScreenShowsItsPanelAndAFillingBarBeforeTheLev
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(panel->ActiveInHierarchy());
     EXPECT_TRUE(Core::PlayManager::IsNull()) << "no level is loaded behind the panel yet";
-    // The navy panel over the whole window; half a second short of full, the yellow fill has
+    // The navy panel over the whole window; two thirds of the way to full, the yellow fill has
     // passed the bar's middle and not reached its right end.
     EXPECT_TRUE(Near(loading.At(5, 5), {27, 42, 74}));
     EXPECT_TRUE(Near(loading.At(kWidth - 5, kHeight - 5), {27, 42, 74}));
