@@ -18,7 +18,22 @@ Vec3 Channel(const NoiseChannel& channel, double time) {
     return {Axis(channel.x, time), Axis(channel.y, time), Axis(channel.z, time)};
 }
 
+float AxisReach(const std::vector<NoiseOctave>& octaves) {
+    float sum = 0.0f;
+    for (const NoiseOctave& o : octaves) sum += std::abs(o.amplitude);
+    return sum;
+}
+
+Vec3 ChannelReach(const NoiseChannel& channel) {
+    return {AxisReach(channel.x), AxisReach(channel.y), AxisReach(channel.z)};
+}
+
 }  // namespace
+
+NoiseSample NoiseSettings::Reach(float amplitudeGain) const {
+    const float gain = std::abs(amplitudeGain);
+    return {ChannelReach(position) * gain, ChannelReach(orientation) * gain};
+}
 
 NoiseSample NoiseSettings::Evaluate(double time, float amplitudeGain) const {
     return {Channel(position, time) * amplitudeGain, Channel(orientation, time) * amplitudeGain};

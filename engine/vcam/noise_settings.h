@@ -34,6 +34,9 @@ public:
 
     // The profile at noise time `time` (seconds), every amplitude scaled by `amplitudeGain`.
     NoiseSample Evaluate(double time, float amplitudeGain) const;
+    // The most any sample may be from zero on each axis at this gain: a framing that must hold
+    // through a shake keeps this much to spare.
+    NoiseSample Reach(float amplitudeGain) const;
 };
 
 }  // namespace engine::vcam

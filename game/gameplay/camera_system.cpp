@@ -8,6 +8,8 @@
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "engine/vcam/camera_noise.h"
+#include "engine/vcam/noise_settings.h"
 #include "engine/vcam/virtual_camera.h"
 #include "game/framework/setup_problem.h"
 #include "game/gameplay/pillow.h"
@@ -33,10 +35,13 @@ float ClampOrMiddle(float value, float lo, float hi) {
 
 }  // namespace
 
-Lens MakeLens(engine::Quat rotation, float fieldOfViewDegrees, float aspect, float margin) {
+Lens MakeLens(engine::Quat rotation, float fieldOfViewDegrees, float aspect, float margin, engine::Vec2 shakeDegrees) {
     const float keep = std::clamp(1.0f - margin, 0.0f, 1.0f);
     const float tanY = std::tan(glm::radians(fieldOfViewDegrees) * 0.5f);
-    return Lens{rotation, tanY * aspect * keep, tanY * keep};
+    const auto narrowed = [](float tangent, float degrees) {
+        return std::tan(std::max(0.0f, std::atan(tangent) - glm::radians(std::abs(degrees))));
+    };
+    return Lens{rotation, narrowed(tanY * aspect * keep, shakeDegrees.x), narrowed(tanY * keep, shakeDegrees.y)};
 }
 
 float Window::MaxZ() const {
@@ -165,12 +170,21 @@ void CameraSystem::Update() {
     const Player* figure = FigureOf(*followed);
     const bool alive = figure && figure->isAlive;
 
-    const framing::Lens lens =
-        framing::MakeLens(view->Owner().Rotation(), view->fieldOfView, engine::render::Camera::Aspect(), edgeMargin);
+    // A shake must not throw the figure out of the frame: its reach is kept clear as well. Yaw turns
+    // the view across, pitch up and down, and a roll moves the frame's edges both ways.
+    engine::Vec2 shakeDegrees(0.0f);
+    float shakeMetres = 0.0f;
+    if (const engine::vcam::CameraNoise* noise = view->Noise(); noise && noise->profile && noise->IsActiveAndEnabled()) {
+        const engine::vcam::NoiseSample reach = noise->profile->Reach(noise->amplitudeGain);
+        shakeDegrees = engine::Vec2(reach.rotationDegrees.y, reach.rotationDegrees.x) + reach.rotationDegrees.z;
+        shakeMetres = std::max(reach.position.x, reach.position.y);
+    }
+    const framing::Lens lens = framing::MakeLens(view->Owner().Rotation(), view->fieldOfView,
+                                                 engine::render::Camera::Aspect(), edgeMargin, shakeDegrees);
     _balls.clear();
     if (alive)
         for (const engine::Ref<engine::Object>& body : _bodies)
-            if (const engine::Object* part = body.Get()) _balls.push_back({part->Position(), bodyRadius});
+            if (const engine::Object* part = body.Get()) _balls.push_back({part->Position(), bodyRadius + shakeMetres});
     _ahead.clear();
     if (alive && leadDistance > 0.0f)
         for (const engine::Object* apparatus : ApparatusAhead(*figure))

@@ -43,8 +43,10 @@ struct Lens {
     float tanY = 0.0f;
 };
 
-// `margin`: the fraction of the half frame kept clear at each edge.
-Lens MakeLens(engine::Quat rotation, float fieldOfViewDegrees, float aspect, float margin);
+// `margin`: the fraction of the half frame kept clear at each edge; `shakeDegrees`: how far a shake
+// may turn the view across (x) and up (y), kept clear besides.
+Lens MakeLens(engine::Quat rotation, float fieldOfViewDegrees, float aspect, float margin,
+              engine::Vec2 shakeDegrees = engine::Vec2(0.0f));
 
 // Where the camera may stand so that every ball is in view, in the lens's own axes (x right, y up,
 // z forward). At depth z the camera's x may lie in [xLo + tanX z, xHi - tanX z], and likewise y:

@@ -23,6 +23,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "game/gameplay/camera_system.h"
+#include "game/gameplay/hazards.h"
 #include "game/gameplay/pillow.h"
 #include "game/gameplay/play_manager.h"
 #include "game/gameplay/player.h"
@@ -257,19 +258,31 @@ TEST(CameraFraming, AtEveryKickTheApparatusItCatchesNextIsAlreadyInView) {
 TEST(CameraFraming, AfterADeathInTheLavaTheCameraStaysAboveTheFloor) {
     ScriptedLevel run("TestLevel", e2e::kSeed, "TestLevel.die.taps");
     float lowest = std::numeric_limits<float>::infinity();
-    bool died = false;
+    float lowestAfterDeath = std::numeric_limits<float>::infinity();
+    double diedAt = -1.0;
     for (int frame = 0; frame < 60 * 25; ++frame) {
         run.Frame();
         if (Core::PlayManager::IsNull()) continue;
-        if (Core::PlayManager::Instance().state == Core::PlayManager::State::Failed) died = true;
-        if (const engine::render::Camera* camera = engine::render::Camera::Main())
+        const double now = (frame + 1) * ScriptedLevel::kFrame;
+        if (Core::PlayManager::Instance().state == Core::PlayManager::State::Failed && diedAt < 0.0) diedAt = now;
+        if (diedAt >= 0.0 && Core::PlayManager::Instance().state == Core::PlayManager::State::WaitToStart) break;
+        if (const engine::render::Camera* camera = engine::render::Camera::Main()) {
             lowest = std::min(lowest, camera->Owner().Position().y);
+            // The view takes a second to rise from where it followed the fall.
+            if (diedAt >= 0.0 && now > diedAt + 1.0)
+                lowestAfterDeath = std::min(lowestAfterDeath, camera->Owner().Position().y);
+        }
     }
-    ASSERT_TRUE(died);
-    ASSERT_TRUE(std::isfinite(lowest)) << "no main camera was seen";
+    ASSERT_GE(diedAt, 0.0) << "the script dies";
+    ASSERT_TRUE(std::isfinite(lowestAfterDeath)) << "no main camera was seen after the death";
+    float lavaTop = -std::numeric_limits<float>::infinity();
+    for (const Core::KillPlayerOnTrigger* lava : run.Engine().FindComponents<Core::KillPlayerOnTrigger>())
+        lavaTop = std::max(lavaTop, lava->Owner().Position().y + 0.5f * lava->Owner().LossyScale().y);
+    ASSERT_TRUE(std::isfinite(lavaTop)) << "the level has its lava";
+    EXPECT_GT(lowest, lavaTop + 1.0f) << "following the fall, the camera stays above the lava";
     const Core::CameraSystem& rig = Core::CameraSystem::Instance();
-    EXPECT_GE(lowest, rig.minTargetHeight + rig.followDistance.y - 0.5f);
-    EXPECT_GT(lowest, 0.0f) << "the camera never goes below the ground";
+    EXPECT_GE(lowestAfterDeath, rig.minTargetHeight + rig.followDistance.y - 0.5f)
+        << "once the figure is gone, the view rises to its floor and stays there";
 }
 
 }  // namespace

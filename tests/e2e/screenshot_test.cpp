@@ -420,7 +420,10 @@ TEST_F(TestLevelPicture, APraiseWordShowsInFullOverACoinRightBehindItFromItsFirs
 }
 
 TEST_F(TestLevelPicture, TheBonusPointerSweepsTheScaleWithoutCoveringAZoneLabelOrTheWallet) {
-    if (!Start(engine::input::LoadTapScript(kContent / "scripts" / "TestLevel.taps"), false, 390, 844)) {
+    // The winning taps without the one on the win screen, so the pointer sweeps on undisturbed.
+    engine::input::TapScript taps = engine::input::LoadTapScript(kContent / "scripts" / "TestLevel.taps");
+    std::erase_if(taps.actions, [](const engine::input::ScriptAction& a) { return a.from.value.y < 0.45f; });
+    if (!Start(std::move(taps), false, 390, 844)) {
         if (skipped) GTEST_SKIP() << "PH_NO_GL=1 and no GL context";
         return;
     }
@@ -433,8 +436,8 @@ TEST_F(TestLevelPicture, TheBonusPointerSweepsTheScaleWithoutCoveringAZoneLabelO
     for (const char* part : {"Wallet", "Earned", "Reward/Label"})
         keepClear.emplace_back(part, RectOf(game->engine, rewards + part));
     float left = 1e9f, right = -1e9f;
-    // Two passes of the pointer, up to the script's tap that stops it.
-    while (game->Time() < 19.1) {
+    // Two passes of the pointer after its start delay.
+    while (game->Time() < 21.5) {
         game->Frame();
         const engine::ui::Rect pointer = RectOf(game->engine, rewards + "Scale/Indicator");
         left = std::min(left, pointer.Center().x);

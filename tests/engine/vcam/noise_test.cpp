@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -39,6 +40,24 @@ TEST(NoiseSettings, SumsSineOctavesPerAxisScaledByTheGain) {
     EXPECT_NEAR(later.position.x, 0.5f * (2.0f * std::cos(2.0 * M_PI * 0.125) + std::sin(2.0 * M_PI * 0.25)), 1e-5f);
     EXPECT_NEAR(later.rotationDegrees.z, 0.5f * 10.0f * std::sin(2.0 * M_PI * 0.0625), 1e-4f);
     EXPECT_EQ(settings.Evaluate(0.3, 0.0f).position, Vec3(0.0f)) << "gain 0 is no noise at all";
+}
+
+TEST(NoiseSettings, NoSampleGoesPastItsReach) {
+    NoiseSettings settings;
+    settings.position.y = {{1.3f, 0.5f, 0.1f}, {3.7f, -0.25f, 0.6f}};
+    settings.orientation.x = {{2.0f, 1.0f, 0.0f}, {5.0f, 0.5f, 0.3f}};
+    const auto reach = settings.Reach(-2.0f);
+    EXPECT_FLOAT_EQ(reach.position.y, 1.5f) << "amplitudes add up whatever their signs and the gain's";
+    EXPECT_FLOAT_EQ(reach.rotationDegrees.x, 3.0f);
+    EXPECT_EQ(reach.position.x, 0.0f);
+    float widest = 0.0f;
+    for (int i = 0; i < 2000; ++i) {
+        const auto sample = settings.Evaluate(i * 0.005, -2.0f);
+        EXPECT_LE(std::abs(sample.position.y), reach.position.y + 1e-5f);
+        EXPECT_LE(std::abs(sample.rotationDegrees.x), reach.rotationDegrees.x + 1e-5f);
+        widest = std::max(widest, std::abs(sample.rotationDegrees.x));
+    }
+    EXPECT_GT(widest, 0.8f * reach.rotationDegrees.x) << "the bound is near what the noise reaches";
 }
 
 TEST_F(VcamTest, NoiseStageMovesTheViewInItsOwnAxesAndRunsOnFrequencyGainTimesFrameTime) {
