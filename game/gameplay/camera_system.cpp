@@ -174,7 +174,8 @@ void CameraSystem::Update() {
     // the view across, pitch up and down, and a roll moves the frame's edges both ways.
     engine::Vec2 shakeDegrees(0.0f);
     float shakeMetres = 0.0f;
-    if (const engine::vcam::CameraNoise* noise = view->Noise(); noise && noise->profile && noise->IsActiveAndEnabled()) {
+    if (const engine::vcam::CameraNoise* noise = view->Noise();
+        noise && noise->profile && noise->IsActiveAndEnabled()) {
         const engine::vcam::NoiseSample reach = noise->profile->Reach(noise->amplitudeGain);
         shakeDegrees = engine::Vec2(reach.rotationDegrees.y, reach.rotationDegrees.x) + reach.rotationDegrees.z;
         shakeMetres = std::max(reach.position.x, reach.position.y);
