@@ -132,6 +132,8 @@ int main(int argc, char** argv) {
         }
         if (polish > 0) taps = bot.Polish(level, seed, taps, polish, 20, from, say, static_cast<size_t>(keep));
         const e2e::BotRun won = bot.Play(level, seed, taps);
+        // A tap after the win lands on the win screen, where the script's own bonus tap belongs.
+        std::erase_if(taps, [&](double t) { return t > won.endTime; });
         const double forgiveness = bot.Forgiveness(level, taps);
         const std::string text = e2e::LevelBot::ScriptText(
             taps, won.endTime, seed, fmt::format("{} won by the level bot (finish at {:.1f} s).", level, won.endTime));

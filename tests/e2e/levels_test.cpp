@@ -227,8 +227,8 @@ const LevelPlan kPlans[] = {
     {"Level10", "Level10.die.taps", false, 1, 1, false, false, false},
     {"Level11", "Level11.taps", true, 1, 1, false, false, false},
     {"Level11", "Level11.die.taps", false, 1, 1, false, false, false},
-    {"Level12", "Level12.taps", true, 2, 1, false, false, false},
-    {"Level12", "Level12.die.taps", false, 2, 1, false, false, false},
+    {"Level12", "Level12.taps", true, 1, 1, false, false, true},
+    {"Level12", "Level12.die.taps", false, 1, 1, false, false, true},
     {"TestLevel", "TestLevel.taps", true, 2, 1, true, true, true},
     {"TestLevel", "TestLevel.die.taps", false, 2, 1, true, true, true},
 };
