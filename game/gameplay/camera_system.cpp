@@ -35,18 +35,21 @@ float ClampOrMiddle(float value, float lo, float hi) {
 
 }  // namespace
 
-Lens MakeLens(engine::Quat rotation, float fieldOfViewDegrees, float aspect, float margin, engine::Vec2 shakeDegrees) {
+Lens MakeLens(engine::Quat rotation, float fieldOfViewDegrees, float aspect, float margin, float topReserve,
+              engine::Vec2 shakeDegrees) {
     const float keep = std::clamp(1.0f - margin, 0.0f, 1.0f);
+    const float keepUp = std::clamp(1.0f - margin - topReserve, 0.0f, 1.0f);
     const float tanY = std::tan(glm::radians(fieldOfViewDegrees) * 0.5f);
     const auto narrowed = [](float tangent, float degrees) {
         return std::tan(std::max(0.0f, std::atan(tangent) - glm::radians(std::abs(degrees))));
     };
-    return Lens{rotation, narrowed(tanY * aspect * keep, shakeDegrees.x), narrowed(tanY * keep, shakeDegrees.y)};
+    return Lens{rotation, narrowed(tanY * aspect * keep, shakeDegrees.x), narrowed(tanY * keep, shakeDegrees.y),
+                narrowed(tanY * keepUp, shakeDegrees.y)};
 }
 
 float Window::MaxZ() const {
     const float byX = tanX > 0.0f ? (xHi - xLo) / (2.0f * tanX) : kInfinity;
-    const float byY = tanY > 0.0f ? (yHi - yLo) / (2.0f * tanY) : kInfinity;
+    const float byY = tanUp + tanDown > 0.0f ? (yHi - yLo) / (tanUp + tanDown) : kInfinity;
     // Five centimetres to spare, which leave the window at least a few centimetres across.
     return std::min(byX, byY) - 0.05f;
 }
@@ -54,25 +57,26 @@ float Window::MaxZ() const {
 Vec3 Window::Hold(Vec3 at) const {
     const float z = std::min(at.z, MaxZ());
     return Vec3(ClampOrMiddle(at.x, xLo + tanX * z, xHi - tanX * z),
-                ClampOrMiddle(at.y, yLo + tanY * z, yHi - tanY * z), z);
+                ClampOrMiddle(at.y, yLo + tanUp * z, yHi - tanDown * z), z);
 }
 
 Vec3 Window::Nearest(Vec3 at) const {
     return Vec3(ClampOrMiddle(at.x, xLo + tanX * at.z, xHi - tanX * at.z),
-                ClampOrMiddle(at.y, yLo + tanY * at.z, yHi - tanY * at.z), at.z);
+                ClampOrMiddle(at.y, yLo + tanUp * at.z, yHi - tanDown * at.z), at.z);
 }
 
 Window WindowOf(std::span<const Ball> balls, const Lens& lens) {
-    Window held{-kInfinity, kInfinity, -kInfinity, kInfinity, lens.tanX, lens.tanY};
+    Window held{-kInfinity, kInfinity, -kInfinity, kInfinity, lens.tanX, lens.tanDown, lens.tanUp};
     // A ball is in view while its centre keeps its radius from each side plane of the frustum.
     const float padX = std::sqrt(1.0f + lens.tanX * lens.tanX);
-    const float padY = std::sqrt(1.0f + lens.tanY * lens.tanY);
+    const float padDown = std::sqrt(1.0f + lens.tanDown * lens.tanDown);
+    const float padUp = std::sqrt(1.0f + lens.tanUp * lens.tanUp);
     for (const Ball& ball : balls) {
         const Vec3 v = ToLens(lens, ball.centre);
         held.xLo = std::max(held.xLo, v.x - lens.tanX * v.z + ball.radius * padX);
         held.xHi = std::min(held.xHi, v.x + lens.tanX * v.z - ball.radius * padX);
-        held.yLo = std::max(held.yLo, v.y - lens.tanY * v.z + ball.radius * padY);
-        held.yHi = std::min(held.yHi, v.y + lens.tanY * v.z - ball.radius * padY);
+        held.yLo = std::max(held.yLo, v.y - lens.tanUp * v.z + ball.radius * padUp);
+        held.yHi = std::min(held.yHi, v.y + lens.tanDown * v.z - ball.radius * padDown);
     }
     return held;
 }
@@ -111,8 +115,10 @@ Vec3 Hold(Vec3 at, std::span<const Ball> figure, const Lens& lens) {
 bool InView(const Ball& ball, Vec3 camera, const Lens& lens) {
     const Vec3 q = ToLens(lens, ball.centre - camera);
     const float padX = ball.radius * std::sqrt(1.0f + lens.tanX * lens.tanX);
-    const float padY = ball.radius * std::sqrt(1.0f + lens.tanY * lens.tanY);
-    return std::abs(q.x) <= lens.tanX * q.z - padX && std::abs(q.y) <= lens.tanY * q.z - padY;
+    const float padDown = ball.radius * std::sqrt(1.0f + lens.tanDown * lens.tanDown);
+    const float padUp = ball.radius * std::sqrt(1.0f + lens.tanUp * lens.tanUp);
+    return std::abs(q.x) <= lens.tanX * q.z - padX && q.y <= lens.tanUp * q.z - padUp &&
+           -q.y <= lens.tanDown * q.z - padDown;
 }
 
 }  // namespace framing
@@ -180,8 +186,9 @@ void CameraSystem::Update() {
         shakeDegrees = engine::Vec2(reach.rotationDegrees.y, reach.rotationDegrees.x) + reach.rotationDegrees.z;
         shakeMetres = std::max(reach.position.x, reach.position.y);
     }
-    const framing::Lens lens = framing::MakeLens(view->Owner().Rotation(), view->fieldOfView,
-                                                 engine::render::Camera::Aspect(), edgeMargin, shakeDegrees);
+    const framing::Lens lens =
+        framing::MakeLens(view->Owner().Rotation(), view->fieldOfView, engine::render::Camera::Aspect(), edgeMargin,
+                          topReserve, shakeDegrees);
     _balls.clear();
     if (alive)
         for (const engine::Ref<engine::Object>& body : _bodies)

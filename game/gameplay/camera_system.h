@@ -39,25 +39,29 @@ struct Ball {
 
 struct Lens {
     engine::Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    float tanX = 0.0f;  // tangents of the half angles, narrowed by the margin
-    float tanY = 0.0f;
+    float tanX = 0.0f;     // tangents of the half angles, narrowed by the margin: across,
+    float tanDown = 0.0f;  // below the middle
+    float tanUp = 0.0f;    // and above it
 };
 
-// `margin`: the fraction of the half frame kept clear at each edge; `shakeDegrees`: how far a shake
-// may turn the view across (x) and up (y), kept clear besides.
-Lens MakeLens(engine::Quat rotation, float fieldOfViewDegrees, float aspect, float margin,
+// `margin`: the fraction of the half frame kept clear at each edge; `topReserve`: the fraction of
+// the half frame kept clear at the top besides (where the screen's own bar sits); `shakeDegrees`:
+// how far a shake may turn the view across (x) and up (y), kept clear as well.
+Lens MakeLens(engine::Quat rotation, float fieldOfViewDegrees, float aspect, float margin, float topReserve = 0.0f,
               engine::Vec2 shakeDegrees = engine::Vec2(0.0f));
 
 // Where the camera may stand so that every ball is in view, in the lens's own axes (x right, y up,
-// z forward). At depth z the camera's x may lie in [xLo + tanX z, xHi - tanX z], and likewise y:
-// the window narrows as the camera comes forward and closes at MaxZ().
+// z forward). At depth z the camera's x may lie in [xLo + tanX z, xHi - tanX z], and its y in
+// [yLo + tanUp z, yHi - tanDown z]: the window narrows as the camera comes forward and closes at
+// MaxZ().
 struct Window {
     float xLo = -std::numeric_limits<float>::infinity();
     float xHi = std::numeric_limits<float>::infinity();
     float yLo = -std::numeric_limits<float>::infinity();
     float yHi = std::numeric_limits<float>::infinity();
     float tanX = 0.0f;
-    float tanY = 0.0f;
+    float tanDown = 0.0f;
+    float tanUp = 0.0f;
 
     float MaxZ() const;
     bool Empty() const { return !(xLo <= xHi) || !(yLo <= yHi); }
@@ -100,6 +104,7 @@ public:
     float followSpeed = 1.0f;                            // per second
     engine::Vec3 followDistance{0.0f};                   // world-axis offset from the target, metres
     float edgeMargin = 0.1f;                             // of the half frame, kept clear at each edge
+    float topReserve = 0.0f;                             // of the half frame, kept clear at the top besides
     float bodyRadius = 0.3f;                             // metres around each body part's centre
     float minViewWidth = 0.0f;                           // metres
     float leadDistance = 0.0f;                           // metres from the hips; 0: no apparatus lead

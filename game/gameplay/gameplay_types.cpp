@@ -137,6 +137,7 @@ void RegisterGameplayTypes(Registry& r) {
         .Field("followDistance", &CameraSystem::followDistance)
         .Field("_mainView", &CameraSystem::_mainView)
         .Field("edgeMargin", &CameraSystem::edgeMargin)
+        .Field("topReserve", &CameraSystem::topReserve)
         .Field("bodyRadius", &CameraSystem::bodyRadius)
         .Field("minViewWidth", &CameraSystem::minViewWidth)
         .Field("leadDistance", &CameraSystem::leadDistance)

@@ -69,6 +69,8 @@ std::vector<std::string> Catalogue() {
 
 // How far a kick can carry the figure, metres: the camera must show what lies within.
 constexpr float kReach = 10.0f;
+// The share of the screen's height at the top that the gameplay screen's bar covers, at most.
+constexpr float kTopBar = 0.15f;
 
 struct Shape {
     const char* name;
@@ -92,15 +94,17 @@ engine::input::TapScript RandomKicks(uint64_t seed) {
     return script;
 }
 
-// Inside the screen, `margin` pixels clear of each edge, and in front of the camera.
-bool OnScreen(Vec3 screen, engine::Vec2 size, float margin) {
+// Inside the screen, `margin` pixels clear of each edge (`top` of the top one), and in front of the
+// camera.
+bool OnScreen(Vec3 screen, engine::Vec2 size, float margin, float top = -1.0f) {
+    if (top < 0.0f) top = margin;
     return screen.z > 0.0f && screen.x >= margin && screen.x <= size.x - margin && screen.y >= margin &&
-           screen.y <= size.y - margin;
+           screen.y <= size.y - top;
 }
 
 // The figure's parts, each a ball of the given radius about its centre, all inside the view with
 // `margin` (a fraction of the screen) to spare.
-std::optional<std::string> PartOutOfView(const Core::Player& figure, float radius, float margin) {
+std::optional<std::string> PartOutOfView(const Core::Player& figure, float radius, float margin, float top) {
     const engine::render::Camera* camera = engine::render::Camera::Main();
     if (!camera) return "no main camera";
     const engine::Vec2 size = engine::render::Camera::ScreenSize();
@@ -113,7 +117,7 @@ std::optional<std::string> PartOutOfView(const Core::Player& figure, float radiu
         for (const Vec3 side :
              {Vec3(0.0f), eye.Right() * radius, -eye.Right() * radius, eye.Up() * radius, -eye.Up() * radius}) {
             const Vec3 screen = camera->WorldToScreenPoint(centre + side);
-            if (!OnScreen(screen, size, margin * std::min(size.x, size.y)))
+            if (!OnScreen(screen, size, margin * std::min(size.x, size.y), top * size.y))
                 return fmt::format("{} at ({:.2f}, {:.2f}) shows at ({:.0f}, {:.0f}) of {:.0f}x{:.0f}",
                                    part->Owner().Name(), centre.x, centre.y, screen.x, screen.y, size.x, size.y);
         }
@@ -185,7 +189,8 @@ void PlayAndWatch(const std::string& level, engine::input::TapScript taps, const
              manager->state != Core::PlayManager::State::Jumping))
             continue;
         ++tally.frames;
-        if (const auto out = PartOutOfView(*player, 0.2f, 0.02f)) {
+        // The top band is the screen's level plate and progress bar: nothing of the figure goes under it.
+        if (const auto out = PartOutOfView(*player, 0.2f, 0.02f, kTopBar)) {
             ADD_FAILURE() << fmt::format("at {:.2f} s: {}", now + ScriptedLevel::kFrame, *out);
             ++faults;
         }

@@ -14,6 +14,8 @@ using engine::Vec3;
 
 const Lens kTall = MakeLens(engine::Euler(Vec3(5.0f, 0.0f, 0.0f)), 55.0f, 390.0f / 844.0f, 0.1f);
 const Lens kWide = MakeLens(engine::Euler(Vec3(5.0f, 0.0f, 0.0f)), 55.0f, 1920.0f / 1080.0f, 0.1f);
+// A bar over the top third of the upper half.
+const Lens kTallUnderABar = MakeLens(engine::Euler(Vec3(5.0f, 0.0f, 0.0f)), 55.0f, 390.0f / 844.0f, 0.1f, 0.3f);
 const Rig kRig{Vec3(2.0f, 1.6f, -14.5f), 8.5f, 28.0f};
 
 std::vector<Ball> Figure(Vec3 at) {
@@ -36,10 +38,11 @@ TEST(CameraGeometry, HoldMovesTheCameraOnlyAsFarAsItTakesToShowTheWholeFigure) {
         Vec3 camera;
         const Lens* lens;
     };
-    for (const Case& c : {Case{"far to the left", Vec3(-5.0f, 4.0f, -15.0f), &kTall},
-                          Case{"far above", Vec3(10.0f, 30.0f, -15.0f), &kTall},
-                          Case{"too near to fit", Vec3(10.0f, 4.0f, -1.0f), &kTall},
-                          Case{"behind it", Vec3(10.0f, 4.0f, 5.0f), &kWide}}) {
+    for (const Case& c :
+         {Case{"far to the left", Vec3(-5.0f, 4.0f, -15.0f), &kTall},
+          Case{"far above", Vec3(10.0f, 30.0f, -15.0f), &kTall},
+          Case{"too near to fit", Vec3(10.0f, 4.0f, -1.0f), &kTall}, Case{"behind it", Vec3(10.0f, 4.0f, 5.0f), &kWide},
+          Case{"far below, under a bar at the top", Vec3(10.0f, -20.0f, -15.0f), &kTallUnderABar}}) {
         SCOPED_TRACE(c.what);
         ASSERT_FALSE(AllInView(figure, c.camera, *c.lens));
         const Vec3 held = Hold(c.camera, figure, *c.lens);
@@ -47,6 +50,9 @@ TEST(CameraGeometry, HoldMovesTheCameraOnlyAsFarAsItTakesToShowTheWholeFigure) {
         // Barely: a step back towards where it was loses a part again.
         EXPECT_FALSE(AllInView(figure, held + (c.camera - held) * 0.05f, *c.lens));
     }
+    // Below a bar the figure is held lower in the frame: the camera comes up further to keep it.
+    const Vec3 low(10.0f, -20.0f, -15.0f);
+    EXPECT_GT(Hold(low, figure, kTallUnderABar).y, Hold(low, figure, kTall).y + 1.0f);
     const Vec3 inView(10.5f, 4.5f, -16.0f);
     ASSERT_TRUE(AllInView(figure, inView, kTall));
     EXPECT_EQ(Hold(inView, figure, kTall), inView) << "a camera that shows it all stays";
