@@ -194,9 +194,15 @@ void CameraSystem::Update() {
         for (const engine::Ref<engine::Object>& body : _bodies)
             if (const engine::Object* part = body.Get()) _balls.push_back({part->Position(), bodyRadius + shakeMetres});
     _ahead.clear();
-    if (alive && leadDistance > 0.0f)
-        for (const engine::Object* apparatus : ApparatusAhead(*figure))
+    const engine::Object* next = nullptr;  // the nearest along x within holdAheadDistance
+    if (alive && leadDistance > 0.0f) {
+        const engine::physics::Rigidbody* hips = figure->hipsRigidBody.Get();
+        for (const engine::Object* apparatus : ApparatusAhead(*figure)) {
             _ahead.push_back({apparatus->Position(), apparatusRadius});
+            if (!next && hips && glm::length(apparatus->Position() - hips->Owner().Position()) <= holdAheadDistance)
+                next = apparatus;
+        }
+    }
     framing::Scene scene{_balls, _ahead, followed->Position()};
     if (!alive) scene.followed.y = std::max(scene.followed.y, minTargetHeight);
 
@@ -211,7 +217,16 @@ void CameraSystem::Update() {
     const engine::Vec3 goal = framing::Goal(scene, {followDistance, minViewWidth, maxDistance}, lens);
     const float fraction = 1.0f - std::exp(-followSpeed * engine::Time::DeltaTime());
     _offset += (goal - scene.followed - _offset) * fraction;
-    const engine::Vec3 held = framing::Hold(scene.followed + _offset, _balls, lens);
+    engine::Vec3 held = framing::Hold(scene.followed + _offset, _balls, lens);
+    // The next apparatus within a kick's reach is shown before the kick, not only eased towards:
+    // held in view too wherever the rig may stand to show both.
+    if (next) {
+        _withNext.assign(_balls.begin(), _balls.end());
+        _withNext.push_back({next->Position(), apparatusRadius});
+        const engine::Vec3 both = framing::Hold(held, _withNext, lens);
+        if (glm::dot(both - scene.followed, lens.rotation * engine::Vec3(0.0f, 0.0f, 1.0f)) >= -maxDistance)
+            held = both;
+    }
     _offset = held - scene.followed;
     rig->SetPosition(held - viewOffset);
 }

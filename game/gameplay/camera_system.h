@@ -108,6 +108,7 @@ public:
     float bodyRadius = 0.3f;                             // metres around each body part's centre
     float minViewWidth = 0.0f;                           // metres
     float leadDistance = 0.0f;                           // metres from the hips; 0: no apparatus lead
+    float holdAheadDistance = 0.0f;                      // metres: the next apparatus this near is kept in view
     float apparatusRadius = 0.5f;                        // metres shown around an apparatus
     float maxDistance = 0.0f;                            // metres back from the followed point
     float minTargetHeight = -std::numeric_limits<float>::infinity();
@@ -130,6 +131,7 @@ private:
     std::vector<engine::Ref<engine::Object>> _bodies;  // the figure's body parts
     std::vector<framing::Ball> _balls;
     std::vector<framing::Ball> _ahead;
+    std::vector<framing::Ball> _withNext;  // the figure and the next apparatus
     // The rig's place relative to the followed point, eased: the figure's own flight moves the
     // view at once, only the framing around it eases.
     engine::Vec3 _offset{0.0f};

@@ -141,6 +141,7 @@ void RegisterGameplayTypes(Registry& r) {
         .Field("bodyRadius", &CameraSystem::bodyRadius)
         .Field("minViewWidth", &CameraSystem::minViewWidth)
         .Field("leadDistance", &CameraSystem::leadDistance)
+        .Field("holdAheadDistance", &CameraSystem::holdAheadDistance)
         .Field("apparatusRadius", &CameraSystem::apparatusRadius)
         .Field("maxDistance", &CameraSystem::maxDistance)
         .Field("minTargetHeight", &CameraSystem::minTargetHeight);

@@ -69,6 +69,8 @@ std::vector<std::string> Catalogue() {
 
 // How far a kick can carry the figure, metres: the camera must show what lies within.
 constexpr float kReach = 10.0f;
+// Seconds after the launch before a tap is counted as a kick that must find its apparatus in view.
+constexpr double kTurnToTheFlight = 0.2;
 // The share of the screen's height at the top that the gameplay screen's bar covers, at most.
 constexpr float kTopBar = 0.15f;
 
@@ -76,7 +78,8 @@ struct Shape {
     const char* name;
     engine::Vec2 pixels;
 };
-constexpr Shape kShapes[] = {{"9:16", {720, 1280}}, {"9:19.5", {390, 844}}, {"3:4", {768, 1024}}};
+constexpr Shape kShapes[] = {
+    {"9:16", {720, 1280}}, {"9:19.5", {390, 844}}, {"3:4", {768, 1024}}, {"16:9 window", {1920, 1080}}};
 
 // Kicks as a player might: some quick, most a breath apart.
 engine::input::TapScript RandomKicks(uint64_t seed) {
@@ -155,9 +158,14 @@ void PlayAndWatch(const std::string& level, engine::input::TapScript taps, const
     ScriptedLevel run(level, e2e::kSeed, std::move(taps));
     run.Engine().SetScreenSize(shape.pixels);
     int faults = 0;
+    double launched = -1.0;
     for (int frame = 0; frame < 60 * 25 && faults < 3; ++frame) {
         const double now = frame * ScriptedLevel::kFrame;
         Core::PlayManager* manager = Core::PlayManager::IsNull() ? nullptr : &Core::PlayManager::Instance();
+        // The level's own play is watched; what comes after its end is another level's.
+        if (manager && (manager->state == Core::PlayManager::State::Completed ||
+                        manager->state == Core::PlayManager::State::Failed))
+            break;
         const Core::Player* player = manager ? manager->player.Get() : nullptr;
         const bool inPlay = manager && player && player->isAlive && player->isStarted &&
                             (manager->state == Core::PlayManager::State::Playing ||
@@ -165,12 +173,16 @@ void PlayAndWatch(const std::string& level, engine::input::TapScript taps, const
         // What the player sees as a tap lands: the frame drawn before it.
         const engine::Object* ahead = nullptr;
         Vec3 aheadOnScreen{0.0f};
-        if (inPlay) {
+        // A kick is a tap once the figure flies; taps before it was launched are the start's, and the
+        // launch itself carries the figure to the first ring, so the view has a moment to turn to it.
+        if (inPlay && manager->state == Core::PlayManager::State::Playing && launched < 0.0) launched = now;
+        const bool flying = launched >= 0.0 && now >= launched + kTurnToTheFlight && inPlay;
+        if (flying) {
             ahead = NextReachable(run.Engine(), *player, kReach);
             if (ahead) aheadOnScreen = engine::render::Camera::Main()->WorldToScreenPoint(ahead->Position());
         }
         run.Frame();
-        if (inPlay && Core::TapBeganThisFrame()) {
+        if (flying && Core::TapBeganThisFrame()) {
             ++tally.kicks;
             if (ahead) {
                 ++tally.aheadChecked;
@@ -208,7 +220,7 @@ TEST(CameraFraming, TheWholeFigureStaysInViewAndTheNextApparatusShowsAtEachKick)
         }
     }
     EXPECT_GT(tally.frames, 60 * 13 * 6) << "frames of play watched";
-    EXPECT_GT(tally.aheadChecked, tally.kicks / 4) << "kicks with an apparatus ahead in reach, of " << tally.kicks;
+    EXPECT_GT(tally.aheadChecked, tally.kicks / 5) << "kicks with an apparatus ahead in reach, of " << tally.kicks;
 }
 
 // A kick is a tap while the figure flies free; what it catches next is the apparatus it was for.

@@ -135,11 +135,12 @@ def main():
                                              6.0: "fail"}, shoot)
         start = pictures["start"]
         a_scene(start, "start screen")
-        # The level's grey-blue plate under the title, either side of its white text, and the sky.
-        for x, y, want, what in ((250, 410, (106, 126, 155), "the level plate's left end"),
-                                 (470, 410, (106, 126, 155), "the level plate's right end"),
-                                 (360, 395, (255, 255, 255), "the level text"),
-                                 (360, 120, (183, 218, 252), "the sky above the title")):
+        # The level's navy plate at the top, over the title, either side of its white text, and the
+        # sky above it.
+        for x, y, want, what in ((260, 96, (40, 55, 88), "the level plate's left end"),
+                                 (460, 96, (40, 55, 88), "the level plate's right end"),
+                                 (360, 92, (255, 255, 255), "the level text"),
+                                 (360, 30, (177, 214, 250), "the sky above the level plate")):
             check(near(start.at(x, y), want), "start screen: %s at (%d, %d), %s" % (what, x, y, start.at(x, y)))
         for name in ("flight-12", "flight-20", "flight-28"):
             a_scene(pictures[name], name)
