@@ -33,21 +33,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "tests/e2e/catalogue.h"
 #include "tests/e2e/level_bot.h"
 #include "tests/e2e/tuned_seed.h"
 
 namespace {
 
 constexpr uint64_t kScriptSeed = e2e::kSeed;  // the seed the shipped scripts are tuned for
-
-std::vector<std::string> Catalogue(const std::filesystem::path& content) {
-    std::ifstream in(content / "resources/SceneManagementData/CoreDatas/GameplayCoreData.json");
-    const nlohmann::json data = nlohmann::json::parse(in);
-    std::vector<std::string> levels;
-    for (const auto& entry : data.at("fields").at("coreProgressions"))
-        levels.push_back(entry.at("scene").at("sceneName").get<std::string>());
-    return levels;
-}
 
 int Usage() {
     std::fprintf(stderr,
@@ -193,7 +185,7 @@ int main(int argc, char** argv) {
         return run.won ? 0 : 1;
     }
     if (command == "table") {
-        if (levels.empty()) levels = Catalogue(content);
+        if (levels.empty()) levels = e2e::Catalogue(content);
         std::printf("| level | won (seed %llu) | finish at | forgiveness | rhythm wins | rhythm wins, no apparatus |\n",
                     static_cast<unsigned long long>(kScriptSeed));
         std::printf("|---|---|---|---|---|---|\n");
@@ -209,7 +201,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command == "flight") {
-        if (levels.empty()) levels = Catalogue(content);
+        if (levels.empty()) levels = e2e::Catalogue(content);
         if (runs == 3000) runs = 100;  // the search's default is far more than a survey needs
         std::printf(
             "| level | runs | won | died on the bounds | main body off the plane | other bodies off the plane |\n");

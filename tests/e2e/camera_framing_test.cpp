@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "catalogue.h"
 #include "engine/input/tap_script.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
@@ -56,15 +57,6 @@ const engine::Object* Held(engine::Engine& engine, const Core::Player& player) {
     for (const Core::AttachementPart* part : engine.FindComponents<Core::AttachementPart>())
         if (player.mainHingeJoint->connectedBody.Get() == part->spiningPartRigid.Get()) return &part->Owner();
     return nullptr;
-}
-
-std::vector<std::string> Catalogue() {
-    std::ifstream in(ScriptedLevel::Content() / "resources/SceneManagementData/CoreDatas/GameplayCoreData.json");
-    const nlohmann::json data = nlohmann::json::parse(in);
-    std::vector<std::string> levels;
-    for (const auto& entry : data.at("fields").at("coreProgressions"))
-        levels.push_back(entry.at("scene").at("sceneName").get<std::string>());
-    return levels;
 }
 
 // How far a kick can carry the figure, metres: the camera must show what lies within.
@@ -212,7 +204,7 @@ void PlayAndWatch(const std::string& level, engine::input::TapScript taps, const
 TEST(CameraFraming, TheWholeFigureStaysInViewAndTheNextApparatusShowsAtEachKick) {
     Tally tally;
     uint64_t seed = 1;
-    for (const std::string& level : Catalogue()) {
+    for (const std::string& level : e2e::Catalogue()) {
         for (const Shape& shape : kShapes) {
             PlayAndWatch(level, engine::input::LoadTapScript(ScriptedLevel::Content() / "scripts" / (level + ".taps")),
                          shape, tally);
@@ -226,7 +218,7 @@ TEST(CameraFraming, TheWholeFigureStaysInViewAndTheNextApparatusShowsAtEachKick)
 // A kick is a tap while the figure flies free; what it catches next is the apparatus it was for.
 TEST(CameraFraming, AtEveryKickTheApparatusItCatchesNextIsAlreadyInView) {
     int checked = 0;
-    for (const std::string& level : Catalogue()) {
+    for (const std::string& level : e2e::Catalogue()) {
         SCOPED_TRACE(level);
         ScriptedLevel run(level, e2e::kSeed);
         std::optional<std::pair<double, std::map<const engine::Object*, Vec3>>> lastKick;

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "catalogue.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh.h"
@@ -26,15 +27,6 @@
 namespace {
 
 using engine::Vec3;
-
-std::vector<std::string> Catalogue() {
-    std::ifstream in(e2e::LevelBot::DefaultContent() / "resources/SceneManagementData/CoreDatas/GameplayCoreData.json");
-    const nlohmann::json data = nlohmann::json::parse(in);
-    std::vector<std::string> levels;
-    for (const auto& entry : data.at("fields").at("coreProgressions"))
-        levels.push_back(entry.at("scene").at("sceneName").get<std::string>());
-    return levels;
-}
 
 class EveryLevel : public ::testing::TestWithParam<std::string> {
 protected:
@@ -119,7 +111,7 @@ TEST_P(EveryLevel, HazardsAndTheFinishAreNoBiggerThanTheyAreDrawn) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, EveryLevel, ::testing::ValuesIn(Catalogue()),
+INSTANTIATE_TEST_SUITE_P(Catalogue, EveryLevel, ::testing::ValuesIn(e2e::Catalogue()),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

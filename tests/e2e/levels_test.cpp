@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "catalogue.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -238,11 +239,7 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, LevelPlaysThrough, ::testing::ValuesIn(kPlan
 
 // The table above covers the catalogue: every level players meet has its won and its lost row.
 TEST(LevelPlans, EveryLevelOfTheCatalogueHasAWinningAndALosingRow) {
-    std::ifstream in(ScriptedLevel::Content() / "resources/SceneManagementData/CoreDatas/GameplayCoreData.json");
-    const nlohmann::json data = nlohmann::json::parse(in);
-    std::vector<std::string> catalogue;
-    for (const auto& entry : data.at("fields").at("coreProgressions"))
-        catalogue.push_back(entry.at("scene").at("sceneName").get<std::string>());
+    const std::vector<std::string> catalogue = e2e::Catalogue();
     EXPECT_GE(catalogue.size(), 12u);
     for (const std::string& level : catalogue) {
         int won = 0, lost = 0;

@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "catalogue.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -301,18 +302,9 @@ engine::ui::Rect OnScreen(engine::Object& object, engine::Vec2 screen) {
     return box.min.x < box.max.x && box.min.y < box.max.y ? box : engine::ui::Rect{};
 }
 
-std::vector<std::string> Catalogue() {
-    std::ifstream in(kContent / "resources/SceneManagementData/CoreDatas/GameplayCoreData.json");
-    const nlohmann::json data = nlohmann::json::parse(in);
-    std::vector<std::string> levels;
-    for (const auto& entry : data.at("fields").at("coreProgressions"))
-        levels.push_back(entry.at("scene").at("sceneName").get<std::string>());
-    return levels;
-}
-
 TEST_F(TestLevelPicture, TheStartTitleBlockLeavesEveryLevelsRingsAndCoinsInSightInEveryWindowShape) {
     for (const auto& [width, height] : kShapes) {
-        for (const std::string& level : Catalogue()) {
+        for (const std::string& level : e2e::Catalogue()) {
             SCOPED_TRACE(level + " at " + std::to_string(width) + "x" + std::to_string(height));
             if (!Start({}, false, width, height, level)) {
                 if (skipped) GTEST_SKIP() << "PH_NO_GL=1 and no GL context";
