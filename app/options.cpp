@@ -64,7 +64,8 @@ std::variant<Options, EarlyExit> ParseOptions(int argc, const char* const* argv)
     cli.add_option("--frames", o.frames, "Length of a headless run in frames")
         ->check(WholeNumberIn(1, kMaxFrames, "a whole number of frames from 1 to 2^50"));
     cli.add_option("--script", o.script, "Tap script that feeds taps, holds and keys (docs/tap-script.md)");
-    cli.add_option("--data-dir", o.dataDir, "Folder for save files (default: the per-user data folder)");
+    CLI::Option* dataDir =
+        cli.add_option("--data-dir", o.dataDir, "Folder for save files (default: the per-user data folder)");
     cli.add_option("--scene", o.scene, "Start from this scene of the build instead of the first");
     cli.add_option("--seed", o.seed, "Seed of the random generator, for repeatable runs")
         ->check(WholeNumberIn(0, UINT64_MAX, "a whole number from 0 to 2^64-1"));
@@ -95,6 +96,9 @@ std::variant<Options, EarlyExit> ParseOptions(int argc, const char* const* argv)
         return EarlyExit{2, std::string("pillowhop: ") + e.what() + " (see --help)"};
     }
     if (o.seconds && o.frames) return EarlyExit{2, "pillowhop: give --seconds or --frames, not both (see --help)"};
+    // An empty name would quietly mean the default folder, which the player did not ask for.
+    if (dataDir->count() && o.dataDir.empty())
+        return EarlyExit{2, "pillowhop: --data-dir needs a folder, not an empty name (see --help)"};
     if (!o.headless && !o.checkContent && (o.seconds || o.frames))
         return EarlyExit{2, "pillowhop: --seconds and --frames need --headless (see --help)"};
     if (!o.headless && !o.script.empty() && o.screenshot.empty())

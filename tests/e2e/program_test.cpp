@@ -34,6 +34,7 @@ TEST(CommandLine, WrongOptionsAndValuesExitWithCodeTwoAndOneLine) {
         {"--seconds", "3"},      // needs --headless
         {"--script", "a.taps"},  // plays a headless run or a screenshot, not the live window
         {"--content", "/no/such/folder"},
+        {"--headless", "--data-dir", ""},
     };
     for (const auto& args : cases) {
         auto result = Parse(args);
