@@ -66,6 +66,14 @@ bool Start(BrowserGame& game, const Options& options) {
 
 void Frame(BrowserGame& game, const Options& options) {
     if (!game.loop) {
+        if (browser::OpenElsewhere()) {
+            // Its saves would overwrite the other tab's, or the other tab's its own.
+            browser::ShowNotice(
+                "pillowhop is already open in another tab or window. Play on there, or close it "
+                "and reload this page.");
+            browser::StopFrames();
+            return;
+        }
         if (!browser::PersistentFolderReady()) return;
         if (!Start(game, options)) browser::StopFrames();
         return;

@@ -7,15 +7,22 @@
 // back after each save, or a reload would find the files of the session before.
 
 #include <functional>
+#include <string>
 
 namespace engine::platform::browser {
 
 inline constexpr const char* kPersistentFolder = "/persistent";
 
-// Mounts kPersistentFolder on the browser's storage and starts reading it in.
+// Mounts kPersistentFolder on the browser's storage and starts reading it in, once this page is
+// the one tab of the game that plays: another tab of the same origin already playing keeps the
+// folder unmounted (see OpenElsewhere).
 void MountPersistentFolder();
 // True once the read that MountPersistentFolder started has finished (or failed, logged).
 bool PersistentFolderReady();
+// True when another tab of the game plays already; this page must neither read nor save.
+bool OpenElsewhere();
+// Covers the page with a notice of `text`.
+void ShowNotice(const std::string& text);
 // Writes the folder back to the browser's storage. A request while a write is under way is
 // carried out when it ends, so the last save always reaches the storage.
 void SyncPersistentFolder();

@@ -10,7 +10,8 @@ First the level is played into the lava: screenshots show the start screen (just
 launch), the flight and the fail screen. Then it is played again to its end, whose button moves
 the progression on. Last the player's page is opened again and reloaded: the save files read
 back from the browser's storage are the ones saved, and the game starts at the level the
-progression names instead of starting afresh.
+progression names instead of starting afresh. A second tab opened beside it says that the game is
+open elsewhere and neither plays nor touches the save files.
 """
 
 import argparse
@@ -183,6 +184,22 @@ def main():
             check(levels_loaded(browser.console)[-1:] == loaded[-1:], "%s: the game starts at the saved level %s (%s)" %
                   (visit, loaded[-1:], levels_loaded(browser.console)))
         a_scene(shoot("reloaded"), "after the reload")
+
+        # 4. A second tab of the game while this one plays: it says so and keeps off the saves.
+        target, tab = browser.open_tab(page)
+        try:
+            state = browser.wait_for("typeof Module !== 'undefined' && Module.phStorage === 'elsewhere' && "
+                                     "document.getElementById('phNotice') && "
+                                     "document.getElementById('phNotice').textContent", 60,
+                                     "the second tab's notice", tab=tab)
+            check("another tab" in state, "a second tab says the game is open in another: %r" % state)
+            check(not browser.evaluate("Module.phGameTime || 0", tab=tab), "the second tab does not play")
+        finally:
+            browser.close_tab(target)
+        played = browser.game_time()
+        browser.pump(1.0)
+        check(browser.game_time() > played, "the first tab plays on")
+        same_saves(saved, saves(browser), "beside a second tab")
         errors = [line for line in browser.console if "exception" in line.lower() or "cannot" in line.lower()]
         check(not errors, "no errors in the page's console%s" % (": " + "; ".join(errors[:5]) if errors else ""))
     except PageError as e:

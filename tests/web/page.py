@@ -129,10 +129,13 @@ class Browser:
             self.console.append("exception: " + json.dumps(message["params"]["exceptionDetails"])[:2000])
         self.events.append(message.get("method"))
 
-    def call(self, method, timeout=60, session=True, **params):
+    def call(self, method, timeout=60, session=True, tab=None, **params):
+        """`tab`: the session of another tab (see open_tab) instead of the page's own."""
         self._next_id += 1
         message = {"id": self._next_id, "method": method, "params": params}
-        if session and getattr(self, "_session", None) and not method.startswith(("Target.", "Browser.")):
+        if tab:
+            message["sessionId"] = tab
+        elif session and getattr(self, "_session", None) and not method.startswith(("Target.", "Browser.")):
             message["sessionId"] = self._session
         os.write(self._to_browser, json.dumps(message).encode() + b"\0")
         while True:
@@ -167,19 +170,28 @@ class Browser:
         self.call("Page.reload", ignoreCache=False)
         self.wait_for("!window.phOldDocument && document.readyState !== 'loading'", 60, "the reload")
 
-    def evaluate(self, expression):
-        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True)
+    def open_tab(self, url):
+        """A second tab of the same browser (the same origin's storage) at `url`: (target, session)."""
+        target = self.call("Target.createTarget", url=url)["targetId"]
+        session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
+        return target, session
+
+    def close_tab(self, target):
+        self.call("Target.closeTarget", targetId=target)
+
+    def evaluate(self, expression, tab=None):
+        result = self.call("Runtime.evaluate", tab=tab, expression=expression, returnByValue=True)
         if "exceptionDetails" in result:
             details = result["exceptionDetails"]
             raise PageError("%s: %s %s" % (expression, details.get("text"),
                                            details.get("exception", {}).get("description", "")))
         return result["result"].get("value")
 
-    def wait_for(self, expression, timeout, what):
+    def wait_for(self, expression, timeout, what, tab=None):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             try:
-                value = self.evaluate(expression)
+                value = self.evaluate(expression, tab=tab)
             except PageError:
                 value = None
             if value:
