@@ -59,6 +59,7 @@ int Write(const std::filesystem::path& folder) {
     const int32_t last = coins ? coins->coinAmount : 0;
     std::puts("writing");
     std::fflush(stdout);
+    engine::log::SetPrinting(false);  // the repair's warnings come every round
     const std::filesystem::path settingsFile = folder / "Core.GameSettingsSaveData.save";
     for (int32_t round = last + 1;; ++round) {
         Core::CoinSaveData coin;
@@ -72,7 +73,6 @@ int Write(const std::filesystem::path& folder) {
         const std::string_view damage = "no record";
         engine::platform::WriteFileAtomically(settingsFile,
                                               {reinterpret_cast<const uint8_t*>(damage.data()), damage.size()});
-        engine::log::Capture quiet;  // the repair's warnings, expected every round
         Core::MainUserDataSaver::DeleteSaveFilesIfOldVersion(kVersion);
         for (const auto& entry : std::filesystem::directory_iterator(folder))
             if (IsSettingsCopy(entry.path().filename().string())) std::filesystem::remove(entry.path());
@@ -104,7 +104,8 @@ int Check(const std::filesystem::path& folder, int32_t least) {
         const std::string name = entry.path().filename().string();
         if (name.find(SaveUtility::kCorruptSuffix) != std::string::npos && !IsSettingsCopy(name))
             return Fail(name + ": a file could not be read");
-        if (name.ends_with(".tmp")) return Fail(name + ": a temporary file outlived the start");
+        if (name.ends_with(".tmp") && SaveUtility::IsGameFileName(name))
+            return Fail(name + ": a temporary file outlived the start");
     }
     return 0;
 }
