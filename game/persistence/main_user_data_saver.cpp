@@ -28,14 +28,26 @@ const DevelopmentSettings& RequireSettings() {
     return *settings;
 }
 
-// Removes the entry when it is a file the game wrote; folders are never the game's.
+// Removes the entry when it is a file the game wrote; folders and links are never the game's.
 bool RemoveIfGameFile(const fs::directory_entry& entry) {
     std::error_code error;
-    const fs::file_status status = entry.symlink_status(error);
-    if (!fs::is_regular_file(status) && !fs::is_symlink(status)) return false;
+    if (!fs::is_regular_file(entry.symlink_status(error))) return false;
     if (!SaveUtility::IsGameFileName(entry.path().filename().string())) return false;
     fs::remove(entry.path());
     return true;
+}
+
+// Whether an unreadable settings record was moved aside here: a start cut short between that and
+// writing the new record leaves no settings file, in a folder that is the game's and not new.
+bool SettingsWereMovedAside() {
+    const std::string copy =
+        QualifiedClassName(typeid(GameSettingsSaveData)) + ".save" + std::string(SaveUtility::kCorruptSuffix);
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(engine::platform::PersistentDataPath(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(copy) && SaveUtility::IsGameFileName(name)) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -56,6 +68,13 @@ void MainUserDataSaver::Check(std::string_view saveVersion) {
     const bool existed = SaveUtility::FileExists(QualifiedClassName(typeid(GameSettingsSaveData)));
     const std::optional<GameSettingsSaveData> stored = SavingManager::ReadStoredData<GameSettingsSaveData>("");
     if (stored && stored->version == saveVersion) return;
+    if (!existed && SettingsWereMovedAside()) {
+        engine::log::Warning(
+            "The settings save file is missing beside a moved-aside copy of it (a repair cut short); the "
+            "other save files are kept and a new settings record is written");
+        SaveMainFile(saveVersion);
+        return;
+    }
     if (existed && !stored) {
         // One broken byte there says nothing about the other records, which are checked as they are
         // read: keep them.

@@ -1,7 +1,8 @@
 #pragma once
 // The save version check run at every start: when the settings record is missing or was written
 // by a build with another save version, the old save files go and a new settings record is
-// written. An unreadable settings record is replaced alone. Interrupted saves are finished first.
+// written. An unreadable settings record is replaced alone, and so is a missing one beside a
+// moved-aside copy of it (a start cut short in that repair). Interrupted saves are finished first.
 
 #include <string_view>
 

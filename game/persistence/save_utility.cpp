@@ -1,17 +1,22 @@
 #include "game/persistence/save_utility.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <condition_variable>
 #include <deque>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <variant>
 
 #include "engine/core/log.h"
 #include "engine/nrbf/reader.h"
@@ -26,12 +31,34 @@ namespace nrbf = engine::nrbf;
 
 namespace {
 
-std::vector<uint8_t> ReadWholeFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::system_error(errno, std::generic_category(), "cannot open save file " + path.string());
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw std::system_error(errno, std::generic_category(), "cannot read save file " + path.string());
-    return bytes;
+// Unset when `path` is no regular file: a link (even to a save file elsewhere) or anything else
+// at a record's path is not the game's record. Opened without following links and without waiting
+// on a pipe.
+std::optional<std::vector<uint8_t>> ReadRegularFile(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ELOOP) return std::nullopt;
+        throw std::system_error(errno, std::generic_category(), "cannot open save file " + path.string());
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        throw std::system_error(errno, std::generic_category(), "cannot read save file " + path.string());
+    if (!S_ISREG(info.st_mode)) return std::nullopt;
+    std::vector<uint8_t> bytes;
+    uint8_t buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw std::system_error(errno, std::generic_category(), "cannot read save file " + path.string());
+        }
+        if (got == 0) return bytes;
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
 }
 
 // Why `bytes` is not a `className` record, or nothing when `record` now holds it.
@@ -59,9 +86,32 @@ bool EndsWith(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
+bool IsIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+}  // namespace
+
+// "Core.<Class>SaveData<extra id>": the names of the game's records. A player's "thesis.save" is
+// no record of the game, whatever folder it sits in.
+bool SaveUtility::IsRecordName(std::string_view name) {
+    constexpr std::string_view prefix = "Core.";
+    constexpr std::string_view kind = "SaveData";
+    if (!name.starts_with(prefix)) return false;
+    name.remove_prefix(prefix.size());
+    const size_t at = name.find(kind);
+    if (at == 0 || at == std::string_view::npos) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) { return IsIdentifierChar(c) || c == '-'; }) &&
+           std::all_of(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(at), IsIdentifierChar) &&
+           !std::isdigit(static_cast<unsigned char>(name[0]));
+}
+
+namespace {
+
 // A name the game writes directly: "<record>.save" or the journal.
 bool IsBaseName(std::string_view name) {
-    return (EndsWith(name, ".save") && name.size() > 5) || name == SaveUtility::kJournalName;
+    if (name == SaveUtility::kJournalName) return true;
+    if (!EndsWith(name, ".save")) return false;
+    name.remove_suffix(5);
+    return SaveUtility::IsRecordName(name);
 }
 
 // "<base>.tmp" (older builds) or "<base>.<pid>.tmp": what a write goes through.
@@ -73,44 +123,129 @@ bool IsTemporaryName(std::string_view name) {
     return dot != std::string_view::npos && IsNumber(name.substr(dot + 1)) && IsBaseName(name.substr(0, dot));
 }
 
-// The journal: "PHJ1\n", then per record its file name, a line break, its byte count, a line break
-// and its bytes.
-constexpr std::string_view kJournalMagic = "PHJ1\n";
-
-std::vector<uint8_t> EncodeJournal(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries) {
-    std::vector<uint8_t> out(kJournalMagic.begin(), kJournalMagic.end());
-    for (const auto& [name, bytes] : entries) {
-        const std::string head = name + "\n" + std::to_string(bytes.size()) + "\n";
-        out.insert(out.end(), head.begin(), head.end());
-        out.insert(out.end(), bytes.begin(), bytes.end());
+// A name as a log line can show it: bytes outside printable ASCII as \xNN, so a NUL cannot cut
+// the line.
+std::string Escaped(std::string_view name) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f && c != '\\') {
+            out += c;
+        } else {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        }
     }
     return out;
 }
 
-// Nothing when the bytes are no journal of this game.
-std::optional<std::vector<std::pair<std::string, std::vector<uint8_t>>>> DecodeJournal(const std::vector<uint8_t>& in) {
+uint32_t Crc32(std::string_view head, std::span<const uint8_t> bytes, uint32_t crc = 0) {
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    crc = ~crc;
+    for (const char c : head) crc = table[(crc ^ static_cast<unsigned char>(c)) & 0xff] ^ (crc >> 8);
+    for (const uint8_t b : bytes) crc = table[(crc ^ b) & 0xff] ^ (crc >> 8);
+    return ~crc;
+}
+
+std::string Hex8(uint32_t value) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out(8, '0');
+    for (int i = 7; i >= 0; --i, value >>= 4) out[static_cast<size_t>(i)] = kHex[value & 15];
+    return out;
+}
+
+using Entries = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
+
+// The journal: "PHJ2\n", the entry count and a line break; per entry its file name, its byte
+// count and the CRC-32 of name and bytes (8 hex digits), each on a line, then its bytes; last the
+// CRC-32 of all before it and a line break. Builds before it wrote "PHJ1\n" and per entry only the
+// name, the count and the bytes.
+constexpr std::string_view kJournalMagic = "PHJ2\n";
+constexpr std::string_view kOldJournalMagic = "PHJ1\n";
+
+std::vector<uint8_t> EncodeJournal(const Entries& entries) {
+    std::string head = std::string(kJournalMagic) + std::to_string(entries.size()) + "\n";
+    std::vector<uint8_t> out(head.begin(), head.end());
+    for (const auto& [name, bytes] : entries) {
+        const std::string entry = name + "\n" + std::to_string(bytes.size()) + "\n" + Hex8(Crc32(name, bytes)) + "\n";
+        out.insert(out.end(), entry.begin(), entry.end());
+        out.insert(out.end(), bytes.begin(), bytes.end());
+    }
+    const std::string end = Hex8(Crc32({}, out)) + "\n";
+    out.insert(out.end(), end.begin(), end.end());
+    return out;
+}
+
+// Why the entry cannot be replayed, or nothing. Each must be a whole record of the game, stored
+// under a name of its own class, so a journal never writes outside the folder or over a record
+// with something else.
+std::optional<std::string> EntryProblem(const std::string& name, const std::vector<uint8_t>& bytes) {
+    if (!SaveUtility::IsRecordName(name)) return "an entry is named \"" + Escaped(name) + "\", no save record's name";
+    try {
+        const nrbf::ClassObject root = nrbf::Read(bytes);
+        if (!name.starts_with(root.className) || root.libraryName != kSaveLibraryName)
+            return "the entry " + name + " holds a " + Escaped(root.className);
+    } catch (const nrbf::FormatError& e) {
+        return "the entry " + name + " is no whole record (" + e.what() + ")";
+    }
+    return std::nullopt;
+}
+
+// The entries, or why the bytes are no journal that can be replayed whole.
+std::variant<Entries, std::string> DecodeJournal(const std::vector<uint8_t>& in) {
     const std::string_view text(reinterpret_cast<const char*>(in.data()), in.size());
-    if (text.substr(0, kJournalMagic.size()) != kJournalMagic) return std::nullopt;
-    std::vector<std::pair<std::string, std::vector<uint8_t>>> entries;
+    const bool old = text.starts_with(kOldJournalMagic);
+    if (!old && !text.starts_with(kJournalMagic)) return std::string("it is no journal of this game");
     size_t at = kJournalMagic.size();
+    size_t end = text.size();
     const auto line = [&]() -> std::optional<std::string_view> {
-        const size_t end = text.find('\n', at);
-        if (end == std::string_view::npos) return std::nullopt;
-        std::string_view result = text.substr(at, end - at);
-        at = end + 1;
+        const size_t stop = text.find('\n', at);
+        if (stop == std::string_view::npos || stop >= end) return std::nullopt;
+        std::string_view result = text.substr(at, stop - at);
+        at = stop + 1;
         return result;
     };
-    while (at < text.size()) {
-        const std::optional<std::string_view> name = line();
-        const std::optional<std::string_view> count = line();
-        if (!name || !count || !IsNumber(*count) || count->size() > 9) return std::nullopt;
-        const size_t size = std::stoul(std::string(*count));
-        if (size > text.size() - at) return std::nullopt;
-        entries.emplace_back(std::string(*name),
-                             std::vector<uint8_t>(in.begin() + static_cast<std::ptrdiff_t>(at),
-                                                  in.begin() + static_cast<std::ptrdiff_t>(at + size)));
-        at += size;
+    const auto number = [](std::optional<std::string_view> digits) -> std::optional<size_t> {
+        if (!digits || !IsNumber(*digits) || digits->size() > 9) return std::nullopt;
+        return std::stoul(std::string(*digits));
+    };
+    std::optional<size_t> count;
+    if (!old) {
+        // The last line checks everything before it: a flipped bit anywhere, or a cut, shows here.
+        if (text.size() < at + 9 || text.back() != '\n') return std::string("it is cut short");
+        end = text.size() - 9;
+        if (text.substr(end, 8) != Hex8(Crc32({}, std::span(in).first(end))))
+            return std::string("its checksum does not match its content");
+        count = number(line());
+        if (!count) return std::string("its entry count is damaged");
     }
+    Entries entries;
+    while (at < end) {
+        const std::optional<std::string_view> name = line();
+        const std::optional<size_t> size = number(line());
+        const std::optional<std::string_view> crc = old ? std::optional<std::string_view>("") : line();
+        if (!name || !size || !crc || *size > end - at) return std::string("an entry is cut short");
+        std::vector<uint8_t> bytes(in.begin() + static_cast<std::ptrdiff_t>(at),
+                                   in.begin() + static_cast<std::ptrdiff_t>(at + *size));
+        if (!old && *crc != Hex8(Crc32(*name, bytes)))
+            return "the checksum of the entry \"" + Escaped(*name) + "\" does not match";
+        at += *size;
+        entries.emplace_back(std::string(*name), std::move(bytes));
+    }
+    if (count && *count != entries.size()) return std::string("it holds another number of entries than it says");
+    if (entries.empty()) return std::string("it holds no entry");
+    for (const auto& [name, bytes] : entries)
+        if (std::optional<std::string> problem = EntryProblem(name, bytes)) return *problem;
     return entries;
 }
 
@@ -133,8 +268,6 @@ fs::path RecordPath(const fs::path& folder, std::string_view fileName) {
                                     "' is not a plain file name (no folders, no separators)");
     return folder / (std::string(fileName) + ".save");
 }
-
-using Entries = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
 
 // The records' bytes, by file name. Refuses a name that is not plain before anything is written.
 Entries Encode(const std::vector<SaveUtility::NamedRecord>& records) {
@@ -281,14 +414,14 @@ bool SaveUtility::FileExists(std::string_view fileName) {
     const fs::path path = GetFilePath(fileName);
     if (BackgroundWriter::Instance().Queued(path)) return true;
     std::error_code error;
-    return fs::exists(path, error);
+    return fs::exists(fs::symlink_status(path, error));
 }
 
 fs::path SaveUtility::CorruptCopyPath(const fs::path& file) {
     fs::path copy = file;
     copy += kCorruptSuffix;
     std::error_code error;
-    for (int n = 2; fs::exists(copy, error); ++n) {
+    for (int n = 2; fs::exists(fs::symlink_status(copy, error)); ++n) {
         copy = file;
         copy += std::string(kCorruptSuffix) + "." + std::to_string(n);
     }
@@ -330,9 +463,10 @@ bool SaveUtility::LoadRecord(std::string_view fileName, const std::string& class
         return false;
     }
     std::error_code error;
-    const fs::file_status status = fs::status(path, error);
+    // The entry itself, not what a link points at: a dangling link is no missing record.
+    const fs::file_status status = fs::symlink_status(path, error);
     if (!fs::exists(status)) return false;
-    // A folder or a pipe is never opened: reading a pipe would wait for ever.
+    // A folder, a link or a pipe is never read: reading a pipe would wait for ever.
     if (!fs::is_regular_file(status)) {
         MoveAside(path, "it is not a regular file");
         return false;
@@ -342,8 +476,12 @@ bool SaveUtility::LoadRecord(std::string_view fileName, const std::string& class
         MoveAside(path, std::to_string(size) + " bytes is far more than any save record");
         return false;
     }
-    const std::vector<uint8_t> bytes = ReadWholeFile(path);
-    if (std::optional<std::string> problem = Decode(bytes, className, record)) {
+    const std::optional<std::vector<uint8_t>> bytes = ReadRegularFile(path);
+    if (!bytes) {
+        MoveAside(path, "it is not a regular file");
+        return false;
+    }
+    if (std::optional<std::string> problem = Decode(*bytes, className, record)) {
         MoveAside(path, *problem);
         return false;
     }
@@ -364,20 +502,31 @@ void SaveUtility::RecoverInterruptedSaves() {
     std::error_code error;
     std::vector<fs::path> temporaries;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
-        if (IsTemporaryName(entry.path().filename().string()) && entry.is_regular_file(error))
+        if (IsTemporaryName(entry.path().filename().string()) && fs::is_regular_file(entry.symlink_status(error)))
             temporaries.push_back(entry.path());
     for (const fs::path& path : temporaries) fs::remove(path, error);
 
     const fs::path journal = folder / kJournalName;
     const fs::file_status status = fs::symlink_status(journal, error);
     if (!fs::exists(status)) return;
-    const auto entries = fs::is_regular_file(status) && fs::file_size(journal, error) <= kMaxFileBytes * 4
-                             ? DecodeJournal(ReadWholeFile(journal))
-                             : std::nullopt;
-    if (!entries) {
-        MoveAside(journal, "it is no journal of this game");
+    std::optional<std::vector<uint8_t>> content;
+    if (fs::is_regular_file(status) && fs::file_size(journal, error) <= kMaxFileBytes * 4)
+        content = ReadRegularFile(journal);
+    const std::variant<Entries, std::string> decoded =
+        content ? DecodeJournal(*content) : std::string("it is not a regular file of a journal's size");
+    if (const std::string* problem = std::get_if<std::string>(&decoded)) {
+        // Half a change, or a change to something no record is, must not overwrite intact files.
+        const fs::path copy = CorruptCopyPath(journal);
+        fs::rename(journal, copy, error);
+        engine::log::Warning(
+            "Save files: the journal {} of a change cut short cannot be replayed ({}); the save files "
+            "stay as they are{}",
+            journal.filename().string(), *problem,
+            error ? " and it cannot be moved aside (" + error.message() + ")"
+                  : " and it is kept as " + copy.filename().string());
         return;
     }
+    const Entries* entries = &std::get<Entries>(decoded);
     for (const auto& [fileName, bytes] : *entries)
         engine::platform::WriteFileAtomically(GetFilePath(fileName), bytes, engine::platform::FolderFlush::Later);
     engine::platform::FlushFolder(folder);

@@ -3,8 +3,10 @@
 // serialized object graph. Writes replace the whole file through a temporary file and a rename,
 // so a crash leaves the old record or the new one. A file that exists but cannot be decoded (or is
 // no regular file at all) reads as a missing one: it is first moved aside as "<file>.corrupt" and
-// a warning names it. Records that must change together go through a journal that the next start
-// replays (RecoverInterruptedSaves), so a crash between them leaves the old pair or the new one.
+// a warning names it; a link at a record's path is never followed. Records that must change
+// together go through a journal that the next start replays (RecoverInterruptedSaves), so a crash
+// between them leaves the old pair or the new one; a journal that fails its checksums or names
+// anything but the game's records is moved aside unreplayed.
 // While the game plays, its saves can be queued for a writer thread (StartBackgroundWrites), so a
 // frame never waits on the flushes to storage.
 
@@ -79,6 +81,8 @@ public:
     // Whether a folder entry of this name is one the game writes: a save file, the journal, their
     // temporary files and the moved-aside copies. The version check deletes these and nothing else.
     static bool IsGameFileName(std::string_view name);
+    // "Core.<Class>SaveData<extra id>": a name the game gives a record.
+    static bool IsRecordName(std::string_view name);
 
     static bool FileExists(std::string_view fileName);
     // Where a broken file goes: "<file>.corrupt", or "<file>.corrupt.<n>" beside an earlier one.

@@ -1,12 +1,15 @@
 // The two halves of the crash test of the save files (scripts/crash-saves), through the game's own
 // writer and reader:
-//   save_crash_probe write DIR   starts as the game does (replays a cut change), then saves the
-//                                four records again and again, each round one higher, from the
-//                                first round not wholly written, until killed
-//   save_crash_probe check DIR   starts as the game does and reads every record; exit 0 when each
-//                                holds whole content of one round and the rounds follow the order
-//                                of writing, else 1 with what is wrong
-// A round n writes: coins n; core progressions and main progression n together; settings "v<n>".
+//   save_crash_probe write DIR   starts as the game does (replays a cut change, checks the save
+//                                version), then saves the records again and again, each round
+//                                one higher, from the first round not wholly written, until killed
+//   save_crash_probe check DIR [LEAST]
+//                                starts as the game does and reads every record; exit 0 when each
+//                                holds whole content of one round, the rounds follow the order of
+//                                writing and the main progression is at least LEAST, else 1 with
+//                                what is wrong
+// A round n writes: coins n; core progressions and main progression n together; then the settings
+// are damaged and repaired by the version check, as a start finds and mends them.
 
 #include <cstdio>
 #include <filesystem>
@@ -16,7 +19,9 @@
 #include <string_view>
 
 #include "engine/core/log.h"
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/persistent_path.h"
+#include "game/persistence/main_user_data_saver.h"
 #include "game/persistence/save_data.h"
 #include "game/persistence/save_utility.h"
 
@@ -25,6 +30,8 @@ namespace {
 using Core::SaveUtility;
 using Core::SavingManager;
 
+constexpr std::string_view kVersion = "1.0";
+
 std::map<std::string, int32_t> CoresOf(int32_t round) { return {{"GameplayCore", round}, {"SecondCore", round}}; }
 
 template <class T>
@@ -32,12 +39,28 @@ std::optional<T> Stored() {
     return SavingManager::ReadStoredData<T>("");
 }
 
-int Write() {
-    // The settings are written last: the round after theirs is the first one not wholly written.
-    const std::optional<Core::GameSettingsSaveData> settings = Stored<Core::GameSettingsSaveData>();
-    const int32_t last = settings && settings->version ? std::stoi(settings->version->substr(1)) : 0;
+// The game's start: a cut change finished, the version checked (a settings repair cut short
+// mended).
+void Start() {
+    SaveUtility::RecoverInterruptedSaves();  // a cut change finished here is reported, and fine
+    Core::MainUserDataSaver::DeleteSaveFilesIfOldVersion(kVersion);
+}
+
+bool IsSettingsCopy(const std::string& name) {
+    return name.starts_with("Core.GameSettingsSaveData.save" + std::string(SaveUtility::kCorruptSuffix));
+}
+
+int Write(const std::filesystem::path& folder) {
+    Start();
+    // The copies of the settings damaged on purpose, once the start has seen them.
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (IsSettingsCopy(entry.path().filename().string())) std::filesystem::remove(entry.path());
+    const std::optional<Core::CoinSaveData> coins = Stored<Core::CoinSaveData>();
+    const int32_t last = coins ? coins->coinAmount : 0;
     std::puts("writing");
     std::fflush(stdout);
+    engine::log::SetPrinting(false);  // the repair's warnings come every round
+    const std::filesystem::path settingsFile = folder / "Core.GameSettingsSaveData.save";
     for (int32_t round = last + 1;; ++round) {
         Core::CoinSaveData coin;
         coin.coinAmount = round;
@@ -47,9 +70,12 @@ int Write() {
         Core::MainProgressionSaveData main;
         main.mainProgression = round;
         SavingManager::SaveDataTogether(cores, main, "");
-        Core::GameSettingsSaveData settings;
-        settings.version = "v" + std::to_string(round);
-        SavingManager::SaveData(settings, "");
+        const std::string_view damage = "no record";
+        engine::platform::WriteFileAtomically(settingsFile,
+                                              {reinterpret_cast<const uint8_t*>(damage.data()), damage.size()});
+        Core::MainUserDataSaver::DeleteSaveFilesIfOldVersion(kVersion);
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (IsSettingsCopy(entry.path().filename().string())) std::filesystem::remove(entry.path());
     }
 }
 
@@ -58,7 +84,7 @@ int Fail(const std::string& problem) {
     return 1;
 }
 
-int Check(const std::filesystem::path& folder) {
+int Check(const std::filesystem::path& folder, int32_t least) {
     const auto coins = Stored<Core::CoinSaveData>();
     const auto cores = Stored<Core::CoreProgressionsSaveData>();
     const auto main = Stored<Core::MainProgressionSaveData>();
@@ -70,15 +96,16 @@ int Check(const std::filesystem::path& folder) {
     std::printf("coins %d, cores %d, main %d, settings '%s'\n", c, k, m, v.c_str());
     if (cores && cores->coreProgressions != CoresOf(k)) return Fail("the core progressions are not of one round");
     if (k != m) return Fail("the core and main progressions were saved together but differ");
-    const int32_t s = v.empty() ? 0 : std::stoi(v.substr(1));
-    if (!v.empty() && v != "v" + std::to_string(s)) return Fail("the settings hold no round's version");
-    // Written in the order coins, progressions, settings: each lags the one before by at most a round.
-    if (!(c >= k && k >= s && s >= c - 1)) return Fail("the records are not of consecutive rounds in writing order");
+    if (v != kVersion) return Fail("the settings hold no version of the game after the start");
+    // Written in the order coins, progressions: the second lags the first by at most a round.
+    if (!(c >= k && k >= c - 1)) return Fail("the records are not of consecutive rounds in writing order");
+    if (m < least) return Fail("the main progression went back from " + std::to_string(least));
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        if (name.find(SaveUtility::kCorruptSuffix) != std::string::npos)
+        if (name.find(SaveUtility::kCorruptSuffix) != std::string::npos && !IsSettingsCopy(name))
             return Fail(name + ": a file could not be read");
-        if (name.ends_with(".tmp")) return Fail(name + ": a temporary file outlived the start");
+        if (name.ends_with(".tmp") && SaveUtility::IsGameFileName(name))
+            return Fail(name + ": a temporary file outlived the start");
     }
     return 0;
 }
@@ -86,17 +113,22 @@ int Check(const std::filesystem::path& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || (std::string_view(argv[1]) != "write" && std::string_view(argv[1]) != "check")) {
-        Fail("usage: save_crash_probe write|check DIR");
+    const bool write = argc == 3 && std::string_view(argv[1]) == "write";
+    const bool check = (argc == 3 || argc == 4) && std::string_view(argv[1]) == "check";
+    if (!write && !check) {
+        Fail("usage: save_crash_probe write DIR | check DIR [LEAST]");
         return 2;
     }
     const std::filesystem::path folder = argv[2];
     engine::platform::SetPersistentDataPath(folder);
     try {
-        SaveUtility::RecoverInterruptedSaves();  // a cut change finished here is reported, and fine
-        if (std::string_view(argv[1]) == "write") return Write();
+        if (write) return Write(folder);
+        {
+            engine::log::Capture startLog;  // a repair cut short is reported, and fine
+            Start();
+        }
         engine::log::Capture capture;
-        const int result = Check(folder);
+        const int result = Check(folder, argc == 4 ? std::stoi(argv[3]) : 0);
         if (result == 0 && !capture.Texts().empty()) return Fail("reading the saves logged: " + capture.Texts()[0]);
         return result;
     } catch (const std::exception& e) {

@@ -124,6 +124,101 @@ TEST_F(VersionCheck, AnUnreadableSettingsFileIsReplacedAloneAndTheProgressionSur
     EXPECT_TRUE(fs::exists(folder / "Core.GameSettingsSaveData.save.corrupt"));
 }
 
+TEST_F(VersionCheck, AStartCutShortInTheSettingsRepairKeepsTheProgress) {
+    // Killed after the unreadable settings went aside and before the new ones were written, as
+    // the tester left it by hand and as a kill at the rename leaves it.
+    for (const bool byHand : {true, false}) {
+        SCOPED_TRACE(byHand ? "moved aside by hand" : "killed at the rename");
+        SaveSettings("1.0");
+        SavePlayerData();
+        if (byHand) {
+            fs::rename(File("Core.GameSettingsSaveData"), folder / "Core.GameSettingsSaveData.save.corrupt");
+        } else {
+            WriteBytes(File("Core.GameSettingsSaveData"), Text("not a record"));
+            engine::platform::SetBeforeRenameHook(
+                [](const fs::path&, const fs::path&) { throw std::runtime_error("killed"); });
+            EXPECT_THROW(MainUserDataSaver::DeleteSaveFilesIfOldVersion("1.0"), std::runtime_error);
+            engine::platform::SetBeforeRenameHook({});
+            ASSERT_FALSE(fs::exists(File("Core.GameSettingsSaveData")));
+        }
+        capture.Clear();
+
+        MainUserDataSaver::DeleteSaveFilesIfOldVersion("1.0");
+
+        EXPECT_FALSE(capture.Contains("Main save data not found"));
+        EXPECT_EQ(StoredVersion(), "1.0");
+        EXPECT_EQ(UserDataController::ReadData<Core::MainProgressionSaveData>("").mainProgression, 4);
+        EXPECT_EQ(UserDataController::ReadData<Core::CoinSaveData>("").coinAmount, 250);
+        EXPECT_TRUE(fs::exists(folder / "Core.GameSettingsSaveData.save.corrupt"));
+        fs::remove(folder / "Core.GameSettingsSaveData.save.corrupt");
+    }
+}
+
+TEST_F(VersionCheck, UserFilesNamedLikeTheGamesStayThroughTheWipeAndEveryStart) {
+    const std::vector<std::string> own = {"Core.save",    "Core.SaveData.save",      "Core.CoinSaveData.save.tmp.bak",
+                                          "My Game.save", "Other.CoinSaveData.save", "photo.save.corrupt",
+                                          "thesis.save",  "thesis.save.123.tmp",     "thesis.save.corrupt.2",
+                                          "x.save.tmp"};
+    for (const std::string& name : own) WriteBytes(folder / name, Text(name));
+    // A link named as a record is not the game's either, nor is what it points at.
+    const fs::path outside = folder.string() + "-outside.save";
+    WriteBytes(outside, Text("outside"));
+    fs::create_symlink(outside, File("Core.CoinSaveData"));
+
+    for (const char* version : {"1.0", "1.0", "2.0"}) {
+        SCOPED_TRACE(version);
+        MainUserDataSaver::DeleteSaveFilesIfOldVersion(version);
+        for (const std::string& name : own) EXPECT_EQ(ReadBytes(folder / name), Text(name)) << name;
+        EXPECT_EQ(ReadBytes(outside), Text("outside"));
+        EXPECT_EQ(StoredVersion(), version);
+    }
+    EXPECT_TRUE(capture.Contains("thesis.save, thesis.save.123.tmp"));
+    EXPECT_FALSE(fs::exists(outside.string() + ".corrupt"));
+    fs::remove(outside);
+}
+
+TEST_F(VersionCheck, ALinkAtARecordsPathIsMovedAsideUnfollowedAndTheProgressKept) {
+    const fs::path outside = folder.string() + "-outside";
+    fs::create_directories(outside);
+    struct Case {
+        const char* what;
+        std::string record;
+        fs::path target;
+    };
+    const std::vector<Case> cases = {
+        {"a dangling link at the settings", "Core.GameSettingsSaveData", outside / "gone.save"},
+        {"a looping link at the settings", "Core.GameSettingsSaveData", File("Core.GameSettingsSaveData")},
+        {"a link at the coins to another folder's record", "Core.CoinSaveData", outside / "Core.CoinSaveData.save"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveSettings("1.0");
+        SavePlayerData();
+        // Another folder's record of 999 coins, whole and valid.
+        Core::CoinSaveData rich;
+        rich.coinAmount = 999;
+        UserDataController::SaveData(rich, "");
+        fs::rename(File("Core.CoinSaveData"), outside / "Core.CoinSaveData.save");
+        SavePlayerData();
+        const Bytes outsideBytes = ReadBytes(outside / "Core.CoinSaveData.save");
+        fs::remove(File(c.record));
+        fs::create_symlink(c.target, File(c.record));
+
+        MainUserDataSaver::DeleteSaveFilesIfOldVersion("1.0");
+
+        EXPECT_FALSE(capture.Contains("Main save data not found"));
+        EXPECT_EQ(StoredVersion(), "1.0");
+        EXPECT_EQ(UserDataController::ReadData<Core::MainProgressionSaveData>("").mainProgression, 4);
+        EXPECT_EQ(UserDataController::ReadData<Core::CoinSaveData>("").coinAmount,
+                  c.record == "Core.CoinSaveData" ? 0 : 250);
+        EXPECT_TRUE(fs::is_symlink(folder / (c.record + ".save.corrupt")));
+        EXPECT_EQ(ReadBytes(outside / "Core.CoinSaveData.save"), outsideBytes);
+        fs::remove(folder / (c.record + ".save.corrupt"));
+        capture.Clear();
+    }
+    fs::remove_all(outside);
+}
+
 TEST_F(VersionCheck, AChangeCutShortBeforeTheStartIsFinishedFirst) {
     SaveSettings("1.0");
     Core::CoreProgressionsSaveData cores;
