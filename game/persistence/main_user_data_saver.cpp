@@ -64,6 +64,7 @@ void MainUserDataSaver::DeleteSaveFilesIfOldVersion(std::string_view saveVersion
 
 void MainUserDataSaver::Check(std::string_view saveVersion) {
     SaveUtility::RecoverInterruptedSaves();
+    SaveUtility::CheckRecordsReadable();
     // Read the stored record as such: a missing file and a file without a version log differently.
     const bool existed = SaveUtility::FileExists(QualifiedClassName(typeid(GameSettingsSaveData)));
     const std::optional<GameSettingsSaveData> stored = SavingManager::ReadStoredData<GameSettingsSaveData>("");

@@ -496,6 +496,18 @@ bool SaveUtility::IsGameFileName(std::string_view name) {
     return IsBaseName(name.substr(0, corrupt)) && (after.empty() || (after[0] == '.' && IsNumber(after.substr(1))));
 }
 
+void SaveUtility::CheckRecordsReadable() {
+    WaitForQueuedWrites();
+    std::error_code error;
+    std::vector<fs::path> records;
+    for (const fs::directory_entry& entry : fs::directory_iterator(engine::platform::PersistentDataPath(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name != kJournalName && IsBaseName(name)) records.push_back(entry.path());
+    }
+    // A link or a folder there is no error: the read moves it aside, as it does a broken record.
+    for (const fs::path& path : records) ReadRegularFile(path);
+}
+
 void SaveUtility::RecoverInterruptedSaves() {
     WaitForQueuedWrites();
     const fs::path folder = engine::platform::PersistentDataPath();

@@ -77,6 +77,10 @@ public:
     // folder: finishes a journaled change that was cut short and removes temporary files left by
     // a crash. Throws std::system_error when a replayed file cannot be written.
     static void RecoverInterruptedSaves();
+    // Run at start after RecoverInterruptedSaves: every record of the game in the folder can be
+    // read. One that cannot (no permission, a failing disk) would otherwise play on from defaults
+    // and never be saved. Throws std::system_error naming the file and the cause.
+    static void CheckRecordsReadable();
 
     // Whether a folder entry of this name is one the game writes: a save file, the journal, their
     // temporary files and the moved-aside copies. The version check deletes these and nothing else.

@@ -1,7 +1,10 @@
 // The save version check at start: a missing or old settings record empties the data folder and
 // writes a new one; the current one changes nothing.
 
+#include <unistd.h>
+
 #include <stdexcept>
+#include <system_error>
 
 #include "game/persistence/main_user_data_saver.h"
 #include "game/persistence/save_data.h"
@@ -122,6 +125,31 @@ TEST_F(VersionCheck, AnUnreadableSettingsFileIsReplacedAloneAndTheProgressionSur
     EXPECT_EQ(UserDataController::ReadData<Core::CoreProgressionsSaveData>("").coreProgressions.at("CoreA"), 4);
     EXPECT_EQ(UserDataController::ReadData<Core::CoinSaveData>("").coinAmount, 250);
     EXPECT_TRUE(fs::exists(folder / "Core.GameSettingsSaveData.save.corrupt"));
+}
+
+// Where reading fails for another cause than a missing or broken file, the start stops with the
+// file and the cause, whichever record it is, and nothing is deleted or rewritten.
+TEST_F(VersionCheck, ARecordThatCannotBeReadStopsTheStartNamingItAndChangesNothing) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads a file without read permission";
+    for (const char* record : {"Core.MainProgressionSaveData", "Core.CoinSaveData", "Core.GameSettingsSaveData"}) {
+        SCOPED_TRACE(record);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        SaveSettings("1.0");
+        SavePlayerData();
+        const std::vector<std::string> before = Names(folder);
+        fs::permissions(File(record), fs::perms::none);
+        try {
+            MainUserDataSaver::DeleteSaveFilesIfOldVersion("1.0");
+            ADD_FAILURE() << "the start went on";
+        } catch (const std::system_error& e) {
+            EXPECT_NE(std::string(e.what()).find(File(record).string()), std::string::npos) << e.what();
+            EXPECT_EQ(e.code(), std::errc::permission_denied) << e.what();
+        }
+        fs::permissions(File(record), fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(Names(folder), before);
+        EXPECT_EQ(UserDataController::ReadData<Core::MainProgressionSaveData>("").mainProgression, 4);
+    }
 }
 
 TEST_F(VersionCheck, AStartCutShortInTheSettingsRepairKeepsTheProgress) {
