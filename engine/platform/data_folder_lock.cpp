@@ -21,9 +21,17 @@ DataFolderLock::DataFolderLock(const std::filesystem::path& folder) {
         throw DataFolderError("the data folder " + folder.string() + " is not a folder");
     const std::filesystem::path file = folder / kFileName;
     _fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (_fd < 0)
+    if (_fd < 0) {
+        const int cause = errno;
+        // Something else at the lock file's name blocks every start until someone removes it.
+        const std::filesystem::file_status status = std::filesystem::symlink_status(file, error);
+        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+            throw DataFolderError("the data folder " + folder.string() + " cannot be used: " + file.string() + " is " +
+                                  (std::filesystem::is_directory(status) ? "a folder" : "not a file") +
+                                  " where the game keeps its lock file; remove it and start again");
         throw DataFolderError("the data folder " + folder.string() + " cannot be used: " + file.filename().string() +
-                              ": " + std::strerror(errno));
+                              ": " + std::strerror(cause));
+    }
     // The lock file proves nothing about writing the saves: test the folder the way a save does.
     if (::access(folder.c_str(), W_OK) != 0) {
         const int cause = errno;

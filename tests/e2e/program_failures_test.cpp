@@ -155,6 +155,25 @@ TEST_F(Program, ASecondInstanceOnTheSameFolderIsRefused) {
     EXPECT_EQ(Names(data), std::vector<std::string>{"pillowhop.lock"}) << "nothing was read or written";
 }
 
+TEST_F(Program, SomethingElseAtTheLockFilesNameIsNamedWithWhatToRemove) {
+    for (const bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "a folder" : "a link");
+        fs::remove_all(data);
+        fs::create_directories(data);
+        if (folder)
+            fs::create_directories(data / "pillowhop.lock" / "inside");
+        else
+            fs::create_symlink(data / "elsewhere", data / "pillowhop.lock");
+        const ProgramRun run = Play();
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find((data / "pillowhop.lock").string() + " is " + (folder ? "a folder" : "not a file") +
+                                  " where the game keeps its lock file; remove it and start again"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_FALSE(fs::exists(data / "elsewhere")) << "the link was not followed";
+    }
+}
+
 TEST_F(Program, TheUsersFilesSurviveAFirstRunAndAVersionChange) {
     WriteText(data / "notes.txt", "mine");
     fs::create_directories(data / "photos");
