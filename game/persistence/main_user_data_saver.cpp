@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "engine/core/log.h"
 #include "engine/platform/data_folder_lock.h"
 #include "engine/platform/persistent_path.h"
@@ -102,8 +104,11 @@ void MainUserDataSaver::DeleteSaveFiles() {
     std::erase(left, std::string(engine::platform::DataFolderLock::kFileName));
     if (left.empty()) return;
     std::sort(left.begin(), left.end());
+    // A few names say what the folder is; a folder of thousands would otherwise make one huge line.
+    constexpr size_t kNamed = 20;
     std::string names;
-    for (const std::string& name : left) names += (names.empty() ? "" : ", ") + name;
+    for (size_t i = 0; i < std::min(left.size(), kNamed); ++i) names += (i == 0 ? "" : ", ") + left[i];
+    if (left.size() > kNamed) names += fmt::format(" and {} more", left.size() - kNamed);
     engine::log::Info("The save files were deleted; {} other entr{} of the data folder {} left as they are: {}",
                       left.size(), left.size() == 1 ? "y is" : "ies are", folder.string(), names);
 }

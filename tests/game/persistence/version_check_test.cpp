@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include <fmt/format.h>
+
 #include "game/persistence/main_user_data_saver.h"
 #include "game/persistence/save_data.h"
 #include "game/persistence/save_utility.h"
@@ -74,6 +76,22 @@ TEST_F(VersionCheck, OnlyWhatTheGameWroteIsDeletedAndWhatIsLeftIsLoggedOnce) {
         EXPECT_EQ(capture.Count("left as they are: notes.txt, screens"), 1) << "the lock is the game's own";
         EXPECT_EQ(StoredVersion(), version);
     }
+}
+
+TEST_F(VersionCheck, AFolderOfManyFilesIsLoggedByCountAndAFewNames) {
+    for (int i = 0; i < 2000; ++i) WriteBytes(folder / fmt::format("photo{:04}.jpg", i), Text("x"));
+    MainUserDataSaver::DeleteSaveFilesIfOldVersion("1.0");
+    EXPECT_EQ(Names(folder).size(), 2001u) << "every file stays";
+    int lines = 0;
+    for (const std::string& text : capture.Texts())
+        if (text.find("left as they are") != std::string::npos) {
+            ++lines;
+            EXPECT_NE(text.find("2000 other entries"), std::string::npos) << text;
+            EXPECT_NE(text.find("photo0000.jpg, photo0001.jpg"), std::string::npos) << text;
+            EXPECT_NE(text.find(" and 1980 more"), std::string::npos) << text;
+            EXPECT_LT(text.size(), 600u) << text;
+        }
+    EXPECT_EQ(lines, 1);
 }
 
 TEST_F(VersionCheck, TheCurrentVersionChangesNoFile) {
