@@ -7,7 +7,6 @@
 #include <fstream>
 #include <functional>
 #include <limits>
-#include <set>
 #include <sstream>
 
 #include "engine/content/internal/paths.h"
@@ -161,95 +160,142 @@ std::string JoinNames(const std::vector<std::string>& names) {
 
 namespace {
 
-// Where the parser is, kept as it reads, so a bound it breaks or a duplicate key can be named by
-// its JSON path.
-class ParseWatch {
+// Builds the document as the parser reads, keeping where it is so that a bound it breaks or a
+// duplicate key can be named by its JSON path. nlohmann's own callback parser looks through the
+// whole parent container each time an object ends, which makes a long array of objects
+// quadratic; this one does constant work per value.
+class DocumentBuilder {
 public:
-    explicit ParseWatch(const std::string& label) : _label(label) {}
+    explicit DocumentBuilder(const std::string& label) : _label(label) {}
 
-    bool operator()(int depth, Json::parse_event_t event, Json& parsed) {
-        switch (event) {
-            case Json::parse_event_t::object_start:
-            case Json::parse_event_t::array_start:
-                CountElement();
-                if (depth >= kMaxJsonDepth)
-                    throw ContentError(_label, Pointer(), fmt::format("nested deeper than {} levels", kMaxJsonDepth));
-                _frames.emplace_back();
-                _frames.back().array = event == Json::parse_event_t::array_start;
-                break;
-            case Json::parse_event_t::object_end:
-            case Json::parse_event_t::array_end:
-                if (!_frames.empty()) _frames.pop_back();
-                break;
-            case Json::parse_event_t::key: {
-                Frame& top = _frames.back();
-                top.key = parsed.get<std::string>();
-                if (!top.keys.insert(top.key).second)
-                    throw ContentError(_label, Pointer(), fmt::format("duplicate key '{}'", top.key));
-                break;
-            }
-            case Json::parse_event_t::value: CountElement(); break;
-        }
+    bool null() { return Put(nullptr); }
+    bool boolean(bool value) { return Put(value); }
+    bool number_integer(Json::number_integer_t value) { return Put(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return Put(value); }
+    bool number_float(Json::number_float_t value, const Json::string_t&) { return Put(value); }
+    bool string(Json::string_t& value) { return Put(std::move(value)); }
+    bool binary(Json::binary_t& value) { return Put(Json::binary(std::move(value))); }
+    bool start_object(std::size_t) { return Open(Json::object(), false); }
+    bool start_array(std::size_t) { return Open(Json::array(), true); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+
+    bool key(Json::string_t& key) {
+        Frame& top = _frames.back();
+        top.key = std::move(key);
+        Count(top);
+        if (top.container->contains(top.key))
+            throw ContentError(_label, Pointer(), fmt::format("duplicate key '{}'", top.key));
+        top.slot = &(*top.container)[top.key];
         return true;
     }
 
-    // Where the value being read now goes: a number too large for any type fails in the middle of it.
-    std::string NextPointer() const {
-        std::string pointer = Pointer(_frames.size() > 0 ? _frames.size() - 1 : 0);
-        if (_frames.empty()) return pointer;
-        const Frame& top = _frames.back();
-        return pointer + "/" + (top.array ? std::to_string(top.index + 1) : EscapePointerToken(top.key));
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
+        // 406: a number too large for any type fails in the middle of it.
+        if (error.id == 406)
+            throw ContentError(_label, NextPointer(), "too large for any field: " + WithoutTag(error.what()));
+        throw ContentError(_label, "", "invalid JSON: " + WithoutTag(error.what()));
     }
+
+    Json Take() { return std::move(_root); }
 
 private:
     struct Frame {
-        bool array = false;
-        long index = -1;
-        std::string key;
-        std::set<std::string> keys;
+        Json* container;
+        bool array;
+        size_t entries = 0;
+        std::string key;       // an object's current key
+        Json* slot = nullptr;  // where that key's value goes
     };
 
-    void CountElement() {
-        if (!_frames.empty() && _frames.back().array) ++_frames.back().index;
+    // Drops nlohmann's "[json.exception.parse_error.101] " tag; keeps its line and column.
+    static std::string WithoutTag(std::string message) {
+        if (auto close = message.find("] "); message.rfind("[json.exception", 0) == 0 && close != std::string::npos)
+            message.erase(0, close + 2);
+        return message;
     }
+
+    // Refused as it is read, before the rest of an oversize container is parsed or held.
+    void Count(Frame& frame) {
+        if (++frame.entries <= kMaxJsonEntries) return;
+        throw ContentError(
+            _label, Pointer(_frames.size() - 1),
+            fmt::format("{} holds more than {} entries", frame.array ? "an array" : "an object", kMaxJsonEntries));
+    }
+
+    // Where a new value goes; counts it as an element of the array it is put in.
+    Json* Slot() {
+        if (_frames.empty()) return &_root;
+        Frame& top = _frames.back();
+        if (!top.array) return top.slot;
+        Count(top);
+        return &top.container->emplace_back();
+    }
+
+    bool Put(Json value) {
+        *Slot() = std::move(value);
+        return true;
+    }
+
+    bool Open(Json container, bool array) {
+        Json* slot = Slot();
+        if (_frames.size() >= static_cast<size_t>(kMaxJsonDepth))
+            throw ContentError(_label, Pointer(), fmt::format("nested deeper than {} levels", kMaxJsonDepth));
+        *slot = std::move(container);
+        _frames.push_back(Frame{slot, array, 0, {}, nullptr});
+        return true;
+    }
+
+    bool Close() {
+        _frames.pop_back();
+        return true;
+    }
+
     // The path of the first `frames` containers' current elements (all of them by default).
     std::string Pointer(size_t frames = std::numeric_limits<size_t>::max()) const {
         std::string pointer;
         for (size_t i = 0; i < std::min(frames, _frames.size()); ++i) {
             const Frame& frame = _frames[i];
             pointer += '/';
-            pointer += frame.array ? std::to_string(frame.index) : EscapePointerToken(frame.key);
+            pointer += frame.array ? std::to_string(frame.entries - 1) : EscapePointerToken(frame.key);
         }
         return pointer;
     }
 
+    // Where the value being read now goes.
+    std::string NextPointer() const {
+        std::string pointer = Pointer(_frames.empty() ? 0 : _frames.size() - 1);
+        if (_frames.empty()) return pointer;
+        const Frame& top = _frames.back();
+        return pointer + "/" + (top.array ? std::to_string(top.entries) : EscapePointerToken(top.key));
+    }
+
     const std::string& _label;
+    Json _root;
     std::vector<Frame> _frames;
 };
-
-// Drops nlohmann's "[json.exception.parse_error.101] " tag; keeps its line and column.
-std::string WithoutTag(std::string message) {
-    if (auto close = message.find("] "); message.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-        message.erase(0, close + 2);
-    return message;
-}
 
 }  // namespace
 
 Json ParseText(std::string_view text, const std::string& label) {
-    ParseWatch watch(label);
-    try {
-        return Json::parse(text.begin(), text.end(), std::ref(watch));
-    } catch (const Json::out_of_range& e) {
-        throw ContentError(label, watch.NextPointer(), "too large for any field: " + WithoutTag(e.what()));
-    } catch (const Json::parse_error& e) {
-        throw ContentError(label, "", "invalid JSON: " + WithoutTag(e.what()));
-    }
+    if (text.size() > kMaxContentBytes)
+        throw ContentError(label, "",
+                           fmt::format("the file is {} bytes, more than the {} a content file may hold", text.size(),
+                                       kMaxContentBytes));
+    DocumentBuilder builder(label);
+    Json::sax_parse(text.begin(), text.end(), &builder);
+    return builder.Take();
 }
 
 Json ParseFile(const std::filesystem::path& file, const std::string& label) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) throw ContentError(label, "", "file not found");
+    // Asked before reading, so a huge file is refused without being read into memory.
+    const uintmax_t size = std::filesystem::file_size(file, error);
+    if (!error && size > kMaxContentBytes)
+        throw ContentError(
+            label, "",
+            fmt::format("the file is {} bytes, more than the {} a content file may hold", size, kMaxContentBytes));
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ContentError(label, "", "file cannot be opened");
     std::ostringstream text;

@@ -62,6 +62,10 @@ const Json& OptionalArray(const Json* list, std::string_view key, const Location
     if (!list) return kNoEntries;
     if (!list->is_array())
         Fail(at.Key(key), fmt::format("wrong type: expected an array, found {}", DescribeJson(*list)));
+    // Objects, components and overrides are lists too, and bounded as a field's list is.
+    if (static_cast<double>(list->size()) > kMaxListLength)
+        Fail(at.Key(key),
+             fmt::format("{} elements are more than the bound of {} for '{}'", list->size(), kMaxListLength, key));
     return *list;
 }
 

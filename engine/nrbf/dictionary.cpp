@@ -1,6 +1,8 @@
 #include "engine/nrbf/dictionary.h"
 
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <unordered_set>
 
 namespace engine::nrbf {
@@ -52,17 +54,50 @@ Member Int32Member(std::string name, int32_t value) {
     return Member{std::move(name), Value(value), TypeSpec::Primitive(PrimitiveType::Int32)};
 }
 
-bool IsStringIntDictionaryName(std::string_view name) {
-    constexpr std::string_view kPrefix = "System.Collections.Generic.Dictionary`2[[System.String,";
-    constexpr std::string_view kSecond = "],[System.Int32,";
-    if (!name.starts_with(kPrefix)) return false;
-    std::size_t second = name.find("],[");
-    return second != std::string_view::npos && name.substr(second).starts_with(kSecond);
+// The system library as the runtime's versions name it; the names of the dictionary's own types
+// are built from it, and any other spelling of them is no dictionary the runtime wrote.
+constexpr std::string_view kSystemLibraries[] = {
+    "mscorlib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089",
+    "mscorlib, Version=2.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089",
+};
+constexpr std::string_view kOtherStringComparerClass = "System.Collections.Generic.InternalStringComparer";
+
+struct SystemNames {
+    std::string dictionary, pair, comparer;
+};
+
+std::optional<SystemNames> NamesOfDictionary(std::string_view className) {
+    for (std::string_view library : kSystemLibraries) {
+        const std::string l(library);
+        const std::string arguments = "[[System.String, " + l + "],[System.Int32, " + l + "]]";
+        SystemNames names{"System.Collections.Generic.Dictionary`2" + arguments,
+                          "System.Collections.Generic.KeyValuePair`2" + arguments,
+                          "System.Collections.Generic.GenericEqualityComparer`1[[System.String, " + l + "]]"};
+        if (names.dictionary == className) return names;
+    }
+    return std::nullopt;
 }
 
-const int32_t* Int32Of(const ClassObject& object, std::string_view member) {
-    const Member* m = object.Find(member);
-    return m ? m->value.As<int32_t>() : nullptr;
+// A member read without types carries no declaration; one with types must declare `expected`.
+bool Declares(const Member& member, const TypeSpec& expected) { return !member.type || *member.type == expected; }
+
+bool IsComparerName(const SystemNames& names, std::string_view className) {
+    return className == names.comparer || className == kOtherStringComparerClass;
+}
+
+bool ComparerFits(const Member& comparer, const SystemNames& names) {
+    const ClassObject* object = comparer.value.Object();
+    if (!object && !comparer.value.IsNull()) return false;
+    if (object && (!object->libraryName.empty() || !IsComparerName(names, object->className))) return false;
+    if (!comparer.type || comparer.type->binaryType == BinaryType::Object) return true;
+    if (comparer.type->binaryType != BinaryType::SystemClass) return false;
+    return IsComparerName(names, comparer.type->className);
+}
+
+const Member* FindInt32(const ClassObject& object, std::string_view name) {
+    const Member* m = object.Find(name);
+    if (!m || !m->value.As<int32_t>() || !Declares(*m, TypeSpec::Primitive(PrimitiveType::Int32))) return nullptr;
+    return m;
 }
 
 }  // namespace
@@ -99,27 +134,34 @@ ClassObject MakeStringIntDictionary(std::span<const std::pair<std::string, int32
 }
 
 std::optional<StringIntEntries> ReadStringIntDictionary(const ClassObject& dictionary) {
-    if (!dictionary.libraryName.empty() || !IsStringIntDictionaryName(dictionary.className)) return std::nullopt;
-    const int32_t* hashSize = Int32Of(dictionary, "HashSize");
+    if (!dictionary.libraryName.empty()) return std::nullopt;
+    const std::optional<SystemNames> names = NamesOfDictionary(dictionary.className);
+    if (!names) return std::nullopt;
+    const Member* hashSize = FindInt32(dictionary, "HashSize");
     const Member* comparer = dictionary.Find("Comparer");
-    if (!Int32Of(dictionary, "Version") || !hashSize || *hashSize < 0 || !comparer) return std::nullopt;
-    if (!comparer->value.IsNull() && !comparer->value.Object()) return std::nullopt;
-    if (*hashSize == 0) return StringIntEntries{};
+    if (!FindInt32(dictionary, "Version") || !hashSize || !comparer || !ComparerFits(*comparer, *names))
+        return std::nullopt;
+    const int32_t buckets = *hashSize->value.As<int32_t>();
+    if (buckets < 0) return std::nullopt;
+    if (buckets == 0) return StringIntEntries{};
 
     const Member* pairs = dictionary.Find("KeyValuePairs");
     const ArrayObject* array = pairs ? pairs->value.Array() : nullptr;
-    if (!array) return std::nullopt;
+    if (!array || !Declares(*pairs, TypeSpec::SystemClass(names->pair + "[]")) ||
+        array->elementType != TypeSpec::SystemClass(names->pair))
+        return std::nullopt;
     StringIntEntries entries;
     entries.reserve(array->elements.size());
     std::unordered_set<std::string_view> keys;
     for (const Value& element : array->elements) {
         const ClassObject* pair = element.Object();
-        if (!pair) return std::nullopt;
+        if (!pair || pair->className != names->pair || !pair->libraryName.empty() || pair->members.size() != 2)
+            return std::nullopt;
         const Member* key = pair->Find("key");
-        const std::string* text = key ? key->value.As<std::string>() : nullptr;
-        const int32_t* value = Int32Of(*pair, "value");
+        const std::string* text = key && Declares(*key, TypeSpec::String()) ? key->value.As<std::string>() : nullptr;
+        const Member* value = FindInt32(*pair, "value");
         if (!text || !value || !keys.insert(*text).second) return std::nullopt;
-        entries.emplace_back(*text, *value);
+        entries.emplace_back(*text, *value->value.As<int32_t>());
     }
     return entries;
 }

@@ -35,7 +35,9 @@ inline constexpr std::string_view kStringIntPairClass =
 ClassObject MakeStringIntDictionary(std::span<const std::pair<std::string, int32_t>> entries);
 
 // The entries in stored order, or none when `dictionary` is not that form or the runtime would
-// refuse it: another class, a missing member, a null or repeated key, a value that is not an int32.
+// refuse it: another class, a missing member, a null or repeated key, a value that is not an int32,
+// a system type (the dictionary, its pairs, its comparer) named other than the runtime's versions
+// name it, or a member declared as another type.
 // As the runtime does, a hash size of 0 reads as empty whatever else is there.
 std::optional<StringIntEntries> ReadStringIntDictionary(const ClassObject& dictionary);
 

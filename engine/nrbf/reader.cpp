@@ -4,6 +4,7 @@
 #include <bit>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -21,6 +22,33 @@ std::string Hex(unsigned value) {
 
 bool IsArrayType(BinaryType t) {
     return t == BinaryType::ObjectArray || t == BinaryType::StringArray || t == BinaryType::PrimitiveArray;
+}
+
+// Shortest forms only, no surrogates, nothing past U+10FFFF.
+bool IsUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<uint8_t>(text[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        const int extra = lead >= 0xC2 && lead <= 0xDF   ? 1
+                          : lead >= 0xE0 && lead <= 0xEF ? 2
+                          : lead >= 0xF0 && lead <= 0xF4 ? 3
+                                                         : -1;
+        if (extra < 0 || text.size() - i <= static_cast<std::size_t>(extra)) return false;
+        uint32_t code = lead & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            const auto next = static_cast<uint8_t>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        constexpr uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+        if (code < kLeast[extra] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return false;
+        i += 1 + extra;
+    }
+    return true;
 }
 
 bool IsValuePrimitive(uint8_t p) { return p >= 1 && p <= 16 && p != 4; }
@@ -136,6 +164,15 @@ private:
         return text;
     }
 
+    // A class, library, member or type name. The runtime writes these as the UTF-8 of its own
+    // text, so bytes that are not valid UTF-8 are no name it wrote.
+    std::string Name(const char* what) {
+        std::size_t at = _pos;
+        std::string name = Text(what);
+        if (!IsUtf8(name)) Fail(at, std::string(what) + " is not valid UTF-8");
+        return name;
+    }
+
     // --- header, libraries, top level ------------------------------------------------------------
 
     int32_t ReadHeader() {
@@ -156,7 +193,7 @@ private:
 
     void ReadLibrary(std::size_t at) {
         int32_t id = I32("a library record");
-        std::string name = Text("a library name");
+        std::string name = Name("a library name");
         if (!_libraries.emplace(id, std::move(name)).second) {
             Fail(at, "library id " + std::to_string(id) + " appears twice");
         }
@@ -213,9 +250,9 @@ private:
                 if (!IsValuePrimitive(p)) Fail(at, "primitive type " + Hex(p) + " is not a value type");
                 return {type, static_cast<PrimitiveType>(p), {}, {}};
             }
-            case BinaryType::SystemClass: return TypeSpec::SystemClass(Text("a class name"));
+            case BinaryType::SystemClass: return TypeSpec::SystemClass(Name("a class name"));
             case BinaryType::Class: {
-                std::string name = Text("a class name");
+                std::string name = Name("a class name");
                 std::size_t libraryAt = _pos;
                 int32_t library = I32("member type information");
                 return TypeSpec::Class(std::move(name), Library(libraryAt, library));
@@ -227,11 +264,11 @@ private:
     std::shared_ptr<const Metadata> ReadMetadata(RecordType type, std::size_t at, int32_t& id) {
         auto meta = std::make_shared<Metadata>();
         id = I32("class information");
-        meta->className = Text("a class name");
+        meta->className = Name("a class name");
         std::size_t count = Count("member count", 1);
         Spend(at, count, 0);
         meta->names.reserve(count);
-        for (std::size_t i = 0; i < count; ++i) meta->names.push_back(Text("a member name"));
+        for (std::size_t i = 0; i < count; ++i) meta->names.push_back(Name("a member name"));
 
         meta->withTypes =
             type == RecordType::SystemClassWithMembersAndTypes || type == RecordType::ClassWithMembersAndTypes;

@@ -51,7 +51,9 @@ void CoinUI::WriteText() {
 }
 
 void CoinUI::UpdateCoins(int32_t value) {
-    targetValue += value;
+    // The wallet stops at the 32-bit bounds; the target stops there with it instead of wrapping.
+    targetValue = static_cast<int32_t>(std::clamp<int64_t>(
+        int64_t{targetValue} + value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
     AddCoinEvent::Send(value, true);
 }
 

@@ -81,9 +81,14 @@ std::string JoinNames(const std::vector<std::string>& names);
 
 // Deeper content is no scene of ours, and reading it recursively would run out of stack.
 inline constexpr int kMaxJsonDepth = 64;
+// Our largest content file is under 100 KB and its longest array holds a few dozen entries;
+// these bounds refuse what would only cost time and memory while it is still being read.
+inline constexpr size_t kMaxContentBytes = size_t{4} << 20;
+inline constexpr size_t kMaxJsonEntries = 100000;
 
-// Parse errors carry nlohmann's line and column. A duplicate key in an object and nesting deeper
-// than kMaxJsonDepth are errors too, named by their JSON path.
+// Parse errors carry nlohmann's line and column. A duplicate key in an object, nesting deeper
+// than kMaxJsonDepth, a container of more than kMaxJsonEntries and text of more than
+// kMaxContentBytes are errors too, named by their JSON path.
 Json ParseText(std::string_view text, const std::string& label);
 Json ParseFile(const std::filesystem::path& file, const std::string& label);
 

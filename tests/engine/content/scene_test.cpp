@@ -196,6 +196,13 @@ std::string WithSecondObject(const std::string& object) {
     return R"({"objects": [{"name": "Fine", "components": [{"type": "Test.Probe"}]}, )" + object + "]}";
 }
 
+// A JSON array of `count` copies of `entry`.
+std::string ArrayOf(const std::string& entry, size_t count) {
+    std::string out = "[";
+    for (size_t i = 0; i < count; ++i) out += (i ? "," : "") + entry;
+    return out + "]";
+}
+
 std::string ProbeWith(const std::string& fields) {
     return WithSecondObject(R"({"name": "Bad", "components": [{"type": "Test.Probe", "fields": {)" + fields + "}}]}");
 }
@@ -253,6 +260,14 @@ TEST_F(ContentTest, BrokenScenesNameFilePathAndProblemAndLoadNothing) {
          "/components/0/fields/target",
          "dangling reference 'Nope': no object 'Nope' under 'B' (in the prefab instance at " + text +
              ": /objects/1/prefab)"},
+        {"scene with more objects than a list may hold", R"({"objects": )" + ArrayOf(R"({"name": "A"})", 10001) + "}",
+         text, "/objects", "10001 elements are more than the bound of 10000 for 'objects'"},
+        {"object with more children than a list may hold",
+         WithSecondObject(R"({"name": "Bad", "children": )" + ArrayOf(R"({"name": "C"})", 10001) + "}"), text,
+         "/objects/1/children", "10001 elements are more than the bound of 10000 for 'children'"},
+        {"object with more components than a list may hold",
+         WithSecondObject(R"({"name": "Bad", "components": )" + ArrayOf(R"({"type": "Test.Probe"})", 10001) + "}"),
+         text, "/objects/1/components", "10001 elements are more than the bound of 10000 for 'components'"},
         {"ambiguous reference", WithSecondObject(R"({"name": "Fine", "components": [
              {"type": "Test.Probe", "fields": {"target": "Fine"}}]})"),
          text, fields + "/target", "2 objects named 'Fine'"},

@@ -29,6 +29,27 @@ ClassObject& FirstPair(ClassObject& dictionary) {
     return *std::get<ObjectPtr>(pairs.elements[0].data);
 }
 
+ArrayObject& Pairs(ClassObject& dictionary) {
+    return *std::get<ArrayPtr>(MemberOf(dictionary, "KeyValuePairs").value.data);
+}
+
+void Replace(std::string& text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// Every system type name in the dictionary, as another version of the runtime would write them.
+void RenameSystemLibrary(ClassObject& d, std::string_view from, std::string_view to) {
+    Replace(d.className, from, to);
+    for (Member& m : d.members)
+        if (m.type) Replace(m.type->className, from, to);
+    Replace(std::get<ObjectPtr>(MemberOf(d, "Comparer").value.data)->className, from, to);
+    Replace(Pairs(d).elementType.className, from, to);
+    for (Value& pair : Pairs(d).elements) Replace(std::get<ObjectPtr>(pair.data)->className, from, to);
+}
+
+constexpr std::string_view kVersion4 = "Version=4.0.0.0";
+
 void EraseMember(ClassObject& object, std::string_view name) {
     std::erase_if(object.members, [&](const Member& m) { return m.name == name; });
 }
@@ -77,6 +98,34 @@ TEST(NrbfStringIntDictionary, RefusesWhatTheRuntimeWouldNotRead) {
         {"repeated key", [](ClassObject& d) { MemberOf(FirstPair(d), "key").value = "k1"; }},
         {"int64 value", [](ClassObject& d) { MemberOf(FirstPair(d), "value").value = int64_t{1}; }},
         {"text comparer", [](ClassObject& d) { MemberOf(d, "Comparer").value = "x"; }},
+        // The names of the system types are the runtime's exactly, as the other records' names are.
+        {"another library version", [](ClassObject& d) { RenameSystemLibrary(d, kVersion4, "Version=4.0.0.1"); }},
+        {"another public key token",
+         [](ClassObject& d) { RenameSystemLibrary(d, "b77a5c561934e089", "b77a5c561934e08a"); }},
+        {"mixed library versions", [](ClassObject& d) { Replace(d.className, kVersion4, "Version=2.0.0.0"); }},
+        {"invalid UTF-8 in the dictionary's name",
+         [](ClassObject& d) { Replace(d.className, "mscorlib", "msc\xFFlib"); }},
+        {"another pair class",
+         [](ClassObject& d) { Replace(FirstPair(d).className, "KeyValuePair", "KeyValuePairs"); }},
+        {"pairs declared as another array",
+         [](ClassObject& d) { Replace(MemberOf(d, "KeyValuePairs").type->className, "[]", "[,]"); }},
+        {"another element type of the pairs",
+         [](ClassObject& d) { Replace(Pairs(d).elementType.className, "System.Int32", "System.UInt32"); }},
+        {"invalid UTF-8 in the comparer's name",
+         [](ClassObject& d) {
+             Replace(std::get<ObjectPtr>(MemberOf(d, "Comparer").value.data)->className, "Generic", "Gen\xC0\xAF");
+         }},
+        {"comparer declared as another class",
+         [](ClassObject& d) { MemberOf(d, "Comparer").type = TypeSpec::SystemClass("System.Object\xFF"); }},
+        {"comparer of a game library",
+         [](ClassObject& d) { std::get<ObjectPtr>(MemberOf(d, "Comparer").value.data)->libraryName = "Game"; }},
+        {"Version declared int64",
+         [](ClassObject& d) { MemberOf(d, "Version").type = TypeSpec::Primitive(PrimitiveType::Int64); }},
+        {"key declared object", [](ClassObject& d) { MemberOf(FirstPair(d), "key").type = TypeSpec::Object(); }},
+        {"a pair with a third member",
+         [](ClassObject& d) {
+             FirstPair(d).members.push_back(Member{"extra", int32_t{1}});
+         }},
     };
     for (const Case& c : cases) {
         ClassObject dictionary = MakeStringIntDictionary(Keys(2));
@@ -92,15 +141,7 @@ TEST(NrbfStringIntDictionary, AcceptsWhatOtherRuntimesWrite) {
         StringIntEntries expected;
     };
     const Case cases[] = {
-        {"older system library names",
-         [](ClassObject& d) {
-             d.className =
-                 "System.Collections.Generic.Dictionary`2[[System.String, mscorlib, Version=2.0.0.0, "
-                 "Culture=neutral, "
-                 "PublicKeyToken=b77a5c561934e089],[System.Int32, mscorlib, Version=2.0.0.0, "
-                 "Culture=neutral, "
-                 "PublicKeyToken=b77a5c561934e089]]";
-         },
+        {"older system library names", [](ClassObject& d) { RenameSystemLibrary(d, kVersion4, "Version=2.0.0.0"); },
          Keys(2)},
         {"another comparer class",
          [](ClassObject& d) {

@@ -43,6 +43,15 @@ TEST(NrbfReader, ReadsAClassWithAnInt32Member) {
     EXPECT_EQ(root.members[0].type, TypeSpec::Primitive(PrimitiveType::Int32));
 }
 
+TEST(NrbfReader, NamesInAnyScriptRead) {
+    const std::string name = "Core.M\xC3\xBCnze\xE2\x82\xAC\xF0\x9D\x84\x9E";  // two, three and four bytes
+    ClassObject root =
+        ReadBytes(Cat({Start(), GameClass(name, {"\xC3\xA9"}), Hex("00 08 02000000"), Hex("01000000 0B")}));
+    EXPECT_EQ(root.className, name);
+    ASSERT_EQ(root.members.size(), 1u);
+    EXPECT_EQ(root.members[0].name, "\xC3\xA9");
+}
+
 TEST(NrbfReader, ResolvesForwardReferencesToText) {
     Bytes bytes = Cat({Start(), GameClass("T", {"s"}), Hex("01 02000000 09 05000000"), Hex("06 05000000"),
                        Short("later"), Hex("0B")});
@@ -238,6 +247,18 @@ std::vector<Broken> BrokenStreams() {
          "where a string"},
         {"char that is not UTF-8", Cat({s, GameClass("T", {"m"}), Hex("00 03 02000000 FF 0B")}), "char"},
         {"char that is a surrogate", Cat({s, GameClass("T", {"m"}), Hex("00 03 02000000 ED A0 80 0B")}), "char"},
+        {"class name not UTF-8", Cat({s, GameClass("Core.\xFF", {"m"}), Hex("00 08 02000000 01000000 0B")}),
+         "a class name is not valid UTF-8", s.size() + 5},
+        {"member name in an overlong form", Cat({s, GameClass("T", {"\xC0\xAF"}), Hex("00 08 02000000 01000000 0B")}),
+         "a member name is not valid UTF-8"},
+        {"library name holding a surrogate", Cat({Header(), Hex("0C 02000000"), Short("L\xED\xA0\x80"), Hex("0B")}),
+         "a library name is not valid UTF-8", h + 5},
+        {"declared type name cut inside a character",
+         Cat({s, GameClass("T", {"m"}), Hex("03"), Short("System.\xE2\x82"), Hex("02000000 0A 0B")}),
+         "a class name is not valid UTF-8"},
+        {"declared class name past U+10FFFF",
+         Cat({s, GameClass("T", {"m"}), Hex("04"), Short("X\xF4\x90\x80\x80"), Hex("02000000 02000000 0A 0B")}),
+         "a class name is not valid UTF-8"},
         {"inline objects nested too deep", NestedInline(kMaxDepth + 10), "nested deeper"},
         {"references chained too deep", ReferenceChain(kMaxDepth + 10), "nested deeper"},
         {"references copying too much text", ManyReferencesToBigText(), "bytes of text"},

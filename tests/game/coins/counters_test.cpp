@@ -1,5 +1,7 @@
 // Coin counters and the short form of large numbers.
 
+#include <limits>
+
 #include "engine/ui/text.h"
 #include "game/coins/abbreviation_utility.h"
 #include "game/coins/coin_manager.h"
@@ -118,6 +120,25 @@ TEST_F(CounterTest, ACoinCounterStartsAtTheSavedBalanceAndPaysWhatItIsToldOnce) 
     EXPECT_EQ(wallet.TotalCoins(), 1505);
     Frame(30);
     EXPECT_EQ(Shown(counter), "1505");
+}
+
+TEST_F(CounterTest, ACounterAtTheBalanceBoundStaysThereWhenCoinsArrive) {
+    constexpr int32_t high = std::numeric_limits<int32_t>::max();
+    constexpr int32_t low = std::numeric_limits<int32_t>::min();
+    SaveBalance(high);
+    CoinManager& wallet = CoinManager::Instance();
+    CoinUI& counter = MakeCoinUI();
+    Frame();
+    ASSERT_EQ(counter.targetValue, high);
+    Core::UpdateCoinEvent::Send(5);
+    EXPECT_EQ(counter.targetValue, high);
+    EXPECT_EQ(wallet.TotalCoins(), high);
+    Seconds(2);
+    EXPECT_EQ(counter.currentValue, high);
+
+    counter.targetValue = low + 3;  // the other bound, for a negative amount
+    counter.UpdateCoins(-10);
+    EXPECT_EQ(counter.targetValue, low);
 }
 
 TEST_F(CounterTest, AnAbbreviatingCounterShowsTheShortForm) {
