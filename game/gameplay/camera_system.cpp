@@ -65,19 +65,18 @@ Vec3 Window::Nearest(Vec3 at) const {
                 ClampOrMiddle(at.y, yLo + tanUp * at.z, yHi - tanDown * at.z), at.z);
 }
 
+void Window::Add(const Ball& ball, const Lens& lens) {
+    // A ball is in view while its centre keeps its radius from each side plane of the frustum.
+    const Vec3 v = ToLens(lens, ball.centre);
+    xLo = std::max(xLo, v.x - lens.tanX * v.z + ball.radius * std::sqrt(1.0f + lens.tanX * lens.tanX));
+    xHi = std::min(xHi, v.x + lens.tanX * v.z - ball.radius * std::sqrt(1.0f + lens.tanX * lens.tanX));
+    yLo = std::max(yLo, v.y - lens.tanUp * v.z + ball.radius * std::sqrt(1.0f + lens.tanUp * lens.tanUp));
+    yHi = std::min(yHi, v.y + lens.tanDown * v.z - ball.radius * std::sqrt(1.0f + lens.tanDown * lens.tanDown));
+}
+
 Window WindowOf(std::span<const Ball> balls, const Lens& lens) {
     Window held{-kInfinity, kInfinity, -kInfinity, kInfinity, lens.tanX, lens.tanDown, lens.tanUp};
-    // A ball is in view while its centre keeps its radius from each side plane of the frustum.
-    const float padX = std::sqrt(1.0f + lens.tanX * lens.tanX);
-    const float padDown = std::sqrt(1.0f + lens.tanDown * lens.tanDown);
-    const float padUp = std::sqrt(1.0f + lens.tanUp * lens.tanUp);
-    for (const Ball& ball : balls) {
-        const Vec3 v = ToLens(lens, ball.centre);
-        held.xLo = std::max(held.xLo, v.x - lens.tanX * v.z + ball.radius * padX);
-        held.xHi = std::min(held.xHi, v.x + lens.tanX * v.z - ball.radius * padX);
-        held.yLo = std::max(held.yLo, v.y - lens.tanUp * v.z + ball.radius * padUp);
-        held.yHi = std::min(held.yHi, v.y + lens.tanDown * v.z - ball.radius * padDown);
-    }
+    for (const Ball& ball : balls) held.Add(ball, lens);
     return held;
 }
 
@@ -89,13 +88,12 @@ Vec3 Goal(const Scene& scene, const Rig& rig, const Lens& lens) {
     const Window figure = WindowOf(scene.figure, lens);
     if (!scene.figure.empty() && !scene.ahead.empty()) {
         const float deepest = followedZ - rig.maxDistance;
-        std::vector<Ball> shown(scene.figure.begin(), scene.figure.end());
         Window all = figure;
-        for (const Ball& ahead : scene.ahead) {
-            shown.push_back(ahead);
-            const Window with = WindowOf(shown, lens);
+        for (size_t i = 0; i < scene.ahead.size(); ++i) {
+            Window with = all;
+            with.Add(scene.ahead[i], lens);
             // The nearest is shown as far as it goes; the further ones only while they fit.
-            if (with.MaxZ() < deepest && shown.size() > scene.figure.size() + 1) break;
+            if (with.MaxZ() < deepest && i > 0) break;
             all = with;
             if (with.MaxZ() < deepest) break;
         }
@@ -221,9 +219,9 @@ void CameraSystem::Update() {
     // The next apparatus within a kick's reach is shown before the kick, not only eased towards:
     // held in view too wherever the rig may stand to show both.
     if (next) {
-        _withNext.assign(_balls.begin(), _balls.end());
-        _withNext.push_back({next->Position(), apparatusRadius});
-        const engine::Vec3 both = framing::Hold(held, _withNext, lens);
+        framing::Window withNext = framing::WindowOf(_balls, lens);
+        withNext.Add({next->Position(), apparatusRadius}, lens);
+        const engine::Vec3 both = lens.rotation * withNext.Hold(glm::conjugate(lens.rotation) * held);
         if (glm::dot(both - scene.followed, lens.rotation * engine::Vec3(0.0f, 0.0f, 1.0f)) >= -maxDistance)
             held = both;
     }

@@ -65,6 +65,8 @@ struct Window {
 
     float MaxZ() const;
     bool Empty() const { return !(xLo <= xHi) || !(yLo <= yHi); }
+    // Narrowed so that `ball` is in view as well.
+    void Add(const Ball& ball, const Lens& lens);
     // The nearest camera position (lens axes) to `at` with every ball in view: pulled back to MaxZ()
     // when too near, then moved across as little as it takes.
     engine::Vec3 Hold(engine::Vec3 at) const;
@@ -131,7 +133,6 @@ private:
     std::vector<engine::Ref<engine::Object>> _bodies;  // the figure's body parts
     std::vector<framing::Ball> _balls;
     std::vector<framing::Ball> _ahead;
-    std::vector<framing::Ball> _withNext;  // the figure and the next apparatus
     // The rig's place relative to the followed point, eased: the figure's own flight moves the
     // view at once, only the framing around it eases.
     engine::Vec3 _offset{0.0f};
