@@ -174,7 +174,7 @@ engine::Routine FeedBackText::MakeAnimRoutine(float speedRatio) {
         widget->color.w += engine::Time::DeltaTime() * 4.0f * speedRatio;
         co_await engine::NextFrame{};
     }
-    co_await engine::Seconds(0.4f / speedRatio);
+    co_await engine::Seconds(kHoldSeconds / speedRatio);
     while (text && widget->color.w >= 0.0f) {
         widget->color.w -= engine::Time::DeltaTime() * 4.0f * speedRatio;
         co_await engine::NextFrame{};
@@ -210,7 +210,7 @@ engine::Routine PopFeedBackText::MakeAnimRoutine(float speedRatio) {
         co_await engine::NextFrame{};
     }
     Owner().SetLocalScale(engine::Vec3(1.0f));
-    co_await engine::Seconds(0.4f / speedRatio);
+    co_await engine::Seconds(kHoldSeconds / speedRatio);
     for (float t = 0.0f; t < pop && text; t += engine::Time::DeltaTime()) {
         const float scale = 1.0f - t / pop;
         Owner().SetLocalScale(engine::Vec3(scale, scale, 1.0f));

@@ -105,6 +105,8 @@ protected:
     // FadeEnded().
     virtual engine::Routine MakeAnimRoutine(float speedRatio);
     void FadeEnded() { _showAndHideRoutine = {}; }
+    // Seconds at speed ratio 1 that a shown label holds before it goes.
+    static constexpr float kHoldSeconds = 0.4f;
 
 private:
     double _lastTime = -1.0e300;
