@@ -31,23 +31,46 @@ namespace nrbf = engine::nrbf;
 
 namespace {
 
-// Unset when `path` is no regular file: a link (even to a save file elsewhere) or anything else
-// at a record's path is not the game's record. Opened without following links and without waiting
-// on a pipe.
-std::optional<std::vector<uint8_t>> ReadRegularFile(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ELOOP) return std::nullopt;
-        throw std::system_error(errno, std::generic_category(), "cannot open save file " + path.string());
+// A record file opened for reading, closed with it.
+class OpenRecord {
+public:
+    // No descriptor when `path` is no regular file: a link (even to a save file elsewhere) or
+    // anything else at a record's path is not the game's record. Opened without following links and
+    // without waiting on a pipe; throws std::system_error when it exists but cannot be opened.
+    explicit OpenRecord(const fs::path& path)
+        : _fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)) {
+        if (_fd < 0) {
+            if (errno == ELOOP) return;
+            throw std::system_error(errno, std::generic_category(), "cannot open save file " + path.string());
+        }
+        struct stat info {};
+        if (::fstat(_fd, &info) != 0) {
+            const int cause = errno;
+            ::close(_fd);
+            throw std::system_error(cause, std::generic_category(), "cannot read save file " + path.string());
+        }
+        if (!S_ISREG(info.st_mode)) {
+            ::close(_fd);
+            _fd = -1;
+        }
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0)
-        throw std::system_error(errno, std::generic_category(), "cannot read save file " + path.string());
-    if (!S_ISREG(info.st_mode)) return std::nullopt;
+    ~OpenRecord() {
+        if (_fd >= 0) ::close(_fd);
+    }
+    OpenRecord(const OpenRecord&) = delete;
+    OpenRecord& operator=(const OpenRecord&) = delete;
+
+    int Descriptor() const { return _fd; }
+
+private:
+    int _fd;
+};
+
+// Unset when `path` is no regular file (see OpenRecord).
+std::optional<std::vector<uint8_t>> ReadRegularFile(const fs::path& path) {
+    const OpenRecord file(path);
+    const int fd = file.Descriptor();
+    if (fd < 0) return std::nullopt;
     std::vector<uint8_t> bytes;
     uint8_t buffer[1 << 16];
     for (;;) {
@@ -125,18 +148,22 @@ bool IsTemporaryName(std::string_view name) {
 
 // A name as a log line can show it: bytes outside printable ASCII as \xNN, so a NUL cannot cut
 // the line.
-std::string Escaped(std::string_view name) {
+// `value`'s lowest `digits` hex digits.
+std::string Hex(uint32_t value, int digits) {
     static constexpr char kHex[] = "0123456789abcdef";
+    std::string out(static_cast<size_t>(digits), '0');
+    for (int i = digits - 1; i >= 0; --i, value >>= 4) out[static_cast<size_t>(i)] = kHex[value & 15];
+    return out;
+}
+
+std::string Escaped(std::string_view name) {
     std::string out;
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7f && c != '\\') {
+        if (byte >= 0x20 && byte < 0x7f && c != '\\')
             out += c;
-        } else {
-            out += "\\x";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 15];
-        }
+        else
+            out += "\\x" + Hex(byte, 2);
     }
     return out;
 }
@@ -157,12 +184,7 @@ uint32_t Crc32(std::string_view head, std::span<const uint8_t> bytes, uint32_t c
     return ~crc;
 }
 
-std::string Hex8(uint32_t value) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out(8, '0');
-    for (int i = 7; i >= 0; --i, value >>= 4) out[static_cast<size_t>(i)] = kHex[value & 15];
-    return out;
-}
+std::string Hex8(uint32_t value) { return Hex(value, 8); }
 
 using Entries = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
 
@@ -504,8 +526,9 @@ void SaveUtility::CheckRecordsReadable() {
         const std::string name = entry.path().filename().string();
         if (name != kJournalName && IsBaseName(name)) records.push_back(entry.path());
     }
-    // A link or a folder there is no error: the read moves it aside, as it does a broken record.
-    for (const fs::path& path : records) ReadRegularFile(path);
+    // Opening is what a missing permission refuses; the readers take the bytes later. A link or a
+    // folder there is no error: the read moves it aside, as it does a broken record.
+    for (const fs::path& path : records) const OpenRecord opened(path);
 }
 
 void SaveUtility::RecoverInterruptedSaves() {
