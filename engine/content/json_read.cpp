@@ -184,9 +184,9 @@ public:
         Frame& top = _frames.back();
         top.key = std::move(key);
         Count(top);
-        if (top.container->contains(top.key))
-            throw ContentError(_label, Pointer(), fmt::format("duplicate key '{}'", top.key));
-        top.slot = &(*top.container)[top.key];
+        const auto [at, added] = top.container->emplace(top.key, nullptr);
+        if (!added) throw ContentError(_label, Pointer(), fmt::format("duplicate key '{}'", top.key));
+        top.slot = &at.value();
         return true;
     }
 
@@ -275,13 +275,17 @@ private:
     std::vector<Frame> _frames;
 };
 
+void RefuseOversize(uintmax_t bytes, const std::string& label) {
+    if (bytes > kMaxContentBytes)
+        throw ContentError(
+            label, "",
+            fmt::format("the file is {} bytes, more than the {} a content file may hold", bytes, kMaxContentBytes));
+}
+
 }  // namespace
 
 Json ParseText(std::string_view text, const std::string& label) {
-    if (text.size() > kMaxContentBytes)
-        throw ContentError(label, "",
-                           fmt::format("the file is {} bytes, more than the {} a content file may hold", text.size(),
-                                       kMaxContentBytes));
+    RefuseOversize(text.size(), label);
     DocumentBuilder builder(label);
     Json::sax_parse(text.begin(), text.end(), &builder);
     return builder.Take();
@@ -291,11 +295,7 @@ Json ParseFile(const std::filesystem::path& file, const std::string& label) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) throw ContentError(label, "", "file not found");
     // Asked before reading, so a huge file is refused without being read into memory.
-    const uintmax_t size = std::filesystem::file_size(file, error);
-    if (!error && size > kMaxContentBytes)
-        throw ContentError(
-            label, "",
-            fmt::format("the file is {} bytes, more than the {} a content file may hold", size, kMaxContentBytes));
+    if (const uintmax_t size = std::filesystem::file_size(file, error); !error) RefuseOversize(size, label);
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ContentError(label, "", "file cannot be opened");
     std::ostringstream text;
