@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "catalogue.h"
+#include "centre_taps.h"
 #include "engine/input/tap_script.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
@@ -77,16 +78,9 @@ constexpr Shape kShapes[] = {
 engine::input::TapScript RandomKicks(uint64_t seed) {
     std::mt19937_64 random(seed);
     std::uniform_real_distribution<double> gap(0.25, 1.4);
-    engine::input::TapScript script;
-    script.origin = fmt::format("random kicks {}", seed);
-    for (double t = 0.5; t < 24.0; t += gap(random)) {
-        engine::input::ScriptAction tap;
-        tap.time = t;
-        tap.from.value = engine::Vec2(0.5f, 0.5f);
-        tap.from.xFraction = tap.from.yFraction = true;
-        script.actions.push_back(tap);
-    }
-    return script;
+    std::vector<double> times;
+    for (double t = 0.5; t < 24.0; t += gap(random)) times.push_back(t);
+    return e2e::CentreTaps(times, fmt::format("random kicks {}", seed));
 }
 
 // Inside the screen, `margin` pixels clear of each edge (`top` of the top one), and in front of the

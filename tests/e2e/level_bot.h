@@ -36,6 +36,7 @@
 #include "game/gameplay/player.h"
 #include "game/registration.h"
 #include "game/startup/game_start_initializer_in_editor.h"
+#include "tests/e2e/centre_taps.h"
 
 namespace e2e {
 
@@ -356,17 +357,9 @@ private:
         }
     }
 
-    static engine::input::TapScript Script(const std::vector<double>& taps) {
-        engine::input::TapScript script;
-        script.origin = "level bot";
-        for (double t : taps) {
-            engine::input::ScriptAction tap;
-            tap.time = std::round(t * 100.0) / 100.0;
-            tap.from.value = engine::Vec2(0.5f, 0.5f);
-            tap.from.xFraction = tap.from.yFraction = true;
-            script.actions.push_back(tap);
-        }
-        return script;
+    static engine::input::TapScript Script(std::vector<double> taps) {
+        for (double& t : taps) t = std::round(t * 100.0) / 100.0;
+        return CentreTaps(taps, "level bot");
     }
 
     static engine::Vec3 Where(Core::Player& figure) {

@@ -26,6 +26,7 @@
 #include "game/registration.h"
 #include "game/startup/game_manager.h"
 #include "game/startup/game_start_initializer_in_editor.h"
+#include "tests/e2e/centre_taps.h"
 #include "tuned_seed.h"
 
 namespace fs = std::filesystem;
@@ -46,16 +47,9 @@ engine::input::TapScript RandomTaps(uint64_t seed, double until) {
     std::mt19937_64 random(seed);
     std::uniform_real_distribution<double> quick(0.04, 0.2), slow(0.2, 1.5);
     std::bernoulli_distribution burst(0.5);
-    engine::input::TapScript script;
-    script.origin = "random taps";
-    for (double t = 0.3; t < until; t += burst(random) ? quick(random) : slow(random)) {
-        engine::input::ScriptAction tap;
-        tap.time = t;
-        tap.from.value = engine::Vec2(0.5f, 0.5f);
-        tap.from.xFraction = tap.from.yFraction = true;
-        script.actions.push_back(tap);
-    }
-    return script;
+    std::vector<double> times;
+    for (double t = 0.3; t < until; t += burst(random) ? quick(random) : slow(random)) times.push_back(t);
+    return e2e::CentreTaps(times, "random taps");
 }
 
 // Marks a level controller already counted (a new one may come up at the freed one's address).
