@@ -101,8 +101,8 @@ WinPayment PlayTheTestLevel(const fs::path& data = {}) {
                     out.earnedShown = end->numberOfCollectedCoins->text;
             }
         }
-        // The test level is the catalogue's last: the progression wraps to the first.
-        if (out.tapAt > 0 && LevelPlayed() == "Level1") out.nextLevelAt = t;
+        // The test level stands outside the catalogue: the game goes on with the catalogue's next.
+        if (out.tapAt > 0 && !LevelPlayed().empty() && LevelPlayed() != "TestLevel") out.nextLevelAt = t;
     }
     return out;
 }
@@ -146,7 +146,7 @@ TEST(CoinsOfALevel, TheProgramSavesTheSameBalanceAndALaterRunStartsWithItOnTheCo
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::ifstream file(root / "out.txt");
     const std::string output((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    EXPECT_NE(output.find("level Level1"), std::string::npos) << output;
+    EXPECT_NE(output.find("Core GameplayCore loads"), std::string::npos) << output;
 
     engine::platform::SetPersistentDataPath(root / "data");
     EXPECT_EQ(SavedCoins(), expected.savedAfterTap) << "the same seed and taps pay the same";

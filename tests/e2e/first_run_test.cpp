@@ -24,6 +24,7 @@
 #include "game/persistence/user_data_controller.h"
 #include "game/registration.h"
 #include "game/startup/game_manager.h"
+#include "tests/e2e/catalogue.h"
 #include "tests/e2e/scene_lookup.h"
 
 namespace {
@@ -183,18 +184,19 @@ TEST_F(FirstRun, ALevelChangeClearsAndReloadsTheStackAndAdvancesAndSavesTheProgr
     EXPECT_EQ(SavedCores(), (std::map<std::string, int32_t>{{"GameplayCore", 1}}));
     EXPECT_EQ(Files(), (Strings{"Core.CoreProgressionsSaveData.save", "Core.GameSettingsSaveData.save",
                                 "Core.MainProgressionSaveData.save"}));
-    // The rest of the catalogue in order, each with the environment its place picks (three, cycling).
-    const Strings rest = {"Level2", "Level3", "Level4",  "Level5",  "Level6",  "Level7",
-                          "Level8", "Level9", "Level10", "Level11", "Level12", "TestLevel"};
-    for (size_t i = 0; i < rest.size(); ++i) {
-        const std::string environment = "Environment" + std::to_string((i + 1) % 3 + 1);
-        EXPECT_EQ(run.Loaded(), (Strings{"FirstScene", "GameplayCore", environment, "GameUI", rest[i]}));
-        run.ChangeLevel(rest[i]);
+    // The rest of the catalogue in order, each with the environment its place picks (four, cycling).
+    const Strings catalogue = e2e::Catalogue();
+    ASSERT_GE(catalogue.size(), 2u);
+    for (size_t i = 1; i < catalogue.size(); ++i) {
+        const std::string environment = "Environment" + std::to_string(i % 4 + 1);
+        EXPECT_EQ(run.Loaded(), (Strings{"FirstScene", "GameplayCore", environment, "GameUI", catalogue[i]}));
+        run.ChangeLevel(catalogue[i]);
     }
-    // Thirteen places: the wrapped first level comes with the environment of the fourteenth.
-    EXPECT_EQ(run.Loaded(), (Strings{"FirstScene", "GameplayCore", "Environment2", "GameUI", "Level1"}))
+    // After the last place the first level comes again, with the environment of the place after it.
+    const std::string wrapped = "Environment" + std::to_string(catalogue.size() % 4 + 1);
+    EXPECT_EQ(run.Loaded(), (Strings{"FirstScene", "GameplayCore", wrapped, "GameUI", "Level1"}))
         << "after the last level the core's list starts again";
-    EXPECT_EQ(SavedMain(), 13);
+    EXPECT_EQ(SavedMain(), static_cast<int>(catalogue.size()));
     EXPECT_EQ(StartLines().size(), 2u) << "the start-up ran once";
     EXPECT_EQ(capture.Count(engine::log::Level::Error), 0);
 }

@@ -230,6 +230,15 @@ const LevelPlan kPlans[] = {
     {"Level11", "Level11.die.taps", false, 1, 1, false, false, false},
     {"Level12", "Level12.taps", true, 1, 1, false, false, true},
     {"Level12", "Level12.die.taps", false, 1, 1, false, false, true},
+    {"Level13", "Level13.taps", true, 1, 1, false, false, true},
+    {"Level13", "Level13.die.taps", false, 1, 1, false, false, true},
+    {"Level14", "Level14.taps", true, 1, 1, false, false, true},
+    {"Level14", "Level14.die.taps", false, 1, 1, false, false, true},
+    {"Level15", "Level15.taps", true, 1, 1, false, false, true},
+    {"Level15", "Level15.die.taps", false, 1, 1, false, false, true},
+    {"Level16", "Level16.taps", true, 1, 1, false, false, true},
+    {"Level16", "Level16.die.taps", false, 1, 1, false, false, true},
+    // The tests' own level, outside the catalogue.
     {"TestLevel", "TestLevel.taps", true, 2, 1, true, true, true},
     {"TestLevel", "TestLevel.die.taps", false, 2, 1, true, true, true},
 };
@@ -240,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, LevelPlaysThrough, ::testing::ValuesIn(kPlan
 // The table above covers the catalogue: every level players meet has its won and its lost row.
 TEST(LevelPlans, EveryLevelOfTheCatalogueHasAWinningAndALosingRow) {
     const std::vector<std::string> catalogue = e2e::Catalogue();
-    EXPECT_GE(catalogue.size(), 12u);
+    EXPECT_GE(catalogue.size(), 16u);
     for (const std::string& level : catalogue) {
         int won = 0, lost = 0;
         for (const LevelPlan& plan : kPlans)
@@ -251,7 +260,9 @@ TEST(LevelPlans, EveryLevelOfTheCatalogueHasAWinningAndALosingRow) {
     std::vector<std::string> planned;
     for (const LevelPlan& plan : kPlans) planned.push_back(plan.level);
     planned.erase(std::unique(planned.begin(), planned.end()), planned.end());
-    EXPECT_EQ(planned, catalogue) << "the rows follow the catalogue's order";
+    std::vector<std::string> expected = catalogue;
+    expected.push_back("TestLevel");
+    EXPECT_EQ(planned, expected) << "the rows follow the catalogue's order, the tests' own level last";
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "game/registration.h"
 #include "game/startup/game_manager.h"
 #include "game/startup/game_start_initializer_in_editor.h"
+#include "tests/e2e/catalogue.h"
 #include "tests/e2e/centre_taps.h"
 #include "tuned_seed.h"
 
@@ -111,8 +112,8 @@ TEST(Soak, RandomTapsOverManyLevelsNeverLeaveTheGameStuck) {
         RecordProperty("longest_level_seconds", std::to_string(longest));
         Core::LoadCurrentProgressionEvent::Unsubscribe({&counter, &ReloadCounter::OnLoad});
     }
-    EXPECT_EQ(levels, (std::set<std::string>{"Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level7",
-                                             "Level8", "Level9", "Level10", "Level11", "Level12", "TestLevel"}))
+    const std::vector<std::string> catalogue = e2e::Catalogue(kContent);
+    EXPECT_EQ(levels, (std::set<std::string>(catalogue.begin(), catalogue.end())))
         << "every level of the catalogue came up";
     EXPECT_EQ(capture.Count(engine::log::Level::Error), 0);
     engine::content::Resources::SetCurrent(nullptr);

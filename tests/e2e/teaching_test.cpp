@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/systems.h"
+#include "catalogue.h"
 #include "engine/anim/animator.h"
 #include "engine/content/content_source.h"
 #include "engine/content/registry.h"
@@ -349,7 +350,9 @@ TEST_F(Teaching, ALaterPassThroughTheCatalogueTeachesNothingEvenInTheLevelsThatC
         const char* level;
     };
     // The last level of the first pass, and the first level met again.
-    for (const Pass pass : {Pass{12, "TestLevel"}, Pass{13, "Level1"}}) {
+    const std::vector<std::string> catalogue = e2e::Catalogue();
+    const auto last = static_cast<int32_t>(catalogue.size()) - 1;
+    for (const Pass pass : {Pass{last, catalogue.back().c_str()}, Pass{last + 1, "Level1"}}) {
         SCOPED_TRACE(pass.level);
         Core::MainProgressionSaveData main;
         main.mainProgression = pass.progression;
