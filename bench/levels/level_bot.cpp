@@ -13,8 +13,14 @@
 //   level_bot play LEVEL [--seed N] [--taps "T1 T2 ..."] [--repeat N] [--trace]
 //                                                          the shipped script (or these taps) once,
 //                                                          its path with --trace
-//   level_bot table [LEVEL...] [--rhythm-seeds N]           each level's shipped script: its win under
-//                                                          its seed, forgiveness, steady-rhythm wins
+//   level_bot table [LEVEL...] [--random N] [--rhythm-seeds N] [--from N] [--jobs N]
+//                                                          each level's goals beside their bounds: the
+//                                                          shipped script's win, length and pieces,
+//                                                          its forgiveness, the share of N random
+//                                                          scripts that win and of their wins that use
+//                                                          the signature pieces, the best steady
+//                                                          period (--from: the random scripts' first
+//                                                          seed; --jobs: levels measured at once)
 //   level_bot flight [LEVEL...] [--runs N] [--from N]       the shipped scripts and N random ones a
 //                                                          level: wins, deaths on the bounds, and how
 //                                                          far the figure left the course plane
@@ -30,6 +36,9 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -41,6 +50,139 @@ namespace {
 
 constexpr uint64_t kScriptSeed = e2e::kSeed;  // the seed the shipped scripts are tuned for
 
+// A level's measured goals, one table row.
+struct Row {
+    std::string level;
+    bool won = false;
+    double length = 0.0;  // the shipped script's finish, seconds
+    std::string pieces;   // the signature pieces, space-separated
+    bool shippedUsesPieces = false;
+    double forgiveness = 0.0;
+    int randomRuns = 0, randomWins = 0, randomWinsUsingPieces = 0;
+    double bestPeriod = 0.0, bestShare = 0.0, rhythmWins = 0.0;
+
+    double RandomShare() const { return randomRuns ? static_cast<double>(randomWins) / randomRuns : 0.0; }
+    double PieceShare() const { return randomWins ? static_cast<double>(randomWinsUsingPieces) / randomWins : 1.0; }
+
+    std::string Format() const {
+        return fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}", level, won, length, pieces, shippedUsesPieces,
+                           forgiveness, randomRuns, randomWins, randomWinsUsingPieces, bestPeriod, bestShare,
+                           rhythmWins);
+    }
+    static Row Parse(const std::string& text) {
+        std::vector<std::string> f;
+        std::stringstream in(text);
+        for (std::string field; std::getline(in, field, '|');) f.push_back(field);
+        Row row;
+        if (f.size() != 12) {
+            row.level = "(a measurement failed)";
+            return row;
+        }
+        row.level = f[0];
+        row.won = f[1] == "true";
+        row.length = std::stod(f[2]);
+        row.pieces = f[3];
+        row.shippedUsesPieces = f[4] == "true";
+        row.forgiveness = std::stod(f[5]);
+        row.randomRuns = std::stoi(f[6]);
+        row.randomWins = std::stoi(f[7]);
+        row.randomWinsUsingPieces = std::stoi(f[8]);
+        row.bestPeriod = std::stod(f[9]);
+        row.bestShare = std::stod(f[10]);
+        row.rhythmWins = std::stod(f[11]);
+        return row;
+    }
+};
+
+Row MeasureRow(e2e::LevelBot& bot, const std::string& level, int randomRuns, int rhythmSeeds, uint64_t from) {
+    const std::filesystem::path content = e2e::LevelBot::DefaultContent();
+    Row row;
+    row.level = level;
+    const std::vector<std::string> pieces = bot.Pieces(level);
+    for (const std::string& piece : pieces) row.pieces += (row.pieces.empty() ? "" : " ") + piece;
+    const auto taps = e2e::LevelBot::LoadTaps(content / "scripts" / (level + ".taps"));
+    const e2e::BotRun run = bot.Play(level, kScriptSeed, taps);
+    row.won = run.won;
+    row.length = run.endTime;
+    row.shippedUsesPieces = run.UsedAll(pieces);
+    row.forgiveness = bot.Forgiveness(level, taps);
+    // --from shifts the random scripts to other seeds, for a measurement apart from the last.
+    const auto random = bot.Random(level, randomRuns, pieces, 70000 + 10000 * (from - 1));
+    row.randomRuns = random.runs;
+    row.randomWins = random.wins;
+    row.randomWinsUsingPieces = random.winsUsingPieces;
+    const auto rhythm = bot.Rhythms(level, rhythmSeeds);
+    row.bestPeriod = rhythm.bestPeriod;
+    row.bestShare = rhythm.bestShare;
+    row.rhythmWins = rhythm.wins;
+    return row;
+}
+
+const char* Mark(bool met) { return met ? "ok" : "**NO**"; }
+
+// The rows with each goal beside its bound; `catalogue` gives each level its place (the first
+// levels have gentler bounds). A summary line names every goal that is not met.
+void PrintTable(const std::vector<Row>& rows, const std::vector<std::string>& levels,
+                const std::vector<std::string>& catalogue, int randomRuns, int rhythmSeeds) {
+    std::printf(
+        "| # | level | won (seed %llu) | length | signature pieces | shipped script uses them | forgiveness | "
+        "random scripts won (of %d) | their wins using the pieces | best steady period (%d seeds) |\n",
+        static_cast<unsigned long long>(kScriptSeed), randomRuns, rhythmSeeds);
+    std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
+    std::vector<std::string> failed;
+    double previousShare = -1.0;
+    double shortest = 1e9, longest = 0.0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        const auto at = std::find(catalogue.begin(), catalogue.end(), levels[i]);
+        const size_t place = at == catalogue.end() ? 0 : static_cast<size_t>(at - catalogue.begin()) + 1;
+        const bool early = place >= 1 && place <= 2, firstThree = place >= 1 && place <= 3;
+        const bool signatureAsked = place != 1;
+        const bool piecesMet =
+            !signatureAsked || (!row.pieces.empty() && row.shippedUsesPieces && row.PieceShare() >= 0.9);
+        const double forgivenessBound = firstThree ? 0.8 : 0.5, periodBound = early ? 0.25 : 0.10;
+        const bool curveMet = previousShare < 0.0 || row.RandomShare() <= previousShare + 0.02;
+        auto fail = [&](bool met, const std::string& what) {
+            if (!met) failed.push_back(row.level + ": " + what);
+        };
+        fail(row.won, "the shipped script does not win");
+        fail(piecesMet, "the signature pieces");
+        fail(row.forgiveness >= forgivenessBound, "forgiveness");
+        fail(row.bestShare <= periodBound + 1e-9, "a steady period wins");
+        fail(curveMet, "easier than the level before");
+        std::printf(
+            "| %zu | %s | %s | %.1f s | %s | %s %s | %.0f %% (>= %.0f %%) %s | %.1f %% %s | %.0f %% of %d (>= 90 %%) "
+            "%s | "
+            "%.1f s: %.0f %% (<= %.0f %%) %s |\n",
+            place, row.level.c_str(), row.won ? "yes" : "**no**", row.length,
+            row.pieces.empty() ? "-" : row.pieces.c_str(), row.shippedUsesPieces ? "yes" : "no",
+            signatureAsked ? Mark(row.shippedUsesPieces && !row.pieces.empty()) : "(first level)",
+            row.forgiveness * 100, forgivenessBound * 100, Mark(row.forgiveness >= forgivenessBound),
+            row.RandomShare() * 100, previousShare < 0.0 ? "" : Mark(curveMet), row.PieceShare() * 100, row.randomWins,
+            signatureAsked ? Mark(piecesMet) : "", row.bestPeriod, row.bestShare * 100, periodBound * 100,
+            Mark(row.bestShare <= periodBound + 1e-9));
+        previousShare = row.RandomShare();
+        if (row.won) {
+            shortest = std::min(shortest, row.length);
+            longest = std::max(longest, row.length);
+        }
+    }
+    if (levels == catalogue && !rows.empty()) {
+        if (catalogue.size() < 16)
+            failed.push_back(fmt::format("the catalogue holds {} levels, under 16", catalogue.size()));
+        if (rows.back().RandomShare() >= 0.10) failed.push_back("the last level's random scripts win 10 % or more");
+        if (rows.front().RandomShare() < 0.2) failed.push_back("the first level's random scripts win under 20 %");
+        if (shortest > 13.0 || longest < 30.0)
+            failed.push_back(fmt::format("lengths {:.1f} to {:.1f} s, not about 10 to 35 s", shortest, longest));
+    }
+    if (failed.empty()) {
+        std::printf("every goal met\n");
+        return;
+    }
+    std::printf("goals not met:\n");
+    for (const std::string& line : failed) std::printf("  %s\n", line.c_str());
+}
+
 int Usage() {
     std::fprintf(stderr,
                  "usage: level_bot search LEVEL [--seed N] [--runs N] [--from N] [--start FILE] [--polish N] [--write "
@@ -48,7 +190,7 @@ int Usage() {
                  "       level_bot polish LEVEL [--polish N] [--from N] [--keep N] [--write | --out FILE]\n"
                  "       level_bot die LEVEL [--write | --out FILE]\n"
                  "       level_bot play LEVEL [--seed N] [--taps \"T1 T2 ...\"] [--repeat N] [--trace]\n"
-                 "       level_bot table [LEVEL...] [--rhythm-seeds N]\n"
+                 "       level_bot table [LEVEL...] [--random N] [--rhythm-seeds N] [--from N] [--jobs N]\n"
                  "       level_bot flight [LEVEL...] [--runs N] [--from N]\n");
     return 2;
 }
@@ -61,7 +203,7 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     std::vector<std::string> levels;
     uint64_t seed = kScriptSeed;
-    int runs = 3000, rhythmSeeds = 20, polish = 0, repeat = 1, keep = 1;
+    int runs = 3000, rhythmSeeds = 20, polish = 0, repeat = 1, keep = 1, jobs = 1, randomRuns = 400;
     uint64_t from = 1;
     bool write = false, trace = false;
     std::filesystem::path out, start;
@@ -79,6 +221,10 @@ int main(int argc, char** argv) {
             seed = static_cast<uint64_t>(number("--seed"));
         else if (arg == "--runs")
             runs = static_cast<int>(number("--runs"));
+        else if (arg == "--jobs")
+            jobs = static_cast<int>(number("--jobs"));
+        else if (arg == "--random")
+            randomRuns = static_cast<int>(number("--random"));
         else if (arg == "--rhythm-seeds")
             rhythmSeeds = static_cast<int>(number("--rhythm-seeds"));
         else if (arg == "--from")
@@ -185,19 +331,42 @@ int main(int argc, char** argv) {
         return run.won ? 0 : 1;
     }
     if (command == "table") {
-        if (levels.empty()) levels = e2e::Catalogue(content);
-        std::printf("| level | won (seed %llu) | finish at | forgiveness | rhythm wins | rhythm wins, no apparatus |\n",
-                    static_cast<unsigned long long>(kScriptSeed));
-        std::printf("|---|---|---|---|---|---|\n");
-        for (const std::string& level : levels) {
-            const auto taps = e2e::LevelBot::LoadTaps(content / "scripts" / (level + ".taps"));
-            const e2e::BotRun run = bot.Play(level, kScriptSeed, taps);
-            const double forgiveness = bot.Forgiveness(level, taps);
-            const auto rhythm = bot.Rhythms(level, rhythmSeeds);
-            std::printf("| %s | %s | %.1f s | %.0f %% | %.1f %% | %.1f %% |\n", level.c_str(), run.won ? "yes" : "no",
-                        run.endTime, forgiveness * 100, rhythm.wins * 100, rhythm.winsWithoutApparatus * 100);
+        const std::vector<std::string> catalogue = e2e::Catalogue(content);
+        if (levels.empty()) levels = catalogue;
+        std::vector<Row> rows(levels.size());
+        // One process a level: each with a bot (and a data folder) of its own.
+        std::vector<std::pair<pid_t, int>> running;  // pid, the read end of its pipe
+        std::vector<size_t> runningRow;
+        auto collect = [&](size_t k) {
+            std::string text;
+            char buffer[512];
+            for (ssize_t n; (n = ::read(running[k].second, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+            ::close(running[k].second);
+            int status = 0;
+            ::waitpid(running[k].first, &status, 0);
+            rows[runningRow[k]] = Row::Parse(text);
+            running.erase(running.begin() + static_cast<long>(k));
+            runningRow.erase(runningRow.begin() + static_cast<long>(k));
+        };
+        for (size_t i = 0; i < levels.size(); ++i) {
+            if (static_cast<int>(running.size()) >= std::max(jobs, 1)) collect(0);
+            int ends[2];
+            if (::pipe(ends) != 0) return 1;
             std::fflush(stdout);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::close(ends[0]);
+                e2e::LevelBot own;
+                const std::string text = MeasureRow(own, levels[i], randomRuns, rhythmSeeds, from).Format();
+                if (::write(ends[1], text.data(), text.size()) < 0) ::_exit(1);
+                ::_exit(0);
+            }
+            ::close(ends[1]);
+            running.emplace_back(child, ends[0]);
+            runningRow.push_back(i);
         }
+        while (!running.empty()) collect(0);
+        PrintTable(rows, levels, catalogue, randomRuns, rhythmSeeds);
         return 0;
     }
     if (command == "flight") {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
@@ -28,8 +29,10 @@
 #include "engine/core/object.h"
 #include "engine/input/script_source.h"
 #include "engine/input/tap_script.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/persistent_path.h"
+#include "game/gameplay/hazards.h"
 #include "game/gameplay/level_bounds.h"
 #include "game/gameplay/level_finish.h"
 #include "game/gameplay/play_manager.h"
@@ -54,6 +57,14 @@ struct BotRun {
     // the furthest of its other bodies.
     float mainOffPlane = 0.0f;
     float limbsOffPlane = 0.0f;
+    // The level's top-level objects the run used: apparatus caught, pillows whose figure took over,
+    // glass broken, fists set off. Sorted.
+    std::vector<std::string> used;
+
+    bool Used(const std::string& piece) const { return std::binary_search(used.begin(), used.end(), piece); }
+    bool UsedAll(const std::vector<std::string>& pieces) const {
+        return std::all_of(pieces.begin(), pieces.end(), [&](const std::string& p) { return Used(p); });
+    }
 };
 
 class LevelBot {
@@ -129,8 +140,17 @@ public:
                 }
                 if (trace) trace((frame + 1) * kFrame, at, current->isAttached);
                 if (current->isAlive) MeasureOffPlane(*current, out);
-                if (current != first) out.usedApparatus = true;
-                if (current->isAttached) out.usedApparatus = true;
+                if (current != first) {
+                    out.usedApparatus = true;
+                    Use(out, current->Owner().Root());
+                }
+                if (current->isAttached) {
+                    out.usedApparatus = true;
+                    if (current->mainHingeJoint && current->mainHingeJoint->connectedBody)
+                        Use(out, current->mainHingeJoint->connectedBody->Owner().Root());
+                }
+                // Broken glass stays broken and a fist stays out: a look now and then misses none.
+                if (frame % 6 == 0) UseHazards(*engine, out);
                 if (at.x > mark + 0.5f) {
                     mark = at.x;
                     sinceFurther = (frame + 1) * kFrame;
@@ -142,6 +162,7 @@ public:
                 }
                 const auto state = manager.state;
                 if (state == Core::PlayManager::State::Completed || state == Core::PlayManager::State::Failed) {
+                    UseHazards(*engine, out);
                     out.won = state == Core::PlayManager::State::Completed;
                     out.died = !out.won;
                     out.endTime = (frame + 1) * kFrame;
@@ -294,21 +315,55 @@ public:
     struct RhythmShare {
         double wins = 0.0;  // of all runs
         double winsWithoutApparatus = 0.0;
+        double bestPeriod = 0.0;  // the period that won the most seeds (the shortest of equals)
+        double bestShare = 0.0;   // the share of its seeds that won
     };
     // Steady tapping every 0.3 .. 3.0 s in steps of 0.1 s, each under `seeds` seeds.
     RhythmShare Rhythms(const std::string& level, int seeds = 20) {
+        RhythmShare out;
         int wins = 0, bare = 0, runs = 0;
         for (int step = 3; step <= 30; ++step) {
             const double period = step / 10.0;
             std::vector<double> taps;
             for (double t = 0.5; t < kTimeLimit; t += period) taps.push_back(t);
+            int periodWins = 0;
             for (int s = 0; s < seeds; ++s, ++runs) {
                 const BotRun run = Play(level, 1000 + s, taps);
-                if (run.won) ++wins;
+                if (run.won) ++periodWins;
                 if (run.won && !run.usedApparatus) ++bare;
             }
+            wins += periodWins;
+            if (const double share = static_cast<double>(periodWins) / seeds; share > out.bestShare) {
+                out.bestShare = share;
+                out.bestPeriod = period;
+            }
         }
-        return {static_cast<double>(wins) / runs, static_cast<double>(bare) / runs};
+        out.wins = static_cast<double>(wins) / runs;
+        out.winsWithoutApparatus = static_cast<double>(bare) / runs;
+        return out;
+    }
+
+    struct RandomShare {
+        int runs = 0;
+        int wins = 0;
+        int winsUsingPieces = 0;  // wins that used every one of `pieces`
+        double WinShare() const { return runs ? static_cast<double>(wins) / runs : 0.0; }
+        double PieceShare() const { return wins ? static_cast<double>(winsUsingPieces) / wins : 1.0; }
+    };
+    // `runs` random tap scripts (RandomTaps from 0.5 s), each under a seed of its own; the scripts
+    // and seeds start at `seed0`, apart from those the search and the polish tune with.
+    RandomShare Random(const std::string& level, int runs, const std::vector<std::string>& pieces,
+                       uint64_t seed0 = 70000) {
+        RandomShare out;
+        for (int i = 0; i < runs; ++i) {
+            std::mt19937_64 random(seed0 + static_cast<uint64_t>(i));
+            const BotRun run = Play(level, seed0 + static_cast<uint64_t>(i), RandomTaps(random, 0.5));
+            ++out.runs;
+            if (!run.won) continue;
+            ++out.wins;
+            if (run.UsedAll(pieces)) ++out.winsUsingPieces;
+        }
+        return out;
     }
 
     // A tap script of `taps`, then about three seconds after `endTime` the tap on the win screen's
@@ -345,7 +400,33 @@ public:
         return taps;
     }
 
+    // A level's signature pieces: the top-level objects named in content/scripts/<level>.pieces,
+    // one a line, `#` starting a comment. None when the file is missing.
+    std::vector<std::string> Pieces(const std::string& level) const {
+        std::vector<std::string> pieces;
+        std::ifstream in(_content / "scripts" / (level + ".pieces"));
+        for (std::string line; std::getline(in, line);) {
+            line = line.substr(0, line.find('#'));
+            const auto first = line.find_first_not_of(" \t\r");
+            if (first == std::string::npos) continue;
+            pieces.push_back(line.substr(first, line.find_last_not_of(" \t\r") - first + 1));
+        }
+        return pieces;
+    }
+
 private:
+    static void Use(BotRun& out, engine::Object& piece) {
+        const auto at = std::lower_bound(out.used.begin(), out.used.end(), piece.Name());
+        if (at == out.used.end() || *at != piece.Name()) out.used.insert(at, piece.Name());
+    }
+
+    static void UseHazards(engine::Engine& engine, BotRun& out) {
+        for (Core::GlassWall* glass : engine.FindComponents<Core::GlassWall>())
+            if (glass->isBroken) Use(out, glass->Owner().Root());
+        for (Core::FistBox* fist : engine.FindComponents<Core::FistBox>())
+            if (fist->isOpened) Use(out, fist->Owner().Root());
+    }
+
     void MeasureOffPlane(const Core::Player& figure, BotRun& out) {
         const engine::physics::Rigidbody* main = figure.mainRigidBody.Get();
         _bodies.clear();
