@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
@@ -40,6 +39,7 @@
 #include "game/registration.h"
 #include "game/startup/game_start_initializer_in_editor.h"
 #include "tests/e2e/centre_taps.h"
+#include "tests/e2e/pieces.h"
 
 namespace e2e {
 
@@ -400,19 +400,7 @@ public:
         return taps;
     }
 
-    // A level's signature pieces: the top-level objects named in content/scripts/<level>.pieces,
-    // one a line, `#` starting a comment. None when the file is missing.
-    std::vector<std::string> Pieces(const std::string& level) const {
-        std::vector<std::string> pieces;
-        std::ifstream in(_content / "scripts" / (level + ".pieces"));
-        for (std::string line; std::getline(in, line);) {
-            line = line.substr(0, line.find('#'));
-            const auto first = line.find_first_not_of(" \t\r");
-            if (first == std::string::npos) continue;
-            pieces.push_back(line.substr(first, line.find_last_not_of(" \t\r") - first + 1));
-        }
-        return pieces;
-    }
+    std::vector<std::string> Pieces(const std::string& level) const { return SignaturePieces(_content, level); }
 
 private:
     static void Use(BotRun& out, engine::Object& piece) {

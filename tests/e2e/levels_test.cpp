@@ -34,6 +34,7 @@
 #include "game/states/game_states.h"
 #include "game/ui/progress_bar.h"
 #include "game/ui/ui_screen.h"
+#include "pieces.h"
 #include "scripted_level.h"
 #include "tuned_seed.h"
 
@@ -58,6 +59,7 @@ struct LevelRun {
     int ringsCaught = 0;           // catches of ring ropes, counted each time
     bool glassShattered = false;
     bool fistFired = false;
+    std::set<std::string> used;  // the level's top-level objects caught, handed over to, broken or set off
     int reloadsAfterDeath = -1;
     int problems = 0;  // errors logged: a content problem of the level shows here
     std::string diary;
@@ -103,6 +105,7 @@ LevelRun Play(const std::string& level, const std::string& script, uint64_t seed
             if (!current) continue;
             const float t = static_cast<float>(frame + 1) * kFrame;
             if (current != previous) {
+                if (previous) out.used.insert(current->Owner().Root().Name());
                 ++out.figuresPlayed;
                 out.diary += fmt::format("{:.2f} plays {}\n", t, Core::ObjectPath(current->Owner()));
                 previous = current;
@@ -113,11 +116,16 @@ LevelRun Play(const std::string& level, const std::string& script, uint64_t seed
             if (attached && !wasAttached) {
                 engine::Object& body = current->mainHingeJoint->connectedBody->Owner();
                 out.caught.insert(body.Name());
+                out.used.insert(body.Root().Name());
                 if (body.Name() == "Ring") ++out.ringsCaught;
                 out.diary += fmt::format("{:.2f} caught {} of {}\n", t, body.Name(), body.Root().Name());
             }
             if (!attached && wasAttached) out.diary += fmt::format("{:.2f} let go\n", t);
             wasAttached = attached;
+            for (Core::GlassWall* glass : run.Engine().FindComponents<Core::GlassWall>())
+                if (glass->isBroken) out.used.insert(glass->Owner().Root().Name());
+            for (Core::FistBox* fist : run.Engine().FindComponents<Core::FistBox>())
+                if (fist->isOpened) out.used.insert(fist->Owner().Root().Name());
             if (!out.glassShattered && run.AnyGlassBroken()) {
                 out.glassShattered = true;
                 out.diary += fmt::format("{:.2f} glass shattered\n", t);
@@ -182,6 +190,9 @@ TEST_P(LevelPlaysThrough, FromItsTapScriptToItsEndAndOneReload) {
     EXPECT_EQ(run.fistFired, plan.fist) << run.diary;
     EXPECT_EQ(run.won, plan.wins) << run.diary;
     EXPECT_EQ(run.died, !plan.wins) << run.diary;
+    if (plan.wins)
+        for (const std::string& piece : e2e::SignaturePieces(ScriptedLevel::Content(), plan.level))
+            EXPECT_EQ(run.used.count(piece), 1u) << "the win uses the level's piece " << piece << "\n" << run.diary;
     EXPECT_EQ(run.winFlow, plan.wins);
     EXPECT_EQ(run.loseFlow, !plan.wins);
     EXPECT_EQ(run.winScreen, plan.wins);
