@@ -84,7 +84,8 @@ engine::Routine UnlockScreenUiObject::IE_Reveal() {
         }
         for (size_t i = 0; i < _reveal.size(); ++i) {
             if (!_reveal[i]) continue;
-            // Each sparkle on its own phase; the line (first, say) twinkles with them, gently.
+            // The first reveal object is the line, which swells gently; the sparkles twinkle, each on
+            // its own phase.
             const float wave = 0.5f + 0.5f * std::sin(t * 14.0f + static_cast<float>(i) * 1.7f);
             const float amount = i == 0 ? 0.08f : 0.5f;
             _reveal[i]->SetLocalScale(sizes[i] * (1.0f - amount + amount * 2.0f * wave));
