@@ -126,7 +126,7 @@ TEST(CoinsOfALevel, CollectedInFlightThenTheBonusTapPaysWhatTheLabelShowedAndThe
     EXPECT_EQ(run.savedAfterTap, run.collected + shown);
     EXPECT_TRUE(run.gemsFlying);
     EXPECT_FALSE(run.noThanksShown) << "the reward is taken: no second way to take it";
-    EXPECT_EQ(run.unlockPercent, "34%") << "the first of three levels towards the test level's item";
+    EXPECT_EQ(run.unlockPercent, "25%") << "the first of the four levels towards the first item";
     EXPECT_NEAR(run.nextLevelAt - run.tapAt, 3.0, 0.1);
     engine::log::SetPrinting(true);
 }
