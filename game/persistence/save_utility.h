@@ -5,8 +5,8 @@
 // no regular file at all) reads as a missing one: it is first moved aside as "<file>.corrupt" and
 // a warning names it; a link at a record's path is never followed. Records that must change
 // together go through a journal that the next start replays (RecoverInterruptedSaves), so a crash
-// between them leaves the old pair or the new one; a journal that fails its checksums or names
-// anything but the game's records is moved aside unreplayed.
+// between them leaves the old pair or the new one; a journal that fails its checksums, has none
+// (an older build's) or names anything but the game's records is moved aside unreplayed.
 // While the game plays, its saves can be queued for a writer thread (StartBackgroundWrites), so a
 // frame never waits on the flushes to storage.
 
