@@ -425,7 +425,46 @@ private:
     bool _stopping = false;
 };
 
+// The queued saves of an open hold, newest content per file in first-queued order. Saves and
+// holds come from the game's one thread.
+struct HeldSaves {
+    int holds = 0;
+    fs::path folder;
+    Entries entries;
+
+    std::vector<uint8_t>* Find(std::string_view fileName) {
+        const auto found =
+            std::find_if(entries.begin(), entries.end(), [&](const auto& entry) { return entry.first == fileName; });
+        return found == entries.end() ? nullptr : &found->second;
+    }
+};
+
+HeldSaves& Held() {
+    static HeldSaves held;
+    return held;
+}
+
+void QueueEntries(const fs::path& folder, Entries& entries) {
+    if (!BackgroundWriter::Instance().Push(folder, entries)) WriteEntries(folder, entries);
+}
+
 }  // namespace
+
+SaveUtility::Hold::Hold() {
+    if (Held().holds++ == 0) Held().folder = engine::platform::PersistentDataPath();
+}
+
+SaveUtility::Hold::~Hold() {
+    HeldSaves& held = Held();
+    if (--held.holds > 0 || held.entries.empty()) return;
+    Entries entries = std::move(held.entries);
+    held.entries.clear();
+    try {
+        QueueEntries(held.folder, entries);
+    } catch (const std::exception& e) {
+        LogFailedSave(e);
+    }
+}
 
 fs::path SaveUtility::GetFilePath(std::string_view fileName) {
     return RecordPath(engine::platform::PersistentDataPath(), fileName);
@@ -433,6 +472,7 @@ fs::path SaveUtility::GetFilePath(std::string_view fileName) {
 
 bool SaveUtility::FileExists(std::string_view fileName) {
     const fs::path path = GetFilePath(fileName);
+    if (Held().Find(fileName)) return true;
     if (BackgroundWriter::Instance().Queued(path)) return true;
     std::error_code error;
     return fs::exists(fs::symlink_status(path, error));
@@ -458,8 +498,16 @@ void SaveUtility::WriteRecords(const std::vector<NamedRecord>& records) {
 
 void SaveUtility::QueueRecords(const std::vector<NamedRecord>& records) {
     Entries entries = Encode(records);
-    const fs::path folder = engine::platform::PersistentDataPath();
-    if (!BackgroundWriter::Instance().Push(folder, entries)) WriteEntries(folder, entries);
+    if (HeldSaves& held = Held(); held.holds > 0) {
+        for (auto& [fileName, bytes] : entries) {
+            if (std::vector<uint8_t>* known = held.Find(fileName))
+                *known = std::move(bytes);
+            else
+                held.entries.emplace_back(fileName, std::move(bytes));
+        }
+        return;
+    }
+    QueueEntries(engine::platform::PersistentDataPath(), entries);
 }
 
 void SaveUtility::StartBackgroundWrites() {
@@ -476,6 +524,12 @@ void SaveUtility::LogFailedSave(const std::exception& e) { engine::log::Error("S
 
 bool SaveUtility::LoadRecord(std::string_view fileName, const std::string& className, SaveData& record) {
     const fs::path path = GetFilePath(fileName);
+    if (const std::vector<uint8_t>* held = Held().Find(fileName)) {
+        if (!Decode(*held, className, record)) return true;
+        engine::log::Warning("Save file {} is held as another record than a {}; it reads as new", path.string(),
+                             className);
+        return false;
+    }
     if (const auto queued = BackgroundWriter::Instance().Queued(path)) {
         // Encoded by this build a moment ago; a record of another class is as wrong as on storage.
         if (!Decode(*queued, className, record)) return true;

@@ -64,6 +64,18 @@ public:
     }
     static void QueueFilesTogether(const std::vector<NamedRecord>& records) { QueueRecords(records); }
 
+    // While one is held, queued saves wait in memory (reads see them) and, once the last is gone,
+    // go as one change, through the journal when there are several records: for the saves of
+    // several handlers of one moment that must not be stored apart, such as a level's win and its
+    // reward. A held save that then fails is logged as a queued one. Direct writes are not held.
+    class Hold {
+    public:
+        Hold();
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+    };
+
     // Starts the one writer thread of the queued saves; the browser has none and writes at once.
     static void StartBackgroundWrites();
     // Blocks until every queued write is done (on storage, or failed and logged).
