@@ -29,7 +29,7 @@ public:
     void SaveCoins();
     // Pays a won level's reward at the win, so it is saved with the level's progression (the
     // level's reward holds the saves of that moment together), and keeps it from the counters
-    // until the win screen counts it up and takes it (TakeRewardToShow).
+    // until the win screen counts it up and takes it (TakeRewardToShow) or the level is left.
     void BankReward(int32_t amount);
     // The banked reward the counters have not shown yet, now theirs to count; 0 after.
     int32_t TakeRewardToShow();

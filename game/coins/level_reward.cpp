@@ -16,6 +16,8 @@ void LevelReward::OnDisable() {
     PlayerWinEvent::Unsubscribe({this, &LevelReward::OnPlayerWin});
     LevelEndedEvent::Unsubscribe({this, &LevelReward::OnLevelEnded});
     _hold.reset();  // what was held goes now
+    // A level left without the win screen's counting: the reward is shown as what it is.
+    if (_winSeen && !CoinManager::IsNull()) CoinManager::Instance().TakeRewardToShow();
 }
 
 void LevelReward::OnCoinCollected(engine::Vec3) {

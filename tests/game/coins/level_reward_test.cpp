@@ -99,4 +99,16 @@ TEST_F(LevelRewardTest, TheWinPaysTheRewardInOneChangeWithTheProgressionWhicheve
     }
 }
 
+TEST_F(LevelRewardTest, ALevelLeftBeforeTheWinScreenCountsShowsTheRewardInTheBalance) {
+    Core::CoinManager& wallet = Core::CoinManager::Instance();
+    Core::LevelReward& reward = MakeReward();
+    Core::PlayerWinEvent::Send();
+    Frame();
+    reward.Owner().SetActive(false);
+    Core::RequestCoinEventArgs shown;
+    Core::RequestCoinEvent::Send(shown);
+    EXPECT_EQ(shown.numberOfCoins, 20);
+    EXPECT_EQ(wallet.TotalCoins(), 20);
+}
+
 }  // namespace
