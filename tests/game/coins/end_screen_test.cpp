@@ -75,6 +75,39 @@ TEST_F(BonusTest, ATapAtTheCentreAnnouncesTheBaseAndPaysItFiveTimesThenLoadsThre
     EXPECT_EQ(journal.size(), 4u);
 }
 
+// The base reward was paid at the win: the counter starts without it and counts the whole up,
+// the tap pays only what the bonus adds, and no thanks pays nothing more.
+TEST_F(BonusTest, AfterARewardPaidAtTheWinTheCounterCountsItUpAndOnlyTheBonusIsPaid) {
+    RecordEvents();
+    Core::CoinManager& wallet = Core::CoinManager::Instance();
+    wallet.AddCoins(50, true);
+    wallet.BankReward(120);
+    Core::GenericText& label = MakeLabel(canvas, "End");
+    auto& end = label.Owner().AddComponent<Core::UiCoinEndLevelCounter>();
+    end.counter = &label;
+    BonusScaleButton& button = MakeButton();
+    Seconds(2.0f);
+    EXPECT_EQ(end.currentValue, 50);
+    PlaceIndicator(0.0f);
+    Frame();
+    journal.clear();
+
+    button.OnClick();
+    EXPECT_EQ(journal, (Journal{"Update 120", "AddToCounter 5", "Add 480 save"}));
+    EXPECT_EQ(wallet.TotalCoins(), 50 + 600);
+    EXPECT_EQ(end.targetValue, 50 + 600);
+    Seconds(1.0f);
+    EXPECT_GT(end.currentValue, 50) << "counting up";
+
+    wallet.BankReward(120);  // the next win, declined
+    Core::UpdateCoinEvent::Send(120);
+    journal.clear();
+    Core::AddCoinToTheCounterEvent::Send(1);
+    EXPECT_EQ(journal, (Journal{"AddToCounter 1"}));
+    EXPECT_EQ(wallet.TotalCoins(), 50 + 600 + 120);
+    EXPECT_EQ(end.targetValue, 50 + 600 + 120);
+}
+
 TEST_F(BonusTest, TheIndicatorWaitsTwoSecondsThenSweepsAndTurnsPastTheRedBound) {
     BonusScaleButton& button = MakeButton();
     Seconds(1.9f);
