@@ -32,4 +32,7 @@ foreach(name pillowhop.js pillowhop.wasm pillowhop.data)
   else()
     file(REMOVE "${OUT}/${name}.br")
   endif()
+  # The tools give a copy its file's time (brotli to the second); the server sends a copy only when
+  # it is not older than its file.
+  file(TOUCH_NOCREATE "${OUT}/${name}.gz" "${OUT}/${name}.br")
 endforeach()

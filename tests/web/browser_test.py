@@ -26,6 +26,7 @@ import json
 import os
 import re
 import sys
+import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from page import Browser, PageError, Server  # noqa: E402
@@ -143,6 +144,8 @@ def second_tab(browser, page, saved, how, init_script=None):
                                  "the second tab's notice (%s)" % how, tab=tab)
         check("another tab" in state, "%s: a second tab says the game is open in another: %r" % (how, state))
         check(not browser.evaluate("Module.phGameTime || 0", tab=tab), "%s: the second tab does not play" % how)
+        check(browser.evaluate("!navigator.locks", tab=tab) == bool(init_script),
+              "%s: the second tab has %s" % (how, "no locks" if init_script else "the browser's locks"))
     finally:
         browser.close_tab(target)
     played = browser.game_time()
@@ -211,19 +214,32 @@ def main():
               "music at %.3f" % (state, len(peaks), music))
         check(peaks and peaks[-1] > 3 * music, "a kick's sound is mixed in: peak %.3f over music at %.3f" %
               (peaks[-1] if peaks else 0, music))
-        first_visit = server.files_sent
-        page_bytes = sum(size for name, size, _ in first_visit[:len(first_visit)] if name.endswith(PAGE_FILES))
-        raw = sum(os.path.getsize(os.path.join(args.folder, name)) for name in PAGE_FILES)
-        encodings = sorted({encoding or "none" for name, _, encoding in first_visit if name.endswith(PAGE_FILES)})
-        print("first visit: %d bytes sent in all (the page and the service worker's copy of it); the .js, .wasm "
-              "and .data %d bytes as %s, against %d raw" % (server.bytes_sent, page_bytes, "+".join(encodings), raw))
+        # The page's own downloads come first, then the service worker's copy of its files.
         sent_once = {}
-        for name, size, encoding in first_visit:
+        for name, size, encoding in server.files_sent:
             sent_once.setdefault(name, (size, encoding))
         once = sum(size for name, (size, _) in sent_once.items() if name.endswith(PAGE_FILES))
+        raw = sum(os.path.getsize(os.path.join(args.folder, name)) for name in PAGE_FILES)
+        print("first visit: %d bytes sent in all; the page's .js, .wasm and .data %d bytes (%d raw), the rest "
+              "mostly the service worker's copy" % (server.bytes_sent, once, raw))
         check(all(sent_once.get("/" + name, (0, None))[1] for name in PAGE_FILES) and once < raw // 2,
               "the page is sent compressed: %d bytes for %d raw (%s)" % (once, raw, ", ".join(
                   "%s %s" % (name, sent_once.get("/" + name, (0, "missing"))[1]) for name in PAGE_FILES)))
+        # Chromium takes brotli from this address (see the first visit); a browser that takes gzip
+        # alone gets the gzip copies, one that takes neither the files themselves.
+        for name in PAGE_FILES:
+            for accept, suffix, encoding in (("gzip, deflate", ".gz", "gzip"), ("identity", "", None)):
+                request = urllib.request.Request("http://127.0.0.1:%d/%s" % (server.port, name),
+                                                 headers={"Accept-Encoding": accept})
+                with urllib.request.urlopen(request) as answer, open(os.path.join(args.folder, name + suffix),
+                                                                     "rb") as f:
+                    check(answer.headers.get("Content-Encoding") == encoding and answer.read() == f.read(),
+                          "%s goes as %s to a browser that takes %s" % (name, encoding or "itself", accept))
+        with urllib.request.urlopen("http://127.0.0.1:%d/favicon.ico" % server.port) as answer:
+            check(answer.headers.get("Content-Type") == "image/png" and answer.read()[:4] == b"\x89PNG",
+                  "the favicon is the page's icon")
+        errors = browser.call("Page.getInstallabilityErrors").get("installabilityErrors", [])
+        check(not errors, "the page installs as an app%s" % (": %s" % errors if errors else ""))
         # Hidden, the page gets no frames but its sound would play on: the music waits.
         browser.evaluate(VISIBILITY % ("true", "hidden"))
         browser.pump(0.5)
