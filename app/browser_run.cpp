@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,7 +34,7 @@ namespace {
 namespace browser = engine::platform::browser;
 
 // The 3D scene's pixels a frame that a phone's GPU keeps at 60 fps; the UI is drawn at full size.
-// A 390x844 screen at ratio 3 (3 Mpx) so draws its scene at 0.71, one at ratio 2 at full size.
+// A 390x844 screen at ratio 3 (3 Mpx) so draws its scene at 0.70, one at ratio 2 at full size.
 constexpr float kScenePixelBudget = 1.5e6f;
 // The browser runs the audio callback between frames on the page's one thread: a buffer of 4096
 // samples (85 ms at 48 kHz) plays on through a frame or two that run long.
