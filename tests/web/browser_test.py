@@ -25,7 +25,9 @@ import argparse
 import json
 import os
 import re
+import shutil
 import sys
+import tempfile
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -134,6 +136,17 @@ def audio_peaks(browser, seconds):
     return browser.evaluate("phPeaks")
 
 
+def no_errors(browser, what):
+    errors = [line for line in browser.console if "exception" in line.lower() or "cannot" in line.lower()]
+    check(not errors, "%s: no errors in the page's console%s" % (what, ": " + "; ".join(errors[:5]) if errors else ""))
+
+
+def cache_names(browser):
+    """The page's caches, by name, space-separated."""
+    return browser.call("Runtime.evaluate", expression="navigator.serviceWorker.ready.then(() => caches.keys())"
+                        ".then((names) => names.join(' '))", awaitPromise=True, returnByValue=True)["result"].get("value")
+
+
 def second_tab(browser, page, saved, how, init_script=None):
     """A second tab of the game while this one plays: it says so and keeps off the saves."""
     target, tab = browser.open_tab(page, init_script)
@@ -171,7 +184,12 @@ def main():
             picture.save(os.path.join(args.keep, name + ".png"))
         return picture
 
-    server = Server(args.folder)
+    # The page is served from a copy, which a new build's service worker replaces in the end.
+    served = tempfile.mkdtemp(prefix="pillowhop-page-")
+    for name in os.listdir(args.folder):
+        if os.path.isfile(os.path.join(args.folder, name)) and not name.endswith(".a"):
+            shutil.copy2(os.path.join(args.folder, name), served)
+    server = Server(served)
     browser = Browser(WIDTH, HEIGHT, extra_flags=(AUTOPLAY,))
     page = "http://127.0.0.1:%d/pillowhop.html" % server.port
     level = page + "?scene=TestLevel&seed=8"
@@ -220,11 +238,15 @@ def main():
             sent_once.setdefault(name, (size, encoding))
         once = sum(size for name, (size, _) in sent_once.items() if name.endswith(PAGE_FILES))
         raw = sum(os.path.getsize(os.path.join(args.folder, name)) for name in PAGE_FILES)
-        print("first visit: %d bytes sent in all; the page's .js, .wasm and .data %d bytes (%d raw), the rest "
-              "mostly the service worker's copy" % (server.bytes_sent, once, raw))
+        print("first visit: %d bytes sent (the page's .js, .wasm and .data %d, %d raw)" %
+              (server.bytes_sent, once, raw))
         check(all(sent_once.get("/" + name, (0, None))[1] for name in PAGE_FILES) and once < raw // 2,
               "the page is sent compressed: %d bytes for %d raw (%s)" % (once, raw, ", ".join(
                   "%s %s" % (name, sent_once.get("/" + name, (0, "missing"))[1]) for name in PAGE_FILES)))
+        # The service worker keeps the files just downloaded: its requests are answered "unchanged".
+        browser.call("Runtime.evaluate", expression="navigator.serviceWorker.ready", awaitPromise=True)
+        check(server.bytes_sent < once * 1.1, "the service worker's copy costs no second download: %d bytes "
+              "in all, files sent %s" % (server.bytes_sent, ", ".join(n for n, _, _ in server.files_sent)))
         # Chromium takes brotli from this address (see the first visit); a browser that takes gzip
         # alone gets the gzip copies, one that takes neither the files themselves.
         for name in PAGE_FILES:
@@ -311,10 +333,24 @@ def main():
         browser.send("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1,
                      mobile=True)
 
-        # 6. The network gone: a reload starts the game from the service worker's copy.
-        version = browser.call("Runtime.evaluate", expression="navigator.serviceWorker.ready.then(() => "
-                               "caches.keys()).then((names) => names.join(' '))", awaitPromise=True,
-                               returnByValue=True)["result"].get("value")
+        # 6. A new build: its service worker fills a cache of its own and drops the one before.
+        before = cache_names(browser)
+        with open(os.path.join(served, "sw.js")) as f:
+            worker = f.read()
+        old_name = re.search(r'"(pillowhop-[0-9a-f]+)"', worker).group(1)
+        new_name = "pillowhop-" + old_name.split("-")[1][::-1]
+        with open(os.path.join(served, "sw.js"), "w") as f:
+            f.write(worker.replace(old_name, new_name))
+        browser.call("Runtime.evaluate", expression="navigator.serviceWorker.getRegistration().then((r) => "
+                     "r.update())", awaitPromise=True)
+        browser.wait_for("caches.keys().then((names) => window.phCaches = names.join(' ')) && "
+                         "window.phCaches === %r" % new_name, 60, "the new build's cache alone")
+        check(before == old_name, "the first visit kept this build's cache alone: %s" % before)
+        check(cache_names(browser) == new_name, "a new build's worker replaces the cache: %s" % cache_names(browser))
+
+        no_errors(browser, "since the page was opened again")
+
+        # 7. The network gone: a reload starts the game from the service worker's copy.
         server.close()
         server = None
         browser.console.clear()
@@ -322,18 +358,15 @@ def main():
         browser.wait_for_game_time(1.0, timeout=120)
         browser.wait_for_console(lambda: levels_loaded(browser.console), 60, "a level loaded offline")
         check(levels_loaded(browser.console)[-1:] == loaded[-1:],
-              "without the network the page starts the game at the saved level (cache %s)" % version)
-        with open(os.path.join(args.folder, "sw.js")) as f:
-            check(version == re.search(r'"(pillowhop-[0-9a-f]+)"', f.read()).group(1),
-                  "the one cache is this build's: %s" % version)
-        errors = [line for line in browser.console if "exception" in line.lower() or "cannot" in line.lower()]
-        check(not errors, "no errors in the page's console%s" % (": " + "; ".join(errors[:5]) if errors else ""))
+              "without the network the page starts the game at the saved level")
+        no_errors(browser, "offline")
     except PageError as e:
         check(False, str(e))
     finally:
         browser.close()
         if server:
             server.close()
+        shutil.rmtree(served, ignore_errors=True)
     print("%d passed, %d failed" % (len(passes), len(failures)))
     return 1 if failures else 0
 
