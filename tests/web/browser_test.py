@@ -22,6 +22,7 @@ the game from the service worker's copy.
 """
 
 import argparse
+import base64
 import json
 import os
 import re
@@ -31,7 +32,7 @@ import tempfile
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from page import Browser, PageError, Server  # noqa: E402
+from page import Browser, PageError, Picture, Server  # noqa: E402
 
 WIDTH, HEIGHT = 720, 1280
 SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -55,6 +56,7 @@ VISIBILITY = """(() => { Object.defineProperty(document, 'hidden', {value: %s, c
 # A browser without Web Locks, whose tabs fall back on the heartbeat in local storage.
 NO_LOCKS = "Object.defineProperty(Navigator.prototype, 'locks', {get: () => undefined, configurable: true});"
 PAGE_FILES = ("pillowhop.js", "pillowhop.wasm", "pillowhop.data")
+PLATE = (40, 55, 88)  # the level plate's navy
 # Dumps the persistent folder's game files as name -> bytes (a list of numbers).
 READ_SAVES = """(() => { const d = '/persistent', out = {};
   for (const name of FS.readdir(d)) if (name.startsWith('Core.') && !name.endsWith('.tmp'))
@@ -136,6 +138,26 @@ def audio_peaks(browser, seconds):
     return browser.evaluate("phPeaks")
 
 
+def luminance(pixel):
+    return 0.3 * pixel[0] + 0.59 * pixel[1] + 0.11 * pixel[2]
+
+
+def sharpest_step(picture):
+    """The largest step between neighbouring pixels within the level's navy plate, as a share of
+    the step from the plate to its white text (0 without a plate)."""
+    plate = [(x, y) for y in range(0, picture.height, 2) for x in range(0, picture.width, 2)
+             if near(picture.at(x, y), PLATE, 12)]
+    if not plate:
+        return 0
+    left, right = min(x for x, _ in plate), max(x for x, _ in plate)
+    top, bottom = min(y for _, y in plate), max(y for _, y in plate)
+    best = 0
+    for y in range(top, bottom + 1):
+        row = [luminance(picture.at(x, y)) for x in range(left, right + 1)]
+        best = max([best] + [abs(a - b) for a, b in zip(row, row[1:])])
+    return best / (luminance((255, 255, 255)) - luminance(PLATE))
+
+
 def no_errors(browser, what):
     errors = [line for line in browser.console if "exception" in line.lower() or "cannot" in line.lower()]
     check(not errors, "%s: no errors in the page's console%s" % (what, ": " + "; ".join(errors[:5]) if errors else ""))
@@ -210,8 +232,8 @@ def main():
         a_scene(start, "start screen")
         # The level's navy plate at the top, over the title, either side of its white text, and the
         # sky above it.
-        for x, y, want, what in ((260, 96, (40, 55, 88), "the level plate's left end"),
-                                 (460, 96, (40, 55, 88), "the level plate's right end"),
+        for x, y, want, what in ((260, 96, PLATE, "the level plate's left end"),
+                                 (460, 96, PLATE, "the level plate's right end"),
                                  (360, 92, (255, 255, 255), "the level text"),
                                  (360, 30, (177, 214, 250), "the sky above the level plate")):
             check(near(start.at(x, y), want), "start screen: %s at (%d, %d), %s" % (what, x, y, start.at(x, y)))
@@ -324,6 +346,14 @@ def main():
                                  30, "the scale for 390x844 at ratio 3")
         check(0.6 <= scale <= 0.75 and 1170 * 2532 * scale * scale <= 1.5e6,
               "390x844 at ratio 3: the scene drawn at %.2f (%.2f Mpx of 2.96)" % (scale, 1170 * 2532 * scale ** 2 / 1e6))
+        # The UI at every device pixel: the level text's edges step from plate to text within one
+        # pixel, where a UI scaled up like the scene would step at most the scale's share.
+        browser.pump(0.5)
+        top = Picture.from_png(base64.b64decode(browser.call("Page.captureScreenshot", format="png", clip={
+            "x": 0, "y": 0, "width": 390, "height": 120, "scale": 1})["data"]))
+        step = sharpest_step(top)
+        check(top.width == 1170 and step > 0.8, "390x844 at ratio 3: the UI is sharp at %d device pixels across, its "
+              "level text's sharpest edge %.2f of the way from plate to text in one pixel" % (top.width, step))
         browser.open(page + "?render-scale=0.5")
         browser.wait_for_game_time(0.5, timeout=180)
         check(abs(browser.evaluate("Module.phRenderScale") - 0.5) < 1e-6 and
