@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The browser build's speed and size: the test level's frames in headless Chromium with
 SwiftShader on two phone screens (360x800 at ratio 2, 390x844 at ratio 3, each at the scene scale
-the page picks, printed) beside a clear-only frame of the same WebGL2 context in the same page,
+the page picks, printed; the second again at full scale) beside a clear-only frame of the same WebGL2 context in the same page,
 and the compressed size of the page's files (goal: wasm + data under 8 MB with gzip).
 
 Usage: bench/web/browser_bench.py BUILD_APP_FOLDER [--seconds N]
@@ -25,7 +25,8 @@ from browser_test import tap_moments  # noqa: E402
 
 SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
 
-SCREENS = ((360, 800, 2), (390, 844, 3))
+# (width, height, ratio, options): the last one without the pixel budget, for comparison.
+SCREENS = ((360, 800, 2, ""), (390, 844, 3, ""), (390, 844, 3, "&render-scale=1"))
 
 # Waits for the GL work queued so far: a pixel read back has to come from the GPU process once
 # all the calls before it are carried out (a gl.finish() returns at once in Chromium).
@@ -68,11 +69,11 @@ def file_size(path, suffix):
     return os.path.getsize(path + suffix) if os.path.exists(path + suffix) else 0
 
 
-def bench_screen(folder, width, height, ratio, seconds):
+def bench_screen(folder, width, height, ratio, options, seconds):
     server = Server(folder)
     browser = Browser(width, height, ratio=ratio)
     try:
-        browser.open("http://127.0.0.1:%d/pillowhop.html?scene=TestLevel&seed=8" % server.port)
+        browser.open("http://127.0.0.1:%d/pillowhop.html?scene=TestLevel&seed=8%s" % (server.port, options))
         browser.wait_for_game_time(0.05, timeout=180)
         browser.evaluate(TIME_GAME)
         for moment, x, y in tap_moments(os.path.join(SOURCE, "content", "scripts", "TestLevel.taps")):
@@ -91,8 +92,9 @@ def bench_screen(folder, width, height, ratio, seconds):
         browser.close()
         server.close()
     pixels = canvas[0] * canvas[1]
-    print("%dx%d at ratio %d: canvas %dx%d (%.2f Mpx), scene scale %.2f (%.2f Mpx drawn)" % (
-        width, height, ratio, canvas[0], canvas[1], pixels / 1e6, scale, pixels * scale * scale / 1e6))
+    print("%dx%d at ratio %d%s: canvas %dx%d (%.2f Mpx), scene scale %.2f (%.2f Mpx drawn)" % (
+        width, height, ratio, " " + options.lstrip("&") if options else "", canvas[0], canvas[1], pixels / 1e6, scale,
+        pixels * scale * scale / 1e6))
     print("\n".join(report("test level", game) + report("clear-only", clear)))
 
 
@@ -108,8 +110,8 @@ def main():
         print("size (%s): wasm %.2f MB, data %.2f MB, js %.2f MB; wasm + data %.2f MB%s" % (
             what, sizes[".wasm"] / 1e6, sizes[".data"] / 1e6, sizes[".js"] / 1e6,
             (sizes[".wasm"] + sizes[".data"]) / 1e6, " (goal under 8 MB)" if suffix == ".gz" else ""))
-    for width, height, ratio in SCREENS:
-        bench_screen(args.folder, width, height, ratio, args.seconds)
+    for width, height, ratio, options in SCREENS:
+        bench_screen(args.folder, width, height, ratio, options, args.seconds)
     return 0
 
 
