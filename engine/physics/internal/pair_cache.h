@@ -1,0 +1,36 @@
+#pragma once
+// Bullet's hashed pair cache, plus each proxy's partners, so that taking an object out of the
+// world touches its own pairs instead of walking every pair there is. The pairs, their order in the
+// array and the order in which their algorithms are freed stay exactly as the walk leaves them.
+
+#include <unordered_map>
+#include <vector>
+
+#include "engine/physics/internal/bullet_math.h"
+
+namespace engine::physics::detail {
+
+class PairCache final : public btHashedOverlappingPairCache {
+public:
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) override;
+    void* removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1,
+                                btDispatcher* dispatcher) override;
+    void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+
+    // How many pairs hold the proxy (tests).
+    size_t PartnerCount(const btBroadphaseProxy* proxy) const;
+
+private:
+    void Link(btBroadphaseProxy* a, btBroadphaseProxy* b);
+    void Unlink(btBroadphaseProxy* a, btBroadphaseProxy* b);
+    // The proxy's pairs in array order.
+    void PairsOf(btBroadphaseProxy* proxy, std::vector<btBroadphasePair*>& out);
+
+    std::unordered_map<const btBroadphaseProxy*, std::vector<btBroadphaseProxy*>> _partners;
+    std::vector<btBroadphasePair*> _scratch;
+    std::vector<int> _indices;
+    const btBroadphaseProxy* _bulk = nullptr;  // losing all its pairs now
+};
+
+}  // namespace engine::physics::detail

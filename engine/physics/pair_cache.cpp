@@ -1,0 +1,86 @@
+#include "engine/physics/internal/pair_cache.h"
+
+#include <algorithm>
+
+namespace engine::physics::detail {
+
+void PairCache::Link(btBroadphaseProxy* a, btBroadphaseProxy* b) {
+    _partners[a].push_back(b);
+    _partners[b].push_back(a);
+}
+
+void PairCache::Unlink(btBroadphaseProxy* a, btBroadphaseProxy* b) {
+    for (auto [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
+        if (from == _bulk) continue;  // its whole list goes at once
+        auto it = _partners.find(from);
+        if (it == _partners.end()) continue;
+        std::vector<btBroadphaseProxy*>& list = it->second;
+        if (auto at = std::find(list.begin(), list.end(), to); at != list.end()) {
+            *at = list.back();
+            list.pop_back();
+        }
+        if (list.empty()) _partners.erase(it);
+    }
+}
+
+btBroadphasePair* PairCache::addOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) {
+    const int before = getNumOverlappingPairs();
+    btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(proxy0, proxy1);
+    if (getNumOverlappingPairs() > before) Link(proxy0, proxy1);
+    return pair;
+}
+
+void* PairCache::removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1, btDispatcher* dispatcher) {
+    const int before = getNumOverlappingPairs();
+    void* userData = btHashedOverlappingPairCache::removeOverlappingPair(proxy0, proxy1, dispatcher);
+    if (getNumOverlappingPairs() < before) Unlink(proxy0, proxy1);
+    return userData;
+}
+
+void PairCache::PairsOf(btBroadphaseProxy* proxy, std::vector<btBroadphasePair*>& out) {
+    out.clear();
+    auto it = _partners.find(proxy);
+    if (it == _partners.end()) return;
+    for (btBroadphaseProxy* other : it->second)
+        if (btBroadphasePair* pair = findPair(proxy, other)) out.push_back(pair);
+    std::sort(out.begin(), out.end());  // one array: address order is index order
+}
+
+void PairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    // Freeing an algorithm releases its manifolds, and the dispatcher's manifold order follows
+    // the order of release: clean in array order, as a walk of the array would.
+    PairsOf(proxy, _scratch);
+    for (btBroadphasePair* pair : _scratch) cleanOverlappingPair(*pair, dispatcher);
+}
+
+void PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    // A walk removes the pair at the lowest index first, and each removal moves the last pair into
+    // the hole, where the walk looks again. Removing in index order, with the last of ours taking the
+    // hole when it was the one moved, is the same sequence.
+    PairsOf(proxy, _scratch);
+    if (_scratch.empty()) return;
+    _indices.clear();
+    const btBroadphasePair* base = getOverlappingPairArrayPtr();
+    for (const btBroadphasePair* pair : _scratch) _indices.push_back(static_cast<int>(pair - base));
+    _bulk = proxy;
+    size_t front = 0, back = _indices.size();
+    while (front < back) {
+        const int at = _indices[front];
+        const int last = getNumOverlappingPairs() - 1;
+        const btBroadphasePair& pair = getOverlappingPairArray()[at];
+        removeOverlappingPair(pair.m_pProxy0, pair.m_pProxy1, dispatcher);
+        if (back - front > 1 && _indices[back - 1] == last)
+            --back;  // that pair now sits at `at`
+        else
+            ++front;
+    }
+    _bulk = nullptr;
+    _partners.erase(proxy);
+}
+
+size_t PairCache::PartnerCount(const btBroadphaseProxy* proxy) const {
+    auto it = _partners.find(proxy);
+    return it == _partners.end() ? 0 : it->second.size();
+}
+
+}  // namespace engine::physics::detail
