@@ -5,22 +5,35 @@
 namespace engine::physics::detail {
 
 void PairCache::Link(btBroadphaseProxy* a, btBroadphaseProxy* b) {
-    _partners[a].push_back(b);
-    _partners[b].push_back(a);
+    std::vector<Partner>& la = _partners[a];
+    std::vector<Partner>& lb = _partners[b];
+    la.push_back({b, static_cast<uint32_t>(lb.size())});
+    lb.push_back({a, static_cast<uint32_t>(la.size() - 1)});
+}
+
+void PairCache::Drop(std::vector<Partner>& list, uint32_t at) {
+    if (at + 1 != list.size()) {
+        list[at] = list.back();
+        _partners[list[at].proxy][list[at].back].back = at;
+    }
+    list.pop_back();
 }
 
 void PairCache::Unlink(btBroadphaseProxy* a, btBroadphaseProxy* b) {
-    for (auto [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
-        if (from == _bulk) continue;  // its whole list goes at once
-        auto it = _partners.find(from);
-        if (it == _partners.end()) continue;
-        std::vector<btBroadphaseProxy*>& list = it->second;
-        if (auto at = std::find(list.begin(), list.end(), to); at != list.end()) {
-            *at = list.back();
-            list.pop_back();
-        }
-        if (list.empty()) _partners.erase(it);
-    }
+    auto ia = _partners.find(a), ib = _partners.find(b);
+    if (ia == _partners.end() || ib == _partners.end()) return;
+    // Look in the shorter list: a floor or a wide trigger may pair with most of the level.
+    const bool fromA = ia->second.size() <= ib->second.size();
+    std::vector<Partner>& shorter = fromA ? ia->second : ib->second;
+    std::vector<Partner>& longer = fromA ? ib->second : ia->second;
+    const btBroadphaseProxy* other = fromA ? b : a;
+    auto it = std::find_if(shorter.begin(), shorter.end(), [&](const Partner& p) { return p.proxy == other; });
+    if (it == shorter.end()) return;
+    const uint32_t inShorter = static_cast<uint32_t>(it - shorter.begin()), inLonger = it->back;
+    Drop(longer, inLonger);
+    Drop(shorter, inShorter);
+    if (ia->second.empty()) _partners.erase(ia);
+    if (ib->second.empty()) _partners.erase(ib);
 }
 
 btBroadphasePair* PairCache::addOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) {
@@ -41,8 +54,8 @@ void PairCache::PairsOf(btBroadphaseProxy* proxy, std::vector<btBroadphasePair*>
     out.clear();
     auto it = _partners.find(proxy);
     if (it == _partners.end()) return;
-    for (btBroadphaseProxy* other : it->second)
-        if (btBroadphasePair* pair = findPair(proxy, other)) out.push_back(pair);
+    for (const Partner& other : it->second)
+        if (btBroadphasePair* pair = findPair(proxy, other.proxy)) out.push_back(pair);
     std::sort(out.begin(), out.end());  // one array: address order is index order
 }
 
@@ -62,7 +75,6 @@ void PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, 
     _indices.clear();
     const btBroadphasePair* base = getOverlappingPairArrayPtr();
     for (const btBroadphasePair* pair : _scratch) _indices.push_back(static_cast<int>(pair - base));
-    _bulk = proxy;
     size_t front = 0, back = _indices.size();
     while (front < back) {
         const int at = _indices[front];
@@ -74,7 +86,6 @@ void PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, 
         else
             ++front;
     }
-    _bulk = nullptr;
     _partners.erase(proxy);
 }
 

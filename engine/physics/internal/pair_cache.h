@@ -3,6 +3,7 @@
 // world touches its own pairs instead of walking every pair there is. The pairs, their order in the
 // array and the order in which their algorithms are freed stay exactly as the walk leaves them.
 
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -22,15 +23,20 @@ public:
     size_t PartnerCount(const btBroadphaseProxy* proxy) const;
 
 private:
+    struct Partner {
+        btBroadphaseProxy* proxy;
+        uint32_t back;  // where this proxy stands in the partner's list
+    };
     void Link(btBroadphaseProxy* a, btBroadphaseProxy* b);
+    // Takes entry `at` out of a list, moving its last entry there.
+    void Drop(std::vector<Partner>& list, uint32_t at);
     void Unlink(btBroadphaseProxy* a, btBroadphaseProxy* b);
     // The proxy's pairs in array order.
     void PairsOf(btBroadphaseProxy* proxy, std::vector<btBroadphasePair*>& out);
 
-    std::unordered_map<const btBroadphaseProxy*, std::vector<btBroadphaseProxy*>> _partners;
+    std::unordered_map<const btBroadphaseProxy*, std::vector<Partner>> _partners;
     std::vector<btBroadphasePair*> _scratch;
     std::vector<int> _indices;
-    const btBroadphaseProxy* _bulk = nullptr;  // losing all its pairs now
 };
 
 }  // namespace engine::physics::detail
