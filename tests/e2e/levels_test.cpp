@@ -236,8 +236,8 @@ const LevelPlan kPlans[] = {
     {"Level14", "Level14.die.taps", false, 1, 1, false, true, false},
     {"Level15", "Level15.taps", true, 1, 2, false, true, false},
     {"Level15", "Level15.die.taps", false, 1, 2, false, true, false},
-    {"Level16", "Level16.taps", true, 1, 1, false, false, true},
-    {"Level16", "Level16.die.taps", false, 1, 1, false, false, true},
+    {"Level16", "Level16.taps", true, 1, 1, false, true, false},
+    {"Level16", "Level16.die.taps", false, 1, 1, false, true, false},
     // The tests' own level, outside the catalogue.
     {"TestLevel", "TestLevel.taps", true, 2, 1, true, true, true},
     {"TestLevel", "TestLevel.die.taps", false, 2, 1, true, true, true},
