@@ -26,6 +26,7 @@
 #include "engine/render/camera.h"
 #include "game/gameplay/camera_system.h"
 #include "game/gameplay/hazards.h"
+#include "game/gameplay/level_finish.h"
 #include "game/gameplay/pillow.h"
 #include "game/gameplay/play_manager.h"
 #include "game/gameplay/player.h"
@@ -114,8 +115,9 @@ std::optional<std::string> PartOutOfView(const Core::Player& figure, float radiu
     return std::nullopt;
 }
 
-// The next apparatus ahead of the figure that it can reach: a ring's or helix's catch point or a
-// pillow, past its hips along x, not the one in its hands, within `reach`; the nearest along x.
+// The next apparatus ahead of the figure that it can reach: a ring's or helix's catch point, a
+// pillow or the finish's pad, past its hips along x, not the one in its hands, within `reach`; the
+// nearest along x.
 const engine::Object* NextReachable(engine::Engine& engine, const Core::Player& figure, float reach) {
     const Vec3 hips = figure.hipsRigidBody->Owner().Position();
     const engine::Object* held = Held(engine, figure);
@@ -123,6 +125,8 @@ const engine::Object* NextReachable(engine::Engine& engine, const Core::Player& 
     for (const Core::AttachementPart* part : engine.FindComponents<Core::AttachementPart>())
         if (&part->Owner() != held) candidates.push_back(&part->Owner());
     for (const Core::Pillow* pillow : engine.FindComponents<Core::Pillow>()) candidates.push_back(&pillow->Owner());
+    for (const Core::LevelFinish* finish : engine.FindComponents<Core::LevelFinish>())
+        candidates.push_back(&finish->Owner());
     const engine::Object* next = nullptr;
     for (const engine::Object* candidate : candidates) {
         const Vec3 at = candidate->Position();
