@@ -219,8 +219,8 @@ const LevelPlan kPlans[] = {
     // level, script, wins, figures, rings caught, helix, glass, fist
     {"Level1", "Level1.taps", true, 1, 1, false, false, false},
     {"Level1", "Level1.die.taps", false, 1, 1, false, false, false},
-    {"Level2", "Level2.taps", true, 1, 1, false, false, false},
-    {"Level2", "Level2.die.taps", false, 1, 1, false, false, false},
+    {"Level2", "Level2.taps", true, 2, 1, false, false, false},
+    {"Level2", "Level2.die.taps", false, 2, 1, false, false, false},
     {"Level3", "Level3.taps", true, 1, 2, false, false, false},
     {"Level3", "Level3.die.taps", false, 1, 2, false, false, false},
     {"Level4", "Level4.taps", true, 1, 1, false, false, false},
