@@ -1,7 +1,15 @@
 // The program in a browser page: the same game as the window, but the page drives the frames, the
 // save files live in the browser's storage, and nothing may block. The storage is read in first;
 // the game starts on the first frame after that, so its save-version check sees the kept files.
+// Sound plays through the page's audio context, which the browser keeps suspended until the first
+// tap (the page's shell resumes it).
 
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,7 +17,9 @@
 #include "app/game_content.h"
 #include "app/run.h"
 #include "app/systems.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/platform/browser.h"
 #include "engine/platform/main_loop.h"
@@ -23,6 +33,13 @@ namespace {
 
 namespace browser = engine::platform::browser;
 
+// The 3D scene's pixels a frame that a phone's GPU keeps at 60 fps; the UI is drawn at full size.
+// A 390x844 screen at ratio 3 (3 Mpx) so draws its scene at 0.70, one at ratio 2 at full size.
+constexpr float kScenePixelBudget = 1.5e6f;
+// The browser runs the audio callback between frames on the page's one thread: a buffer of 4096
+// samples (85 ms at 48 kHz) plays on through a frame or two that run long.
+constexpr uint16_t kAudioBufferSamples = 4096;
+
 struct BrowserGame {
     std::unique_ptr<engine::input::InputSource> script;
     std::unique_ptr<GameContent> content;
@@ -30,7 +47,40 @@ struct BrowserGame {
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<engine::platform::MainLoop> loop;
     std::shared_ptr<engine::SceneOperation> load;
+    engine::render::RenderSystem* render = nullptr;
+    engine::audio::AudioSystem* audio = nullptr;
+    engine::Vec2 scaledFor{};
+    float shownScale = 0.0f;
 };
+
+// The scene's scale for a drawable of `size` device pixels: full size within the budget, else the
+// square root of the share, in steps of 1/20 so that the address bar coming and going does not
+// resize the scene's target.
+float BudgetScale(engine::Vec2 size) {
+    const float pixels = size.x * size.y;
+    if (pixels <= kScenePixelBudget) return 1.0f;
+    return std::max(engine::render::RenderSystem::kMinRenderScale,
+                    std::floor(std::sqrt(kScenePixelBudget / pixels) * 20.0f) / 20.0f);
+}
+
+// `?render-scale=` wins; otherwise the budget's scale, followed as the canvas changes size.
+void ApplyRenderScale(BrowserGame& game, const Options& options) {
+    const engine::Vec2 size = game.window->DrawableSize();
+    if (size.x == game.scaledFor.x && size.y == game.scaledFor.y) return;
+    game.scaledFor = size;
+    game.render->SetRenderScale(options.renderScale ? *options.renderScale : BudgetScale(size));
+    if (game.render->RenderScale() == game.shownScale) return;
+    game.shownScale = game.render->RenderScale();
+    engine::log::Info("Render scale {:.2f} at {}x{} device pixels", static_cast<double>(game.shownScale),
+                      static_cast<int>(size.x), static_cast<int>(size.y));
+    EM_ASM({ Module.phRenderScale = $0; }, static_cast<double>(game.shownScale));
+}
+
+// A hidden page gets no frames, but the audio callback runs on: the music waits for the player.
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* audio) {
+    static_cast<engine::audio::AudioSystem*>(audio)->SetMusicPaused(event->hidden != 0);
+    return EM_FALSE;
+}
 
 // False, the reason printed, when the game cannot start.
 bool Start(BrowserGame& game, const Options& options) {
@@ -49,7 +99,17 @@ bool Start(BrowserGame& game, const Options& options) {
     game.engine = std::make_unique<engine::Engine>(engine::EngineConfig{.seed = options.seed});
     const bool windowInput = !game.script;
     AddGameSystems(*game.engine, std::move(game.script));
-    game.engine->AddSystem(std::make_unique<engine::render::RenderSystem>());
+    game.render = &game.engine->AddSystem(std::make_unique<engine::render::RenderSystem>());
+    game.audio = game.engine->GetSystem<engine::audio::AudioSystem>();
+    if (game.audio) {
+        std::string whyNot;
+        if (auto device = engine::audio::OpenSdlAudioDevice(whyNot, kAudioBufferSamples)) {
+            game.audio->SetDevice(std::move(device));
+            emscripten_set_visibilitychange_callback(game.audio, EM_FALSE, OnVisibility);
+        } else {
+            engine::log::Info("Audio: playing silently ({})", whyNot);
+        }
+    }
     try {
         // The browser paces the frames to the display; Escape belongs to the page.
         game.loop = std::make_unique<engine::platform::MainLoop>(
@@ -78,6 +138,7 @@ void Frame(BrowserGame& game, const Options& options) {
         if (!Start(game, options)) browser::StopFrames();
         return;
     }
+    ApplyRenderScale(game, options);
     if (const double fixed = browser::DriverFrameSeconds(); fixed > 0) {
         if (browser::DriverHolds(engine::Time::UnscaledTimeSinceStart() + fixed)) return;
         game.loop->RunFrame(static_cast<float>(fixed));

@@ -12,5 +12,7 @@ struct PlainBase {
 };
 
 std::unique_ptr<PlainBase> MakePlainSpinner();
+// One of four kinds (0 to 3), each with an update of its own, as the mixed engine case has.
+std::unique_ptr<PlainBase> MakePlainKind(int kind);
 
 }  // namespace bench

@@ -6,7 +6,10 @@
 // untimed, so it flies, collides and rests as the level does rather than lying still. The script's
 // taps on the win screen are left out, so the level stands for all sixty seconds of game time (won
 // at about 16 s, then its win screen) and no loading of the next one, which the raw world has no
-// counterpart for, is counted. Prints both, their ratio and the peak memory of the process.
+// counterpart for, is counted. Prints both, their ratio and the peak memory of the process: first
+// for the play itself, from the frame of the first tap to the one that reaches the finish, where
+// the figure flies and collides, then for all sixty seconds, most of which are a resting world
+// behind the win screen.
 
 #include <btBulletDynamicsCommon.h>
 #include <sys/resource.h>
@@ -265,6 +268,12 @@ int main() {
     double engineSeconds = 0.0, rawSeconds = 0.0;
     double stepSeconds = 0.0, bulletSeconds = 0.0;  // of the game's time: its physics steps, Bullet's part
     uint64_t steps = 0;
+    // The same for the play alone: the first tap's frame to the finish's.
+    struct Window {
+        double engine = 0.0, raw = 0.0, step = 0.0, bullet = 0.0;
+        uint64_t steps = 0;
+        int frames = 0;
+    } play;
     int comparedFrames = 0;
     Fingerprint fingerprint;
     {
@@ -283,9 +292,14 @@ int main() {
             const physics::PhysicsWorld::StepTimes timesBefore = physicsWorld.Times();
             // The frame that loads the level is loading, not play: comparing starts on the next.
             const bool levelWasUp = !Core::PlayManager::IsNull();
+            using State = Core::PlayManager::State;
+            const State before = levelWasUp ? Core::PlayManager::Instance().state : State::WaitToStart;
             const auto start = Clock::now();
             engine.Frame(kFrame);
             const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            const State after = Core::PlayManager::IsNull() ? before : Core::PlayManager::Instance().state;
+            const bool inPlay = levelWasUp && (before == State::Jumping || before == State::Playing ||
+                                               (before == State::WaitToStart && after != State::WaitToStart));
             uint64_t made = physicsWorld.StepCount() - stepsBefore;
             if (!raw && !(levelWasUp && !Core::PlayManager::IsNull())) continue;
             if (const size_t census = RawWorld::Census(engine); !raw || census != raw->census || !raw->Follow()) {
@@ -309,8 +323,17 @@ int main() {
             steps += made;
             ++comparedFrames;
             const auto rawStart = Clock::now();
-            for (; made > 0; --made) raw->Step(0.02f);
-            rawSeconds += std::chrono::duration<double>(Clock::now() - rawStart).count();
+            for (uint64_t n = made; n > 0; --n) raw->Step(0.02f);
+            const double rawFrame = std::chrono::duration<double>(Clock::now() - rawStart).count();
+            rawSeconds += rawFrame;
+            if (inPlay) {
+                play.engine += seconds;
+                play.raw += rawFrame;
+                play.step += timesAfter.stepSeconds - timesBefore.stepSeconds;
+                play.bullet += timesAfter.bulletSeconds - timesBefore.bulletSeconds;
+                play.steps += made;
+                ++play.frames;
+            }
         }
         if (!raw || steps == 0) {
             std::fprintf(stderr, "the test level never came up\n");
@@ -326,11 +349,28 @@ int main() {
     engine::content::Resources::SetCurrent(nullptr);
     Core::GameStartInitializerInEditor::Reset();
     fs::remove_all(data);
+    if (play.steps == 0) {
+        std::fprintf(stderr, "the level was never played from its first tap to the finish\n");
+        return 1;
+    }
+    std::printf("the play, first tap to finish (%d frames, %llu physics steps):\n", play.frames,
+                static_cast<unsigned long long>(play.steps));
+    std::printf("  through the game:  %8.1f ms (%.1f us per physics step)\n", play.engine * 1e3,
+                play.engine * 1e6 / static_cast<double>(play.steps));
+    std::printf("  raw Bullet:        %8.1f ms (%.1f us per physics step)\n", play.raw * 1e3,
+                play.raw * 1e6 / static_cast<double>(play.steps));
+    std::printf("  ratio: %.2fx (goal: at most 1.05x); the engine's physics steps alone: %.2fx (goal: at most 1.03x)\n",
+                play.engine / play.raw, play.step / play.raw);
+    std::printf(
+        "  the game's time: %.1f ms in Bullet's steps, %.1f ms in the engine's sync around them, %.1f ms in the "
+        "rest of its frames\n",
+        play.bullet * 1e3, (play.step - play.bullet) * 1e3, (play.engine - play.step) * 1e3);
+    std::printf("all sixty seconds, the win screen's resting world included:\n");
     std::printf("test level through the game:             %8.1f ms (%.1f us per physics step)\n", engineSeconds * 1e3,
                 engineSeconds * 1e6 / static_cast<double>(steps));
     std::printf("raw Bullet, same bodies, moves and rests: %8.1f ms (%.1f us per physics step)\n", rawSeconds * 1e3,
                 rawSeconds * 1e6 / static_cast<double>(steps));
-    std::printf("ratio: %.2fx (goal: at most 1.05x)\n", engineSeconds / rawSeconds);
+    std::printf("ratio: %.2fx\n", engineSeconds / rawSeconds);
     std::printf(
         "the game's time: %.1f ms in Bullet's own steps, %.1f ms in the engine's physics sync around them, %.1f ms in "
         "the rest of its frames (gameplay, UI, camera, animation)\n",

@@ -1,15 +1,20 @@
 // Saving each save record through the game's save path (record to object graph, serialize, write a
 // temporary file, flush, rename, flush the folder), beside the same durable sequence done raw on the
 // same bytes, the two taking turns. Prints both medians per record and their ratio; the difference
-// is what the record mapping and the serializer cost on top of the file system.
+// is what the record mapping and the serializer cost on top of the file system. Each record is
+// timed twice: durable, and with every flush to storage answered at once on both sides, since the
+// flushes (from half a millisecond to many, by the disk's load) would otherwise drown the code's
+// own cost.
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include "bench/common/run_and_compare.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -27,6 +32,19 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+std::atomic<bool> flushesFree{false};
+
+}  // namespace
+
+// Stands in for the C library's fsync for the whole program, the game's writer and the raw sequence
+// alike: the real flush, or none while flushes are free.
+extern "C" int fsync(int fd) {
+    if (flushesFree.load(std::memory_order_relaxed)) return 0;
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+namespace {
 
 const fs::path& Folder() {
     static const fs::path folder = [] {
@@ -98,15 +116,16 @@ double Median(std::vector<double> values) {
 // A game save and the raw sequence take turns, each going first every other time: storage flush
 // times drift by tens of percent over a run, and both sides must see the same drift.
 template <class T>
-void BM_SaveBesideRaw(benchmark::State& state, const char* type) {
+void BM_SaveBesideRaw(benchmark::State& state, const char* type, bool flushes) {
     using Clock = std::chrono::steady_clock;
     Folder();
+    flushesFree = !flushes;
     const T record = Sample<T>();
     const std::vector<uint8_t> bytes = engine::nrbf::Write(engine::nrbf::ClassObject{
         Core::QualifiedClassName(typeid(T)), std::string(Core::kSaveLibraryName), record.WriteMembers()});
     const fs::path target = Folder() / ("raw-" + Core::QualifiedClassName(typeid(T)) + ".save");
     const fs::path temporary = engine::platform::TemporaryPathFor(target);
-    Samples& samples = AllSamples()[type];
+    Samples& samples = AllSamples()[std::string(type) + (flushes ? "" : " (no flush)")];
     const auto micros = [](Clock::time_point a, Clock::time_point b) {
         return std::chrono::duration<double, std::micro>(b - a).count();
     };
@@ -126,14 +145,17 @@ void BM_SaveBesideRaw(benchmark::State& state, const char* type) {
         }
         saveFirst = !saveFirst;
     }
+    flushesFree = false;
 }
 
 template <class T>
 void Register(const char* type) {
-    benchmark::RegisterBenchmark((std::string("SaveBesideRaw/") + type).c_str(),
-                                 [type](benchmark::State& state) { BM_SaveBesideRaw<T>(state, type); })
-        ->Iterations(400)
-        ->Unit(benchmark::kMicrosecond);
+    for (bool flushes : {true, false})
+        benchmark::RegisterBenchmark(
+            (std::string(flushes ? "SaveBesideRaw/" : "SaveBesideRawNoFlush/") + type).c_str(),
+            [type, flushes](benchmark::State& state) { BM_SaveBesideRaw<T>(state, type, flushes); })
+            ->Iterations(400)
+            ->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace
@@ -150,9 +172,10 @@ int main(int argc, char** argv) {
         if (samples.save.empty() || samples.raw.empty()) continue;
         const double save = Median(samples.save), raw = Median(samples.raw);
         std::printf(
-            "%-26s save %7.1f us, raw write+flush+rename+flush folder %7.1f us (medians of %zu turns each), ratio "
-            "%.2f (goal: at most 1.1)\n",
-            type.c_str(), save, raw, samples.save.size(), save / raw);
+            "%-37s save %7.1f us, raw write+flush+rename+flush folder %7.1f us (medians of %zu turns each), ratio "
+            "%.2f%s\n",
+            type.c_str(), save, raw, samples.save.size(), save / raw,
+            type.find("no flush") != std::string::npos ? " (goal: at most 1.1)" : " (durable)");
     }
     fs::remove_all(Folder());
     return 0;

@@ -1,12 +1,17 @@
 // One physics step of an awake 11-body jointed chain lying on a floor, through the engine (sync,
 // settings, contacts and callbacks included) beside the raw Bullet step of the same bodies; and the
-// two queries.
+// two queries. The two steps' repetitions take turns in a random order, and the ratio of their
+// medians is printed.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "bench/common/run_and_compare.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -66,7 +71,7 @@ void EngineStep(benchmark::State& state) {
         chain.engine.Frame(kStep);
     }
 }
-BENCHMARK(EngineStep);
+BENCHMARK(EngineStep)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // The same chain straight on Bullet: no objects, no sync, no callbacks.
 void RawBulletStep(benchmark::State& state) {
@@ -107,7 +112,7 @@ void RawBulletStep(benchmark::State& state) {
     for (auto& b : bodies) world.removeRigidBody(b.get());
     world.removeRigidBody(&floor);
 }
-BENCHMARK(RawBulletStep);
+BENCHMARK(RawBulletStep)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void OverlapSphere(benchmark::State& state) {
     EngineChain chain;
@@ -123,4 +128,15 @@ BENCHMARK(Raycast);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    engine::log::SetPrinting(false);
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    bench::TimesByName times;
+    if (!bench::RunAll(count, args.data(), times)) return 1;
+    if (auto ratio = times.Ratio("EngineStep", "RawBulletStep"))
+        std::printf("engine physics step / raw Bullet step of the same chain: %.2fx (goal: at most 1.03x)\n", *ratio);
+    return 0;
+}

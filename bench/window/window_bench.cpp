@@ -9,6 +9,11 @@
 // The level is played from its tap script for ten seconds of game time (launch, ring, pillow,
 // helix, glass wall), so the figures are those of a level in play, not of a still picture.
 //
+// The cases take turns in chunks: the ten seconds are cut into a few stretches, and each round
+// times one stretch of every case (in an order that turns from round to round), playing the frames
+// before it untimed. A machine that grows busier or quieter during the run then weighs on every
+// case alike instead of on whichever ran last.
+//
 //   bench_window [--size WIDTHxHEIGHT] [--frames N] [--render-scale S]   (default 720x1280, 600 frames,
 //                                                                         the renderer's default scale)
 //
@@ -63,6 +68,7 @@ struct Options {
     int width = 720;
     int height = 1280;
     int frames = 600;  // ten seconds of game time
+    int chunks = 4;    // rounds of turns
     float renderScale = engine::render::RenderSystem::kDefaultRenderScale;
 };
 Options options;
@@ -123,7 +129,7 @@ bool ParseOptions(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (flag == "--help") {
-            std::printf("bench_window [--size WIDTHxHEIGHT] [--frames N] [--render-scale S]\n");
+            std::printf("bench_window [--size WIDTHxHEIGHT] [--frames N] [--render-scale S] [--chunks N]\n");
             std::exit(0);
         }
         if (i + 1 >= argc) {
@@ -144,6 +150,16 @@ bool ParseOptions(int argc, char** argv) {
             }
             if (options.frames < 1) {
                 std::fprintf(stderr, "bench_window: --frames %s is not a positive number\n", value.c_str());
+                return false;
+            }
+        } else if (flag == "--chunks") {
+            try {
+                options.chunks = std::stoi(value);
+            } catch (const std::exception&) {
+                options.chunks = 0;
+            }
+            if (options.chunks < 1) {
+                std::fprintf(stderr, "bench_window: --chunks %s is not a positive number\n", value.c_str());
                 return false;
             }
         } else if (flag == "--render-scale") {
@@ -256,10 +272,17 @@ void SilenceFeel(engine::Engine& engine) {
         if (juice->Enabled()) juice->SetEnabled(false);
 }
 
+// Frame times of one stretch of a case, and the CPU time over it.
+struct Stretch {
+    std::vector<double> ms;
+    double cpuMs = 0.0;
+};
+
 // Window frames: the test level played (with or without the sounds and juice) with its scene drawn
-// at `scale`, or (level false) an empty scene that only clears.
-Timing WindowFrames(GameContent& content, bool level, std::string* renderer, std::string& played, bool feel = true,
-                    float scale = options.renderScale) {
+// at `scale`, or (level false) an empty scene that only clears; frames [first, first + count) after
+// the warm-up are timed, those before them played untimed.
+Stretch WindowFrames(GameContent& content, bool level, std::string* renderer, std::string& played, bool feel,
+                     float scale, int first, int count) {
     engine::platform::Window window(
         {.width = options.width, .height = options.height, .resizable = false, .vsync = false});
     std::vector<double> ms;
@@ -279,8 +302,9 @@ Timing WindowFrames(GameContent& content, bool level, std::string* renderer, std
         const engine::Vec2 screen = engine.ScreenSize();
         size_t next = 0;
         double cpuStart = 0.0;
-        for (int i = 0; i < kWarmUpFrames + options.frames; ++i) {
-            if (i == kWarmUpFrames) cpuStart = ProcessCpuMs();
+        for (int i = 0; i < kWarmUpFrames + first + count; ++i) {
+            const bool timed = i >= kWarmUpFrames + first;
+            if (i == kWarmUpFrames + first) cpuStart = ProcessCpuMs();
             // The script's taps arrive as the window's own touch events, down in the frame of
             // their time and up in the next.
             while (level && next < script.actions.size() && script.actions[next].time <= (i + 1) * kFrame + 1e-6) {
@@ -292,17 +316,28 @@ Timing WindowFrames(GameContent& content, bool level, std::string* renderer, std
             const auto start = Clock::now();
             loop.RunFrame(kFrame);
             glFinish();
-            if (i >= kWarmUpFrames)
-                ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            if (timed) ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         }
-        cpuMs = (ProcessCpuMs() - cpuStart) / options.frames;
+        cpuMs = ProcessCpuMs() - cpuStart;
         if (level) played = GameContent::Played();
         if (level && renderer) TakeCensus();
     }
-    Timing t = Summarise(ms);
-    t.cpuMs = cpuMs;
-    return t;
+    return {std::move(ms), cpuMs};
 }
+
+// A case's stretches put together.
+struct Case {
+    Stretch all;
+    void Add(Stretch s) {
+        all.ms.insert(all.ms.end(), s.ms.begin(), s.ms.end());
+        all.cpuMs += s.cpuMs;
+    }
+    Timing Summary() const {
+        Timing t = Summarise(all.ms);
+        t.cpuMs = all.cpuMs / static_cast<double>(all.ms.size());
+        return t;
+    }
+};
 
 // The same level and taps with the null renderer: everything the game and engine do in a frame
 // except drawing.
@@ -346,21 +381,44 @@ int main(int argc, char** argv) {
     std::string nothing, windowPlayed, headlessPlayed;
     double peakMb = 0.0;
     try {
-        // The level first, so the peak memory read after it is the level's own.
-        level = WindowFrames(content, true, &renderer, windowPlayed);
+        // The whole level once, untimed, first, so the peak memory read after it is the level's own.
+        WindowFrames(content, true, &renderer, windowPlayed, true, options.renderScale, options.frames, 0);
         peakMb = PeakRssMb();
-        clear = WindowFrames(content, false, nullptr, nothing);
-        std::string plainPlayed, otherPlayed;
-        plain = WindowFrames(content, true, nullptr, plainPlayed, /*feel=*/false);
-        other = WindowFrames(content, true, nullptr, otherPlayed, /*feel=*/true, OtherScale());
+        Case cases[4];
+        const int chunks = std::min(options.chunks, options.frames);
+        for (int round = 0; round < chunks; ++round) {
+            const int first = options.frames * round / chunks;
+            const int count = options.frames * (round + 1) / chunks - first;
+            for (int turn = 0; turn < 4; ++turn) {
+                const int which = (turn + round) % 4;
+                std::string played;
+                if (which == 0)
+                    cases[0].Add(
+                        WindowFrames(content, true, nullptr, windowPlayed, true, options.renderScale, first, count));
+                if (which == 1)
+                    cases[1].Add(
+                        WindowFrames(content, false, nullptr, nothing, true, options.renderScale, first, count));
+                if (which == 2)
+                    cases[2].Add(
+                        WindowFrames(content, true, nullptr, played, false, options.renderScale, first, count));
+                if (which == 3)
+                    cases[3].Add(WindowFrames(content, true, nullptr, played, true, OtherScale(), first, count));
+            }
+        }
+        level = cases[0].Summary();
+        clear = cases[1].Summary();
+        plain = cases[2].Summary();
+        other = cases[3].Summary();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_window: no window with OpenGL 3.3: %s\n", e.what());
         return 1;
     }
     const Timing cpu = HeadlessFrames(content, headlessPlayed);
-    std::printf("Test level, %d frames of 1/60 s after %d warm-up frames, %dx%d, %s (video driver %s)\n",
-                options.frames, kWarmUpFrames, options.width, options.height, renderer.c_str(),
-                std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "default");
+    std::printf(
+        "Test level, %d frames of 1/60 s after %d warm-up frames, the cases taking turns in %d chunks, %dx%d, %s "
+        "(video driver %s)\n",
+        options.frames, kWarmUpFrames, std::min(options.chunks, options.frames), options.width, options.height,
+        renderer.c_str(), std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "default");
     Print("window frame, clear only (baseline)", clear);
     char scaleLine[64];
     std::snprintf(scaleLine, sizeof scaleLine, "window frame, the test level, render scale %.2f", options.renderScale);

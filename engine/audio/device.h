@@ -3,6 +3,7 @@
 // plays nothing and records what it was asked to play (headless runs and tests never open a
 // device).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,8 @@ public:
 
 // The default output device through SDL's audio, mixed by Mixer; nullptr (with the reason in
 // `whyNot`) when there is no audio driver or no device opens. The caller goes on silently then.
-std::unique_ptr<AudioDevice> OpenSdlAudioDevice(std::string& whyNot);
+// `bufferSamples` (a power of two) is what the device asks for at a time: a longer buffer adds
+// latency but plays on through a late callback, as where the callback shares a thread with frames.
+std::unique_ptr<AudioDevice> OpenSdlAudioDevice(std::string& whyNot, uint16_t bufferSamples = 512);
 
 }  // namespace engine::audio

@@ -55,7 +55,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> OpenSdlAudioDevice(std::string& whyNot) {
+std::unique_ptr<AudioDevice> OpenSdlAudioDevice(std::string& whyNot, uint16_t bufferSamples) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         whyNot = std::string("no audio driver: ") + SDL_GetError();
         return nullptr;
@@ -65,7 +65,7 @@ std::unique_ptr<AudioDevice> OpenSdlAudioDevice(std::string& whyNot) {
     want.freq = 22050;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
-    want.samples = 512;
+    want.samples = bufferSamples;
     want.callback = &SdlAudioDevice::Callback;
     want.userdata = device.get();
     SDL_AudioSpec have{};

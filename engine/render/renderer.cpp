@@ -7,17 +7,40 @@
 namespace engine::render {
 
 namespace {
-std::vector<Renderer*>& EnabledList() {
-    static std::vector<Renderer*> list;
-    return list;
+// A disabled renderer leaves a hole, closed up (order kept) when the list is next read: a scene
+// that unloads thousands of renderers pays one pass, not one erase from the middle each.
+struct EnabledList {
+    std::vector<Renderer*> list;
+    size_t holes = 0;
+};
+EnabledList& TheEnabled() {
+    static EnabledList enabled;
+    return enabled;
 }
 }  // namespace
 
-const std::vector<Renderer*>& Renderer::AllEnabled() { return EnabledList(); }
+const std::vector<Renderer*>& Renderer::AllEnabled() {
+    EnabledList& e = TheEnabled();
+    if (e.holes > 0) {
+        std::erase(e.list, nullptr);
+        for (size_t i = 0; i < e.list.size(); ++i) e.list[i]->_enabledSlot = i;
+        e.holes = 0;
+    }
+    return e.list;
+}
 
-void Renderer::OnEnable() { EnabledList().push_back(this); }
+void Renderer::OnEnable() {
+    EnabledList& e = TheEnabled();
+    _enabledSlot = e.list.size();
+    e.list.push_back(this);
+}
 
-void Renderer::OnDisable() { std::erase(EnabledList(), this); }
+void Renderer::OnDisable() {
+    EnabledList& e = TheEnabled();
+    if (_enabledSlot >= e.list.size() || e.list[_enabledSlot] != this) return;
+    e.list[_enabledSlot] = nullptr;
+    ++e.holes;
+}
 
 void Renderer::EnsureMaterials() {
     if (!_materials.empty()) return;

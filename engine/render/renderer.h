@@ -68,6 +68,7 @@ private:
 
     std::vector<std::shared_ptr<Material>> _materials;
     std::vector<bool> _owned;  // per slot: this renderer's private copy
+    size_t _enabledSlot = 0;   // where OnEnable put it in the enabled list
 };
 
 class MeshRenderer : public Renderer {

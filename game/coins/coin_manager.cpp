@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "game/events/game_events.h"
@@ -72,6 +73,15 @@ void CoinManager::SaveCoins() {
     UserDataController::SaveData(record, "");
 }
 
-void CoinManager::RequestCoins(RequestCoinEventArgs& args) { args.numberOfCoins = _totalCoins; }
+void CoinManager::BankReward(int32_t amount) {
+    _rewardToShow = Saturated(int64_t{_rewardToShow} + amount, "the reward to show");
+    AddCoins(amount, true);
+}
+
+int32_t CoinManager::TakeRewardToShow() { return std::exchange(_rewardToShow, 0); }
+
+void CoinManager::RequestCoins(RequestCoinEventArgs& args) {
+    args.numberOfCoins = Saturated(int64_t{_totalCoins} - _rewardToShow, "the balance shown");
+}
 
 }  // namespace Core

@@ -27,7 +27,14 @@ public:
     // Merges the cache into TotalCoins and writes the record, also when nothing changed. A write
     // that fails goes on to the caller with the merged balance kept, so the next save writes it.
     void SaveCoins();
-    // The saved balance; unsaved cached coins are not included.
+    // Pays a won level's reward at the win, so it is saved with the level's progression (the
+    // level's reward holds the saves of that moment together), and keeps it from the counters
+    // until the win screen counts it up and takes it (TakeRewardToShow) or the level is left.
+    void BankReward(int32_t amount);
+    // The banked reward the counters have not shown yet, now theirs to count; 0 after.
+    int32_t TakeRewardToShow();
+    // The saved balance, less a banked reward not yet shown; unsaved cached coins are not
+    // included.
     void RequestCoins(RequestCoinEventArgs& args);
     // True when `amount` can be spent: less than the true balance (saved and cached), so spending
     // never takes the balance to 0 and unsaved spends never take it below.
@@ -46,6 +53,7 @@ private:
     int64_t Balance() const { return int64_t{_totalCoins} + coinsInCache; }
 
     int32_t _totalCoins = 0;
+    int32_t _rewardToShow = 0;
     bool _subscribed = false;
 };
 

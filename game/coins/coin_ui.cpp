@@ -77,8 +77,13 @@ void UiCoinEndLevelCounter::UpdateCoins(int32_t value) {
 
 void UiCoinEndLevelCounter::UpdateTheCounter(int32_t multply) {
     const int64_t product = int64_t{multply} * numberOfCoins;
-    CoinUI::UpdateCoins(static_cast<int32_t>(
-        std::clamp<int64_t>(product, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())));
+    targetValue = static_cast<int32_t>(std::clamp<int64_t>(
+        int64_t{targetValue} + product, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    // The base reward was paid and saved with the win; the counter counts it up now, and only
+    // the bonus on top of it is paid here.
+    const int64_t extra = product - CoinManager::Instance().TakeRewardToShow();
+    if (extra > 0)
+        AddCoinEvent::Send(static_cast<int32_t>(std::min<int64_t>(extra, std::numeric_limits<int32_t>::max())), true);
 }
 
 void UiCoinEndLevelCounter::SubscribeEvents() {

@@ -2,7 +2,7 @@
 // Coin counters. A CoinUI starts at the wallet's saved balance; each UpdateCoinEvent (coins newly
 // earned) raises its target and pays the coins into the wallet, so every CoinUI that listens pays
 // once: a screen should hold one listening counter. UiCoinEndLevelCounter, on the end screen,
-// shows the announced amount instead and pays it multiplied on AddCoinToTheCounterEvent.
+// shows the announced amount instead and counts it up multiplied on AddCoinToTheCounterEvent.
 
 #include <cstdint>
 #include <string>
@@ -59,7 +59,8 @@ public:
 
     // Shows and keeps `value`; neither changes the target nor pays.
     void UpdateCoins(int32_t value) override;
-    // Handler of AddCoinToTheCounterEvent: pays and counts up `multply` x numberOfCoins.
+    // Handler of AddCoinToTheCounterEvent: counts up `multply` x numberOfCoins and pays what of
+    // it the wallet's banked reward (CoinManager::BankReward) did not.
     void UpdateTheCounter(int32_t multply);
 
     void SubscribeEvents() override;

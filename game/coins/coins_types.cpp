@@ -11,6 +11,7 @@
 #include "game/coins/coin_ui.h"
 #include "game/coins/counter_ui.h"
 #include "game/coins/level_reward.h"
+#include "game/coins/unlock_outfit.h"
 #include "game/coins/unlock_screen.h"
 #include "game/ui/generic_text.h"
 
@@ -64,14 +65,22 @@ void RegisterUnlockScreen(Registry& registry) {
     registry.AddComponent<UnlockScreenUiObject>("Core.UnlockScreenUiObject")
         .Inherits<CounterUI>()
         .Field("percent", &UnlockScreenUiObject::percent)
-        .Field("fullImage", &UnlockScreenUiObject::fullImage);
-    registry.AddStruct<unlockScreenLevelsData>("Core.unlockScreenLevelsData")
-        .Field("UnlockScreenUiObject", &unlockScreenLevelsData::UnlockScreenUiObject)
-        .Field("from", &unlockScreenLevelsData::from)
-        .Field("howManyLevels", &unlockScreenLevelsData::howManyLevels);
+        .Field("fullImage", &UnlockScreenUiObject::fullImage)
+        .Field("card", &UnlockScreenUiObject::card);
     registry.AddComponent<UnlockScreenUiControl>("Core.UnlockScreenUiControl")
-        .Field("indexLevelData", &UnlockScreenUiControl::indexLevelData)
-        .Field("activateEffectObject", &UnlockScreenUiControl::activateEffectObject);
+        .Field("items", &UnlockScreenUiControl::items)
+        .Field("caption", &UnlockScreenUiControl::caption)
+        .Field("revealLine", &UnlockScreenUiControl::revealLine)
+        .Field("activateEffectObject", &UnlockScreenUiControl::activateEffectObject)
+        .Field("goldenFill", &UnlockScreenUiControl::goldenFill)
+        .Field("catalogueSize", &UnlockScreenUiControl::catalogueSize);
+    registry.AddComponent<FigureOutfit>("Core.FigureOutfit")
+        .Field("hat", &FigureOutfit::hat)
+        .Field("star", &FigureOutfit::star)
+        .Field("crown", &FigureOutfit::crown)
+        .Field("heart", &FigureOutfit::heart)
+        .Field("crownOnHat", &FigureOutfit::crownOnHat)
+        .Field("goldenColor", &FigureOutfit::goldenColor);
 }
 
 }  // namespace

@@ -63,6 +63,9 @@ std::map<std::string, int32_t> RecordMembers::StringIntDictionary(std::string_vi
     const nrbf::ClassObject* object = member.value.Object();
     std::optional<nrbf::StringIntEntries> entries;
     if (object) entries = nrbf::ReadStringIntDictionary(*object);
+    // Declared as the runtime declares such a field: the dictionary's own class, in the spelling
+    // of its value (that check took only the runtime's spellings).
+    if (entries && member.type && *member.type != nrbf::TypeSpec::SystemClass(object->className)) entries.reset();
     if (!entries) throw SaveRecordError(Quoted(name) + " is not a dictionary of texts to 32-bit integers");
     return {entries->begin(), entries->end()};
 }

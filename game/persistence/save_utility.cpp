@@ -191,7 +191,7 @@ using Entries = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
 // The journal: "PHJ2\n", the entry count and a line break; per entry its file name, its byte
 // count and the CRC-32 of name and bytes (8 hex digits), each on a line, then its bytes; last the
 // CRC-32 of all before it and a line break. Builds before it wrote "PHJ1\n" and per entry only the
-// name, the count and the bytes.
+// name, the count and the bytes, which is never replayed.
 constexpr std::string_view kJournalMagic = "PHJ2\n";
 constexpr std::string_view kOldJournalMagic = "PHJ1\n";
 
@@ -226,10 +226,17 @@ std::optional<std::string> EntryProblem(const std::string& name, const std::vect
 // The entries, or why the bytes are no journal that can be replayed whole.
 std::variant<Entries, std::string> DecodeJournal(const std::vector<uint8_t>& in) {
     const std::string_view text(reinterpret_cast<const char*>(in.data()), in.size());
-    const bool old = text.starts_with(kOldJournalMagic);
-    if (!old && !text.starts_with(kJournalMagic)) return std::string("it is no journal of this game");
+    // An old journal has nothing to tell a flipped bit that still decodes from the change it
+    // held; it was only ever left by a save cut short, and the records before it are whole.
+    if (text.starts_with(kOldJournalMagic))
+        return std::string("it was written by an older build without checksums and cannot be verified");
+    if (!text.starts_with(kJournalMagic)) return std::string("it is no journal of this game");
     size_t at = kJournalMagic.size();
-    size_t end = text.size();
+    // The last line checks everything before it: a flipped bit anywhere, or a cut, shows here.
+    if (text.size() < at + 9 || text.back() != '\n') return std::string("it is cut short");
+    const size_t end = text.size() - 9;
+    if (text.substr(end, 8) != Hex8(Crc32({}, std::span(in).first(end))))
+        return std::string("its checksum does not match its content");
     const auto line = [&]() -> std::optional<std::string_view> {
         const size_t stop = text.find('\n', at);
         if (stop == std::string_view::npos || stop >= end) return std::nullopt;
@@ -241,30 +248,22 @@ std::variant<Entries, std::string> DecodeJournal(const std::vector<uint8_t>& in)
         if (!digits || !IsNumber(*digits) || digits->size() > 9) return std::nullopt;
         return std::stoul(std::string(*digits));
     };
-    std::optional<size_t> count;
-    if (!old) {
-        // The last line checks everything before it: a flipped bit anywhere, or a cut, shows here.
-        if (text.size() < at + 9 || text.back() != '\n') return std::string("it is cut short");
-        end = text.size() - 9;
-        if (text.substr(end, 8) != Hex8(Crc32({}, std::span(in).first(end))))
-            return std::string("its checksum does not match its content");
-        count = number(line());
-        if (!count) return std::string("its entry count is damaged");
-    }
+    const std::optional<size_t> count = number(line());
+    if (!count) return std::string("its entry count is damaged");
     Entries entries;
     while (at < end) {
         const std::optional<std::string_view> name = line();
         const std::optional<size_t> size = number(line());
-        const std::optional<std::string_view> crc = old ? std::optional<std::string_view>("") : line();
+        const std::optional<std::string_view> crc = line();
         if (!name || !size || !crc || *size > end - at) return std::string("an entry is cut short");
         std::vector<uint8_t> bytes(in.begin() + static_cast<std::ptrdiff_t>(at),
                                    in.begin() + static_cast<std::ptrdiff_t>(at + *size));
-        if (!old && *crc != Hex8(Crc32(*name, bytes)))
+        if (*crc != Hex8(Crc32(*name, bytes)))
             return "the checksum of the entry \"" + Escaped(*name) + "\" does not match";
         at += *size;
         entries.emplace_back(std::string(*name), std::move(bytes));
     }
-    if (count && *count != entries.size()) return std::string("it holds another number of entries than it says");
+    if (*count != entries.size()) return std::string("it holds another number of entries than it says");
     if (entries.empty()) return std::string("it holds no entry");
     for (const auto& [name, bytes] : entries)
         if (std::optional<std::string> problem = EntryProblem(name, bytes)) return *problem;
@@ -426,7 +425,46 @@ private:
     bool _stopping = false;
 };
 
+// The queued saves of an open hold, newest content per file in first-queued order. Saves and
+// holds come from the game's one thread.
+struct HeldSaves {
+    int holds = 0;
+    fs::path folder;
+    Entries entries;
+
+    std::vector<uint8_t>* Find(std::string_view fileName) {
+        const auto found =
+            std::find_if(entries.begin(), entries.end(), [&](const auto& entry) { return entry.first == fileName; });
+        return found == entries.end() ? nullptr : &found->second;
+    }
+};
+
+HeldSaves& Held() {
+    static HeldSaves held;
+    return held;
+}
+
+void QueueEntries(const fs::path& folder, Entries& entries) {
+    if (!BackgroundWriter::Instance().Push(folder, entries)) WriteEntries(folder, entries);
+}
+
 }  // namespace
+
+SaveUtility::Hold::Hold() {
+    if (Held().holds++ == 0) Held().folder = engine::platform::PersistentDataPath();
+}
+
+SaveUtility::Hold::~Hold() {
+    HeldSaves& held = Held();
+    if (--held.holds > 0 || held.entries.empty()) return;
+    Entries entries = std::move(held.entries);
+    held.entries.clear();
+    try {
+        QueueEntries(held.folder, entries);
+    } catch (const std::exception& e) {
+        LogFailedSave(e);
+    }
+}
 
 fs::path SaveUtility::GetFilePath(std::string_view fileName) {
     return RecordPath(engine::platform::PersistentDataPath(), fileName);
@@ -434,6 +472,7 @@ fs::path SaveUtility::GetFilePath(std::string_view fileName) {
 
 bool SaveUtility::FileExists(std::string_view fileName) {
     const fs::path path = GetFilePath(fileName);
+    if (Held().Find(fileName)) return true;
     if (BackgroundWriter::Instance().Queued(path)) return true;
     std::error_code error;
     return fs::exists(fs::symlink_status(path, error));
@@ -459,8 +498,16 @@ void SaveUtility::WriteRecords(const std::vector<NamedRecord>& records) {
 
 void SaveUtility::QueueRecords(const std::vector<NamedRecord>& records) {
     Entries entries = Encode(records);
-    const fs::path folder = engine::platform::PersistentDataPath();
-    if (!BackgroundWriter::Instance().Push(folder, entries)) WriteEntries(folder, entries);
+    if (HeldSaves& held = Held(); held.holds > 0) {
+        for (auto& [fileName, bytes] : entries) {
+            if (std::vector<uint8_t>* known = held.Find(fileName))
+                *known = std::move(bytes);
+            else
+                held.entries.emplace_back(fileName, std::move(bytes));
+        }
+        return;
+    }
+    QueueEntries(engine::platform::PersistentDataPath(), entries);
 }
 
 void SaveUtility::StartBackgroundWrites() {
@@ -477,6 +524,12 @@ void SaveUtility::LogFailedSave(const std::exception& e) { engine::log::Error("S
 
 bool SaveUtility::LoadRecord(std::string_view fileName, const std::string& className, SaveData& record) {
     const fs::path path = GetFilePath(fileName);
+    if (const std::vector<uint8_t>* held = Held().Find(fileName)) {
+        if (!Decode(*held, className, record)) return true;
+        engine::log::Warning("Save file {} is held as another record than a {}; it reads as new", path.string(),
+                             className);
+        return false;
+    }
     if (const auto queued = BackgroundWriter::Instance().Queued(path)) {
         // Encoded by this build a moment ago; a record of another class is as wrong as on storage.
         if (!Decode(*queued, className, record)) return true;

@@ -5,8 +5,8 @@
 // no regular file at all) reads as a missing one: it is first moved aside as "<file>.corrupt" and
 // a warning names it; a link at a record's path is never followed. Records that must change
 // together go through a journal that the next start replays (RecoverInterruptedSaves), so a crash
-// between them leaves the old pair or the new one; a journal that fails its checksums or names
-// anything but the game's records is moved aside unreplayed.
+// between them leaves the old pair or the new one; a journal that fails its checksums, has none
+// (an older build's) or names anything but the game's records is moved aside unreplayed.
 // While the game plays, its saves can be queued for a writer thread (StartBackgroundWrites), so a
 // frame never waits on the flushes to storage.
 
@@ -63,6 +63,18 @@ public:
         QueueRecords({{std::string(fileName), &state}});
     }
     static void QueueFilesTogether(const std::vector<NamedRecord>& records) { QueueRecords(records); }
+
+    // While one is held, queued saves wait in memory (reads see them) and, once the last is gone,
+    // go as one change, through the journal when there are several records: for the saves of
+    // several handlers of one moment that must not be stored apart, such as a level's win and its
+    // reward. A held save that then fails is logged as a queued one. Direct writes are not held.
+    class Hold {
+    public:
+        Hold();
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+    };
 
     // Starts the one writer thread of the queued saves; the browser has none and writes at once.
     static void StartBackgroundWrites();

@@ -1,7 +1,8 @@
 // Coins through the real game: the test level won from its tap script on a fresh folder collects
 // coins in flight, the win screen announces the reward, the scripted tap on the bonus button pays
 // the collected coins plus what the label promised, saved, and the next level comes three seconds
-// later; the program itself does the same, and a later run on its folder starts at that balance.
+// later; the program itself does the same, and a later run on its folder starts at that balance; a
+// kill on the win screen keeps the reward the win saved.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 #include "engine/anim/animator.h"
@@ -17,6 +19,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/persistent_path.h"
 #include "engine/ui/text.h"
 #include "game/behaviours/collectables.h"
@@ -60,6 +63,8 @@ struct WinPayment {
     std::string earnedShown;     // the win screen's collected amount once announced
     std::string labelBeforeTap;  // the bonus label the frame before the payment
     int savedAfterTap = -1;
+    int endCounterBeforeTap = -1;  // what the win screen's counter shows the frame before the payment
+    int endCounterAfterTap = -1;   // what it counts up to from there
     bool gemsFlying = false;
     bool noThanksShown = true;
     std::string unlockPercent;
@@ -87,6 +92,8 @@ WinPayment PlayTheTestLevel(const fs::path& data = {}) {
             if (SavedCoins() != out.savedAtWin) {
                 out.tapAt = t;
                 out.savedAfterTap = SavedCoins();
+                if (auto* end = run.Engine().FindComponent<Core::UiCoinEndLevelCounter>())
+                    out.endCounterAfterTap = end->targetValue;
                 auto* control = run.Engine().FindComponent<Core::UiEndLevelControl>();
                 if (control) {
                     out.gemsFlying = control->Owner().GetComponent<engine::anim::Animator>()->IsInState("GemsFlying");
@@ -96,6 +103,8 @@ WinPayment PlayTheTestLevel(const fs::path& data = {}) {
                     if (item->Owner().ActiveInHierarchy()) out.unlockPercent += item->percent->text;
             } else {
                 out.labelBeforeTap = bonus->multiplyLabel->text;
+                if (auto* end = run.Engine().FindComponent<Core::UiCoinEndLevelCounter>())
+                    out.endCounterBeforeTap = end->currentValue;
                 if (auto* end = run.Engine().FindComponent<Core::UiCoinEndLevelCounter>();
                     end && reward && reward->Announced())
                     out.earnedShown = end->numberOfCollectedCoins->text;
@@ -113,9 +122,9 @@ TEST(CoinsOfALevel, CollectedInFlightThenTheBonusTapPaysWhatTheLabelShowedAndThe
     EXPECT_GE(run.coinsPlaced, 3);
     EXPECT_GE(run.collected, 3) << "a good run collects most of the coins on its way";
     EXPECT_LE(run.collected, run.coinsPlaced);
-    EXPECT_EQ(run.savedAtWin, run.collected) << "each coin is paid and saved as it arrives";
-    EXPECT_EQ(run.counterAtWin, run.collected);
+    EXPECT_EQ(run.counterAtWin, run.collected) << "each coin is paid as it arrives";
     const int reward = std::max(run.collected, 20);
+    EXPECT_EQ(run.savedAtWin, run.collected + reward) << "the reward is saved with the win";
     EXPECT_EQ(run.earnedShown, std::to_string(reward));
     ASSERT_FALSE(run.labelBeforeTap.empty());
     const int shown = std::stoi(run.labelBeforeTap);
@@ -123,11 +132,45 @@ TEST(CoinsOfALevel, CollectedInFlightThenTheBonusTapPaysWhatTheLabelShowedAndThe
     EXPECT_GE(shown / reward, 2);
     EXPECT_LE(shown / reward, 5);
     EXPECT_NEAR(run.tapAt, 19.2, 0.02) << "paid by the scripted tap on the bonus button";
-    EXPECT_EQ(run.savedAfterTap, run.collected + shown);
+    EXPECT_EQ(run.savedAfterTap, run.collected + shown) << "the bonus adds what it shows on top of the reward";
+    EXPECT_EQ(run.endCounterBeforeTap, run.collected) << "the win screen counts the whole payment up";
+    EXPECT_EQ(run.endCounterAfterTap, run.collected + shown);
     EXPECT_TRUE(run.gemsFlying);
     EXPECT_FALSE(run.noThanksShown) << "the reward is taken: no second way to take it";
-    EXPECT_EQ(run.unlockPercent, "34%") << "the first of three levels towards the test level's item";
+    EXPECT_EQ(run.unlockPercent, "25%") << "the first of the four levels towards the first item";
     EXPECT_NEAR(run.nextLevelAt - run.tapAt, 3.0, 0.1);
+    engine::log::SetPrinting(true);
+}
+
+// A kill after the win is saved and before the win screen's tap: the level counts as won, so its
+// reward is stored with it. The kill stands as the coin record's write failing inside the win's
+// change, its journal on storage, and the next start's recovery of what is on storage.
+TEST(CoinsOfALevel, AKillOnTheWinScreenKeepsTheRewardWithTheLevelItAdvanced) {
+    engine::log::SetPrinting(false);
+    ScriptedLevel run("TestLevel", e2e::kSeed, "TestLevel.taps");
+    const fs::path journal = engine::platform::PersistentDataPath() / Core::SaveUtility::kJournalName;
+    bool cut = false;
+    engine::platform::SetBeforeRenameHook([&](const fs::path&, const fs::path& target) {
+        if (cut || target.filename() != "Core.CoinSaveData.save" || !fs::exists(journal)) return;
+        cut = true;
+        throw std::runtime_error("killed");
+    });
+    int collected = -1;
+    // Half a second on the win screen, long before its tap.
+    for (int frame = 0, after = 0; frame < 60 * 25 && after < 30; ++frame) {
+        run.Frame();
+        if (collected < 0 && !Core::PlayManager::IsNull() &&
+            Core::PlayManager::Instance().state == Core::PlayManager::State::Completed)
+            collected = run.Engine().FindComponent<Core::LevelReward>()->CollectedCoins();
+        if (collected >= 0) ++after;
+    }
+    engine::platform::SetBeforeRenameHook({});
+    ASSERT_GE(collected, 0) << "the scripted run wins";
+    EXPECT_TRUE(cut) << "the reward is written in the win's journaled change";
+
+    Core::SaveUtility::RecoverInterruptedSaves();
+    EXPECT_EQ(Core::UserDataController::ReadData<Core::MainProgressionSaveData>("").mainProgression, 1);
+    EXPECT_EQ(SavedCoins(), collected + std::max(collected, 20)) << "the coins of the flight and the reward";
     engine::log::SetPrinting(true);
 }
 

@@ -108,6 +108,7 @@ public:
             app::AddGameSystems(*engine, std::make_unique<engine::input::ScriptInputSource>(Script(taps)));
             Core::GameStartInitializerInEditor::StartFromScene(level);
             Core::Player* first = nullptr;
+            std::vector<std::pair<const Core::Player*, std::string>> homes;
             float startX = 0.0f, finishX = 1.0f;
             bool seenFinish = false;
             engine::Vec3 finishMiddle(0.0f);
@@ -122,6 +123,11 @@ public:
                 if (!current) continue;
                 const engine::Vec3 at = Where(*current);
                 if (!first) {
+                    // A figure leaves its pillow for the level's controller when it takes over:
+                    // where each one waits is known only now.
+                    homes.clear();
+                    for (Core::Player* figure : engine->FindComponents<Core::Player>())
+                        homes.emplace_back(figure, figure->Owner().Root().Name());
                     first = current;
                     startX = at.x;
                     out.furthest = at.x;
@@ -142,7 +148,8 @@ public:
                 if (current->isAlive) MeasureOffPlane(*current, out);
                 if (current != first) {
                     out.usedApparatus = true;
-                    Use(out, current->Owner().Root());
+                    for (const auto& [figure, home] : homes)
+                        if (figure == current) Use(out, home);
                 }
                 if (current->isAttached) {
                     out.usedApparatus = true;
@@ -403,10 +410,11 @@ public:
     std::vector<std::string> Pieces(const std::string& level) const { return SignaturePieces(_content, level); }
 
 private:
-    static void Use(BotRun& out, engine::Object& piece) {
-        const auto at = std::lower_bound(out.used.begin(), out.used.end(), piece.Name());
-        if (at == out.used.end() || *at != piece.Name()) out.used.insert(at, piece.Name());
+    static void Use(BotRun& out, const std::string& piece) {
+        const auto at = std::lower_bound(out.used.begin(), out.used.end(), piece);
+        if (at == out.used.end() || *at != piece) out.used.insert(at, piece);
     }
+    static void Use(BotRun& out, engine::Object& piece) { Use(out, piece.Name()); }
 
     static void UseHazards(engine::Engine& engine, BotRun& out) {
         for (Core::GlassWall* glass : engine.FindComponents<Core::GlassWall>())

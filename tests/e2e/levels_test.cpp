@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -84,6 +85,7 @@ LevelRun Play(const std::string& level, const std::string& script, uint64_t seed
     {
         ScriptedLevel run(level, seed, script);
         Core::Player* previous = nullptr;
+        std::map<const Core::Player*, std::string> homes;
         bool wasAttached = false;
         int deathFrame = -1;  // the frame the level ended, won or lost
         int reloadsAtDeath = 0;
@@ -104,8 +106,11 @@ LevelRun Play(const std::string& level, const std::string& script, uint64_t seed
             Core::Player* current = manager.player.Get();
             if (!current) continue;
             const float t = static_cast<float>(frame + 1) * kFrame;
+            if (homes.empty())  // a figure leaves its pillow when it takes over: note where each waits
+                for (Core::Player* figure : run.Engine().FindComponents<Core::Player>())
+                    homes[figure] = figure->Owner().Root().Name();
             if (current != previous) {
-                if (previous) out.used.insert(current->Owner().Root().Name());
+                if (previous && homes.count(current)) out.used.insert(homes[current]);
                 ++out.figuresPlayed;
                 out.diary += fmt::format("{:.2f} plays {}\n", t, Core::ObjectPath(current->Owner()));
                 previous = current;

@@ -6,8 +6,8 @@ served from the build folder on a free port of 127.0.0.1 (IndexedDB needs a real
 """
 
 import base64
-import functools
-import http.server
+import importlib.machinery
+import importlib.util
 import json
 import os
 import shutil
@@ -31,22 +31,32 @@ def find_chromium():
     raise PageError("no Chromium found (scripts/setup web installs it)")
 
 
-class _QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm"}
-
-    def log_message(self, *args):
-        pass
+def _serve_web():
+    """scripts/serve-web as a module: the page is served here as a player's browser gets it."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "serve-web")
+    loader = importlib.machinery.SourceFileLoader("serve_web", path)
+    module = importlib.util.module_from_spec(importlib.util.spec_from_loader("serve_web", loader))
+    loader.exec_module(module)
+    return module
 
 
 class Server:
-    """Serves `folder` on 127.0.0.1 at a free port until closed."""
+    """Serves `folder` on 127.0.0.1 at a free port (or `port`) until closed; bytes_sent counts
+    what went out."""
 
-    def __init__(self, folder):
-        handler = functools.partial(_QuietHandler, directory=folder)
-        self._httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    def __init__(self, folder, port=0):
+        self._httpd = _serve_web().PageServer(("127.0.0.1", port), folder)
         self.port = self._httpd.server_address[1]
         self._thread = threading.Thread(target=self._httpd.serve_forever, daemon=True)
         self._thread.start()
+
+    @property
+    def bytes_sent(self):
+        return self._httpd.bytes_sent
+
+    @property
+    def files_sent(self):
+        return list(self._httpd.files_sent)
 
     def close(self):
         self._httpd.shutdown()
@@ -54,9 +64,10 @@ class Server:
 
 
 class Browser:
-    """One headless Chromium with one page (a tab) of `width` x `height` CSS pixels at ratio 1."""
+    """One headless Chromium with one page (a tab) of `width` x `height` CSS pixels at device pixel
+    ratio `ratio`."""
 
-    def __init__(self, width=720, height=1280, extra_flags=()):
+    def __init__(self, width=720, height=1280, extra_flags=(), ratio=1):
         self._profile = tempfile.mkdtemp(prefix="pillowhop-chromium-")
         to_browser_r, self._to_browser = os.pipe()
         self._from_browser, from_browser_w = os.pipe()
@@ -87,7 +98,7 @@ class Browser:
         self._session = self.call("Target.attachToTarget", targetId=page["targetId"], flatten=True)["sessionId"]
         self.send("Page.enable")
         self.send("Runtime.enable")
-        self.send("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1, mobile=True)
+        self.send("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=ratio, mobile=True)
         self.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
 
     def close(self):
@@ -170,11 +181,20 @@ class Browser:
         self.call("Page.reload", ignoreCache=False)
         self.wait_for("!window.phOldDocument && document.readyState !== 'loading'", 60, "the reload")
 
-    def open_tab(self, url):
-        """A second tab of the same browser (the same origin's storage) at `url`: (target, session)."""
-        target = self.call("Target.createTarget", url=url)["targetId"]
+    def open_tab(self, url, init_script=None):
+        """A second tab of the same browser (the same origin's storage) at `url`: (target, session).
+        `init_script` runs in it before the page's own scripts."""
+        target = self.call("Target.createTarget", url="about:blank")["targetId"]
         session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
+        self.call("Page.enable", tab=session)
+        if init_script:
+            self.call("Page.addScriptToEvaluateOnNewDocument", tab=session, source=init_script)
+        self.call("Page.navigate", tab=session, url=url)
         return target, session
+
+    def add_init_script(self, source):
+        """`source` runs in this tab's every next document before the page's own scripts."""
+        self.call("Page.addScriptToEvaluateOnNewDocument", source=source)
 
     def close_tab(self, target):
         self.call("Target.closeTarget", targetId=target)

@@ -62,6 +62,30 @@ TEST_F(RenderSystemTest, FrameSortsOpaqueFrontToBackAndBlendedBackToFront) {
     EXPECT_EQ(f.screenSize, engine::Vec2(1080, 1920));
 }
 
+TEST_F(RenderSystemTest, EnabledRenderersKeepTheirOrderThroughDisablesAndReenables) {
+    const auto names = [] {
+        std::vector<std::string> out;
+        for (const Renderer* r : Renderer::AllEnabled()) out.push_back(r->Owner().Name());
+        return out;
+    };
+    MeshRenderer& a = AddBox("a", {}, {1, 1, 1, 1});
+    MeshRenderer& b = AddBox("b", {}, {1, 1, 1, 1});
+    AddBox("c", {}, {1, 1, 1, 1});
+    MeshRenderer& d = AddBox("d", {}, {1, 1, 1, 1});
+    b.SetEnabled(false);
+    d.SetEnabled(false);
+    AddBox("e", {}, {1, 1, 1, 1});  // enabled while holes are open
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "c", "e"}));
+    a.SetEnabled(false);
+    a.SetEnabled(true);  // goes to the end, as a new enable
+    b.SetEnabled(true);
+    EXPECT_EQ(names(), (std::vector<std::string>{"c", "e", "a", "b"}));
+    engine.Destroy(d.Owner());
+    engine.Destroy(a.Owner());
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_EQ(names(), (std::vector<std::string>{"c", "e", "b"}));
+}
+
 TEST_F(RenderSystemTest, TheLightIsTheFirstEnabledOneElseTheSettingsDefault) {
     AddCamera({0, 0, -10});
     const FrameView& unlit = render->BuildFrame();

@@ -1,4 +1,4 @@
-// The end screen: the bonus multiplier, the no-thanks button and the unlock progress.
+// The end screen: the bonus multiplier and the no-thanks button (the unlock progress: unlock_test.cpp).
 
 #include "engine/core/time.h"
 #include "engine/ui/image.h"
@@ -6,7 +6,6 @@
 #include "game/coins/bonus_multiplier.h"
 #include "game/coins/coin_manager.h"
 #include "game/coins/coin_ui.h"
-#include "game/coins/unlock_screen.h"
 #include "tests/game/coins/coins_fixture.h"
 
 namespace coins_testing {
@@ -74,6 +73,39 @@ TEST_F(BonusTest, ATapAtTheCentreAnnouncesTheBaseAndPaysItFiveTimesThenLoadsThre
     Seconds(4.0f);
     EXPECT_EQ(wallet.TotalCoins(), 600);
     EXPECT_EQ(journal.size(), 4u);
+}
+
+// The base reward was paid at the win: the counter starts without it and counts the whole up,
+// the tap pays only what the bonus adds, and no thanks pays nothing more.
+TEST_F(BonusTest, AfterARewardPaidAtTheWinTheCounterCountsItUpAndOnlyTheBonusIsPaid) {
+    RecordEvents();
+    Core::CoinManager& wallet = Core::CoinManager::Instance();
+    wallet.AddCoins(50, true);
+    wallet.BankReward(120);
+    Core::GenericText& label = MakeLabel(canvas, "End");
+    auto& end = label.Owner().AddComponent<Core::UiCoinEndLevelCounter>();
+    end.counter = &label;
+    BonusScaleButton& button = MakeButton();
+    Seconds(2.0f);
+    EXPECT_EQ(end.currentValue, 50);
+    PlaceIndicator(0.0f);
+    Frame();
+    journal.clear();
+
+    button.OnClick();
+    EXPECT_EQ(journal, (Journal{"Update 120", "AddToCounter 5", "Add 480 save"}));
+    EXPECT_EQ(wallet.TotalCoins(), 50 + 600);
+    EXPECT_EQ(end.targetValue, 50 + 600);
+    Seconds(1.0f);
+    EXPECT_GT(end.currentValue, 50) << "counting up";
+
+    wallet.BankReward(120);  // the next win, declined
+    Core::UpdateCoinEvent::Send(120);
+    journal.clear();
+    Core::AddCoinToTheCounterEvent::Send(1);
+    EXPECT_EQ(journal, (Journal{"AddToCounter 1"}));
+    EXPECT_EQ(wallet.TotalCoins(), 50 + 600 + 120);
+    EXPECT_EQ(end.targetValue, 50 + 600 + 120);
 }
 
 TEST_F(BonusTest, TheIndicatorWaitsTwoSecondsThenSweepsAndTurnsPastTheRedBound) {
@@ -167,113 +199,6 @@ TEST_F(BonusTest, AfterTheBonusIsTakenTheNoThanksButtonDoesNotComeBack) {
     button.OnClick();
     Seconds(7.0f);
     EXPECT_FALSE(noThanks.ActiveSelf());
-}
-
-// ---------------------------------------------------------------- unlock screen
-
-TEST(unlockScreenLevelsData, PercentagesRoundUpInExactArithmetic) {
-    const struct {
-        int32_t from, howMany, index, current, step;
-    } cases[] = {
-        {0, 5, 1, 20, 20}, {0, 5, 3, 60, 20}, {0, 5, 4, 80, 20},    {0, 3, 2, 67, 34},
-        {0, 3, 1, 34, 34}, {10, 4, 9, 0, 25}, {10, 4, 15, 100, 25}, {0, 7, 3, 43, 15},
-    };
-    for (const auto& c : cases) {
-        Core::unlockScreenLevelsData stretch;
-        stretch.from = c.from;
-        stretch.howManyLevels = c.howMany;
-        EXPECT_EQ(stretch.getCurrentPercent(c.index), c.current) << c.from << "+" << c.howMany << " @" << c.index;
-        EXPECT_EQ(stretch.getPercent(), c.step);
-    }
-}
-
-struct UnlockTest : CoinsTest {
-    Object& canvas = MakeCanvas();
-    int32_t mainProgression = 0;
-    Object& celebration = canvas.CreateChild("Celebration");
-
-    UnlockTest() {
-        Core::ProgressionStatusEvent::Subscribe(Core::EventHandler::Callable(
-            &mainProgression, [this](Core::ProgressionStatusEventArgs& e) { e.levelIndex = mainProgression; }));
-        celebration.SetActive(false);
-    }
-
-    Core::UnlockScreenUiObject& MakeObject(const std::string& name) {
-        Object& object = MakeRect(canvas, name, Vec2(0.5f), Vec2(0.0f), Vec2(100.0f)).Owner();
-        auto& unlock = object.AddComponent<Core::UnlockScreenUiObject>();
-        unlock.percent = &object.AddComponent<engine::ui::Text>();
-        unlock.fullImage =
-            &MakeRect(object, "Fill", Vec2(0.5f), Vec2(0.0f), Vec2(100.0f)).Owner().AddComponent<engine::ui::Image>();
-        return unlock;
-    }
-    Core::UnlockScreenUiControl& MakeControl(
-        std::vector<std::tuple<Core::UnlockScreenUiObject*, int32_t, int32_t>> stretches) {
-        auto& control = canvas.AddComponent<Core::UnlockScreenUiControl>();
-        for (auto [object, from, howMany] : stretches) control.indexLevelData.push_back({object, from, howMany});
-        control.activateEffectObject = {&celebration};
-        return control;
-    }
-    // Frames until the object is shown (after a quarter of a second), then the frame of its start.
-    void ShowUnlock(Core::UnlockScreenUiObject& unlock) {
-        Frame();  // the control hides every unlock object first
-        for (int i = 0; i < 30 && !unlock.Owner().ActiveSelf(); ++i) Frame();
-        ASSERT_TRUE(unlock.Owner().ActiveSelf());
-        EXPECT_NEAR(engine::Time::TimeSinceStart(), 0.25f, 2 * kFrame);
-        Frame();
-    }
-};
-
-TEST_F(UnlockTest, TheStretchOfTheLevelJustPlayedCountsFromBeforeItToWithIt) {
-    auto& unlock = MakeObject("Unlock");
-    MakeControl({{&unlock, 0, 5}});
-    mainProgression = 2;  // level index 1 was just played
-    Frame();
-    EXPECT_FALSE(unlock.Owner().ActiveSelf());
-    ShowUnlock(unlock);
-    EXPECT_EQ(unlock.currentValue, 20);
-    EXPECT_EQ(unlock.targetValue, 40);
-    Seconds(1.0f);
-    EXPECT_EQ(unlock.percent->text, "40%");
-    EXPECT_FLOAT_EQ(unlock.fullImage->fillAmount, 0.4f);
-    EXPECT_FALSE(celebration.ActiveSelf());
-}
-
-TEST_F(UnlockTest, TheLastLevelOfAThreeLevelStretchCountsTo101ShowsAtMost100AndCelebrates) {
-    auto& unlock = MakeObject("Unlock");
-    MakeControl({{&unlock, 0, 3}});
-    mainProgression = 3;
-    ShowUnlock(unlock);
-    EXPECT_EQ(unlock.currentValue, 67);
-    EXPECT_EQ(unlock.targetValue, 101);
-    bool celebratedBelow99 = false;
-    for (int i = 0; i < 120; ++i) {
-        Frame();
-        if (unlock.currentValue < 99 && celebration.ActiveSelf()) celebratedBelow99 = true;
-    }
-    EXPECT_EQ(unlock.currentValue, 101);
-    EXPECT_EQ(unlock.percent->text, "100%");
-    EXPECT_FLOAT_EQ(unlock.fullImage->fillAmount, 1.0f);
-    EXPECT_TRUE(celebration.ActiveSelf());
-    EXPECT_FALSE(celebratedBelow99);
-}
-
-TEST_F(UnlockTest, TheFirstStretchHoldingTheLevelIsUsedAndALevelOutsideAllShowsNothing) {
-    auto& first = MakeObject("First");
-    auto& second = MakeObject("Second");
-    MakeControl({{&first, 0, 5}, {&second, 3, 5}});
-    mainProgression = 5;  // index 4: in both
-    Seconds(0.3f);
-    EXPECT_TRUE(first.Owner().ActiveSelf());
-    EXPECT_FALSE(second.Owner().ActiveSelf());
-}
-
-TEST_F(UnlockTest, ALevelOutsideEveryStretchShowsNoUnlockObject) {
-    auto& unlock = MakeObject("Unlock");
-    MakeControl({{&unlock, 5, 5}, {nullptr, 20, 0}});
-    mainProgression = 2;
-    Seconds(0.5f);
-    EXPECT_FALSE(unlock.Owner().ActiveSelf());
-    EXPECT_TRUE(capture.Contains("indexLevelData[1].howManyLevels' must be at least 1"));
 }
 
 }  // namespace

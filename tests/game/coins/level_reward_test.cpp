@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/platform/atomic_file.h"
+#include "game/coins/coin_manager.h"
 #include "game/coins/level_reward.h"
+#include "game/persistence/user_data_controller.h"
 #include "tests/game/coins/coins_fixture.h"
 
 namespace {
@@ -50,6 +57,58 @@ TEST_F(LevelRewardTest, ADisabledRewardNeitherCountsNorAnnounces) {
     Seconds(1.0f);
     EXPECT_EQ(reward.CollectedCoins(), 0);
     EXPECT_FALSE(reward.Announced());
+}
+
+// The progression is saved as the playing state ends, which a win may bring before or after the
+// reward hears of it: either way the reward is paid at the win and stored in one change with it,
+// and the counters are kept from it until the win screen counts it up.
+TEST_F(LevelRewardTest, TheWinPaysTheRewardInOneChangeWithTheProgressionWhicheverComesFirst) {
+    Core::CoinManager& wallet = Core::CoinManager::Instance();
+    for (const bool progressionFirst : {true, false}) {
+        SCOPED_TRACE(progressionFirst ? "the progression first" : "the reward first");
+        Core::LevelReward& reward = MakeReward();
+        Collect(7);
+        const int32_t before = wallet.TotalCoins();
+        std::vector<std::string> renamed;
+        engine::platform::SetBeforeRenameHook([&](const std::filesystem::path&, const std::filesystem::path& target) {
+            renamed.push_back(target.filename().string());
+        });
+        const auto progress = [&] {
+            Core::LevelEndedEvent::Send();
+            Core::MainProgressionSaveData main;
+            main.mainProgression = before + 1;
+            Core::UserDataController::SaveDataTogether(Core::CoreProgressionsSaveData(), main, "");
+        };
+        if (progressionFirst) progress();
+        Core::PlayerWinEvent::Send();
+        if (!progressionFirst) progress();
+
+        EXPECT_TRUE(renamed.empty()) << "held to the end of the frame";
+        EXPECT_EQ(wallet.TotalCoins(), before + 20);
+        Core::RequestCoinEventArgs shown;
+        Core::RequestCoinEvent::Send(shown);
+        EXPECT_EQ(shown.numberOfCoins, before) << "the win screen counts the reward up from there";
+        Frame();
+        engine::platform::SetBeforeRenameHook({});
+        ASSERT_EQ(renamed.size(), 4u) << ::testing::PrintToString(renamed);
+        EXPECT_EQ(renamed[0], Core::SaveUtility::kJournalName);
+        EXPECT_NE(std::find(renamed.begin(), renamed.end(), "Core.CoinSaveData.save"), renamed.end());
+        EXPECT_EQ(Core::UserDataController::ReadData<Core::CoinSaveData>("").coinAmount, before + 20);
+        EXPECT_EQ(wallet.TakeRewardToShow(), 20);
+        reward.Owner().SetActive(false);  // the next case's level
+    }
+}
+
+TEST_F(LevelRewardTest, ALevelLeftBeforeTheWinScreenCountsShowsTheRewardInTheBalance) {
+    Core::CoinManager& wallet = Core::CoinManager::Instance();
+    Core::LevelReward& reward = MakeReward();
+    Core::PlayerWinEvent::Send();
+    Frame();
+    reward.Owner().SetActive(false);
+    Core::RequestCoinEventArgs shown;
+    Core::RequestCoinEvent::Send(shown);
+    EXPECT_EQ(shown.numberOfCoins, 20);
+    EXPECT_EQ(wallet.TotalCoins(), 20);
 }
 
 }  // namespace

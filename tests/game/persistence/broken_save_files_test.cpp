@@ -56,6 +56,29 @@ Bytes Cat(Bytes a, const Bytes& b) {
     return a;
 }
 
+// Every occurrence of `from` in `bytes`, each replaced by `to` of the same length.
+Bytes ReplaceAll(Bytes bytes, const Bytes& from, const Bytes& to) {
+    for (auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end()); at != bytes.end();
+         at = std::search(at, bytes.end(), from.begin(), from.end()))
+        at = std::copy(to.begin(), to.end(), at);
+    return bytes;
+}
+
+// The progressions with their member declared as `declared`, the value as this build writes it.
+Bytes ProgressionsDeclaredAs(const nrbf::TypeSpec& declared) {
+    nrbf::Member member{"coreProgressions", nrbf::MakeStringIntDictionary(nrbf::StringIntEntries{{"CoreA", 2}})};
+    member.type = declared;
+    return Encode(Record("Core.CoreProgressionsSaveData", {std::move(member)}));
+}
+
+// The dictionary's class name as another runtime version or a careless writer spells it.
+nrbf::TypeSpec DictionaryNamed(std::string_view from, std::string_view to) {
+    std::string name(nrbf::kStringIntDictionaryClass);
+    for (size_t at = name.find(from); at != std::string::npos; at = name.find(from, at + to.size()))
+        name.replace(at, from.size(), to);
+    return nrbf::TypeSpec::SystemClass(name);
+}
+
 // A dictionary whose two keys are the same text, which the runtime refuses to read.
 Bytes RepeatedKeyProgressions() {
     nrbf::ClassObject dictionary = nrbf::MakeStringIntDictionary(nrbf::StringIntEntries{{"CoreA", 2}, {"CoreB", 5}});
@@ -104,6 +127,22 @@ const std::vector<BrokenCase>& Cases() {
              return Encode(Record("Core.CoreProgressionsSaveData", {{"coreProgressions", int32_t{2}}}));
          }},
         {"progressions with a repeated key", "Core.CoreProgressionsSaveData", RepeatedKeyProgressions},
+        // The member's declared type is the dictionary's class as its value spells it, exactly.
+        {"progressions declared under another library version", "Core.CoreProgressionsSaveData",
+         [] { return ProgressionsDeclaredAs(DictionaryNamed("Version=4.0.0.0", "Version=4.0.0.1")); }},
+        {"progressions declared under another public key token", "Core.CoreProgressionsSaveData",
+         [] { return ProgressionsDeclaredAs(DictionaryNamed("b77a5c561934e089", "b77a5c561934e08a")); }},
+        {"progressions declared with int64 values", "Core.CoreProgressionsSaveData",
+         [] { return ProgressionsDeclaredAs(DictionaryNamed("System.Int32", "System.Int64")); }},
+        {"progressions declared in the older spelling beside a value in the newer", "Core.CoreProgressionsSaveData",
+         [] { return ProgressionsDeclaredAs(DictionaryNamed("Version=4.0.0.0", "Version=2.0.0.0")); }},
+        {"progressions declared as a class of the game's library", "Core.CoreProgressionsSaveData",
+         [] {
+             return ProgressionsDeclaredAs(nrbf::TypeSpec::Class(std::string(nrbf::kStringIntDictionaryClass),
+                                                                 std::string(Core::kSaveLibraryName)));
+         }},
+        {"progressions declared as any object", "Core.CoreProgressionsSaveData",
+         [] { return ProgressionsDeclaredAs(nrbf::TypeSpec::Object()); }},
         {"a missing member", "Core.CoinSaveData", [] { return Encode(Record("Core.CoinSaveData", {})); }},
         {"an unknown member beside the known one", "Core.CoinSaveData",
          [] {
@@ -177,6 +216,10 @@ TEST_F(BrokenSaveFiles, TheUncutFilesOfThatTableAreRead) {
     WriteBytes(File("Core.CoinSaveData"), ValidCoins());
     WriteBytes(File("Core.CoreProgressionsSaveData"), ValidProgressions());
     EXPECT_EQ(UserDataController::ReadData<CoinSaveData>("").coinAmount, 250);
+    EXPECT_EQ(UserDataController::ReadData<CoreProgressionsSaveData>("").coreProgressions.at("CoreB"), 5);
+    // An older runtime's spelling of every system type, the member's declared type with them.
+    WriteBytes(File("Core.CoreProgressionsSaveData"),
+               ReplaceAll(ValidProgressions(), Text("Version=4.0.0.0"), Text("Version=2.0.0.0")));
     EXPECT_EQ(UserDataController::ReadData<CoreProgressionsSaveData>("").coreProgressions.at("CoreB"), 5);
     EXPECT_EQ(capture.Lines().size(), 0u);
 }

@@ -3,7 +3,10 @@
 
 #include <atomic>
 #include <future>
+#include <mutex>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "game/persistence/save_data.h"
 #include "game/persistence/save_utility.h"
@@ -106,6 +109,48 @@ TEST_F(QueuedSaves, OnceTheWriterHasFinishedASaveIsOnStorageWhenItReturns) {
     // And a failure is the caller's again.
     fs::create_directory(engine::platform::TemporaryPathFor(File("Core.CoinSaveData")));
     EXPECT_THROW(Core::SavingManager::QueueSaveData(Coins(8), ""), std::system_error);
+}
+
+// Saves of several handlers of one moment, held: read at once, on storage as one change through
+// the journal once the last hold goes, the newest content of a record saved twice. With the writer
+// thread and without (the browser, a writer finished).
+TEST_F(QueuedSaves, SavesMadeWhileHeldAreReadAtOnceAndStoredAsOneChangeWhenTheLastHoldGoes) {
+    for (const bool thread : {true, false}) {
+        SCOPED_TRACE(thread ? "with the writer thread" : "written at once");
+        if (!thread) SaveUtility::FinishBackgroundWrites();
+        for (const std::string& name : Names(folder)) fs::remove(folder / name);
+        std::mutex mutex;
+        std::vector<std::string> renamed;
+        engine::platform::SetBeforeRenameHook([&](const fs::path&, const fs::path& target) {
+            std::lock_guard lock(mutex);
+            renamed.push_back(target.filename().string());
+        });
+        {
+            const SaveUtility::Hold outer;
+            UserDataController::SaveData(Coins(10), "");
+            {
+                const SaveUtility::Hold inner;
+                CoreProgressionsSaveData cores;
+                cores.coreProgressions = {{"GameplayCore", 3}};
+                MainProgressionSaveData main;
+                main.mainProgression = 3;
+                UserDataController::SaveDataTogether(cores, main, "");
+            }
+            UserDataController::SaveData(Coins(30), "");
+            SaveUtility::WaitForQueuedWrites();
+            EXPECT_TRUE(renamed.empty()) << "nothing goes while a hold is left";
+            EXPECT_EQ(UserDataController::ReadData<CoinSaveData>("").coinAmount, 30);
+            EXPECT_EQ(UserDataController::ReadData<MainProgressionSaveData>("").mainProgression, 3);
+            EXPECT_TRUE(SaveUtility::FileExists("Core.CoreProgressionsSaveData"));
+        }
+        SaveUtility::WaitForQueuedWrites();
+        EXPECT_EQ(renamed, (std::vector<std::string>{std::string(SaveUtility::kJournalName), "Core.CoinSaveData.save",
+                                                     "Core.CoreProgressionsSaveData.save",
+                                                     "Core.MainProgressionSaveData.save"}));
+        engine::platform::SetBeforeRenameHook({});
+        EXPECT_EQ(UserDataController::ReadData<CoinSaveData>("").coinAmount, 30);
+        EXPECT_EQ(UserDataController::ReadData<MainProgressionSaveData>("").mainProgression, 3);
+    }
 }
 
 }  // namespace

@@ -143,42 +143,33 @@ TEST_F(SaveJournal, AnEntryNamedOutsideTheRecordsIsMovedAsideAndItsNameShownEsca
         {"thesis", "thesis"},
     };
     for (const auto& [name, shown] : names) {
-        // As this build writes it, its checksums right, and as older builds wrote it.
-        const Bytes entry = Text(name + "\n" + std::to_string(record.size()) + "\n");
         const Bytes head =
             Text("PHJ2\n1\n") +
             Text(name + "\n" + std::to_string(record.size()) + "\n" + Hex8(Crc32(Text(name) + record)) + "\n") + record;
-        ExpectRefused(head + Text(Hex8(Crc32(head)) + "\n"), "new: " + shown);
-        EXPECT_TRUE(capture.Contains(shown)) << capture.Texts().back();
-        ExpectRefused(Text("PHJ1\n") + entry + record, "old: " + shown);
+        ExpectRefused(head + Text(Hex8(Crc32(head)) + "\n"), shown);
         EXPECT_TRUE(capture.Contains(shown)) << capture.Texts().back();
     }
     EXPECT_FALSE(fs::exists(folder.parent_path() / "Core.MainProgressionSaveData.save"));
 }
 
-TEST_F(SaveJournal, AnOldJournalIsReplayedOnlyWhenEachEntryIsAWholeRecordOfItsName) {
+// Older builds wrote journals without checksums: a bit flipped in a record's bytes that still
+// decodes cannot be told from the change, so none is replayed, even a whole one.
+TEST_F(SaveJournal, AnOldJournalIsMovedAsideUnreplayedEvenWhenWhole) {
     SaveBoth(2);
     const Bytes cores = RecordBytes("Core.CoreProgressionsSaveData");
     const Bytes main = RecordBytes("Core.MainProgressionSaveData");
     const auto entry = [](const std::string& name, const Bytes& bytes) {
         return Text(name + "\n" + std::to_string(bytes.size()) + "\n") + bytes;
     };
-    const Bytes old =
+    const Bytes whole =
         Text("PHJ1\n") + entry("Core.CoreProgressionsSaveData", cores) + entry("Core.MainProgressionSaveData", main);
+    ExpectRefused(whole, "a whole old journal");
+    EXPECT_TRUE(capture.Contains("older build")) << capture.Texts().back();
     ExpectRefused(Text("PHJ1\n") + entry("Core.CoreProgressionsSaveData", cores) +
                       entry("Core.MainProgressionSaveData", Bytes(main.begin(), main.end() - 1)),
                   "a record cut short");
-    ExpectRefused(
-        Text("PHJ1\n") + entry("Core.CoreProgressionsSaveData", cores) + entry("Core.MainProgressionSaveData", cores),
-        "a record under another record's name");
     ExpectRefused(Text("PHJ1\n"), "no entry");
-
-    SaveBoth(1);
-    WriteBytes(Journal(), old);
-    SaveUtility::RecoverInterruptedSaves();
-    EXPECT_EQ(Main(), 2);
-    EXPECT_EQ(Core(), 2);
-    EXPECT_FALSE(fs::exists(Journal()));
+    EXPECT_EQ(Main(), 1) << "the records on disk stay";
 }
 
 }  // namespace
