@@ -195,9 +195,10 @@ TEST_P(LevelPlaysThrough, FromItsTapScriptToItsEndAndOneReload) {
     EXPECT_EQ(run.fistFired, plan.fist) << run.diary;
     EXPECT_EQ(run.won, plan.wins) << run.diary;
     EXPECT_EQ(run.died, !plan.wins) << run.diary;
-    if (plan.wins)
+    if (plan.wins) {
         for (const std::string& piece : e2e::SignaturePieces(ScriptedLevel::Content(), plan.level))
             EXPECT_EQ(run.used.count(piece), 1u) << "the win uses the level's piece " << piece << "\n" << run.diary;
+    }
     EXPECT_EQ(run.winFlow, plan.wins);
     EXPECT_EQ(run.loseFlow, !plan.wins);
     EXPECT_EQ(run.winScreen, plan.wins);
@@ -232,18 +233,18 @@ const LevelPlan kPlans[] = {
     {"Level4", "Level4.die.taps", false, 2, 1, false, false, false},
     {"Level5", "Level5.taps", true, 1, 2, false, false, false},
     {"Level5", "Level5.die.taps", false, 1, 1, false, false, false},
-    {"Level6", "Level6.taps", true, 1, 1, false, false, false},
-    {"Level6", "Level6.die.taps", false, 1, 1, false, false, false},
-    {"Level7", "Level7.taps", true, 1, 1, false, false, false},
-    {"Level7", "Level7.die.taps", false, 1, 1, false, false, false},
-    {"Level8", "Level8.taps", true, 1, 1, false, false, false},
-    {"Level8", "Level8.die.taps", false, 1, 1, false, false, false},
-    {"Level9", "Level9.taps", true, 2, 2, false, true, false},
-    {"Level9", "Level9.die.taps", false, 1, 1, false, false, false},
-    {"Level10", "Level10.taps", true, 1, 1, false, false, false},
-    {"Level10", "Level10.die.taps", false, 1, 1, false, false, false},
-    {"Level11", "Level11.taps", true, 1, 1, false, false, false},
-    {"Level11", "Level11.die.taps", false, 1, 1, false, false, false},
+    {"Level6", "Level6.taps", true, 2, 1, false, false, false},
+    {"Level6", "Level6.die.taps", false, 2, 1, false, false, false},
+    {"Level7", "Level7.taps", true, 2, 1, false, false, false},
+    {"Level7", "Level7.die.taps", false, 2, 1, false, false, false},
+    {"Level8", "Level8.taps", true, 2, 1, false, false, false},
+    {"Level8", "Level8.die.taps", false, 2, 1, false, false, false},
+    {"Level9", "Level9.taps", true, 2, 1, false, false, false},
+    {"Level9", "Level9.die.taps", false, 2, 1, false, false, false},
+    {"Level10", "Level10.taps", true, 2, 1, false, false, false},
+    {"Level10", "Level10.die.taps", false, 2, 1, false, false, false},
+    {"Level11", "Level11.taps", true, 2, 1, false, false, false},
+    {"Level11", "Level11.die.taps", false, 2, 1, false, false, false},
     {"Level12", "Level12.taps", true, 1, 1, false, true, false},
     {"Level12", "Level12.die.taps", false, 1, 1, false, true, false},
     {"Level13", "Level13.taps", true, 1, 1, false, true, false},
