@@ -12,6 +12,7 @@
 #include "engine/vcam/noise_settings.h"
 #include "engine/vcam/virtual_camera.h"
 #include "game/framework/setup_problem.h"
+#include "game/gameplay/hazards.h"
 #include "game/gameplay/level_finish.h"
 #include "game/gameplay/pillow.h"
 #include "game/gameplay/player.h"
@@ -128,9 +129,12 @@ void CameraSystem::Start() {
     for (AttachementPart* part : engine::Engine::Current().FindComponents<AttachementPart>())
         _apparatus.emplace_back(&part->Owner());
     for (Pillow* pillow : engine::Engine::Current().FindComponents<Pillow>()) _apparatus.emplace_back(&pillow->Owner());
-    // The pad is framed ahead like an apparatus, so the last kicks are aimed at a finish in view.
+    // The pad and the glass of a window are framed ahead like an apparatus, so a kick is aimed at
+    // the way through in view.
     for (LevelFinish* finish : engine::Engine::Current().FindComponents<LevelFinish>())
         _apparatus.emplace_back(&finish->Owner());
+    for (GlassWall* glass : engine::Engine::Current().FindComponents<GlassWall>())
+        _apparatus.emplace_back(&glass->Owner());
 }
 
 Player* CameraSystem::FigureOf(engine::Object& followed) {

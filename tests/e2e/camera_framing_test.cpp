@@ -116,7 +116,7 @@ std::optional<std::string> PartOutOfView(const Core::Player& figure, float radiu
 }
 
 // The next apparatus ahead of the figure that it can reach: a ring's or helix's catch point, a
-// pillow or the finish's pad, past its hips along x, not the one in its hands, within `reach`; the
+// pillow, a window's glass or the finish's pad, past its hips along x, not the one in its hands, within `reach`; the
 // nearest along x.
 const engine::Object* NextReachable(engine::Engine& engine, const Core::Player& figure, float reach) {
     const Vec3 hips = figure.hipsRigidBody->Owner().Position();
@@ -127,6 +127,8 @@ const engine::Object* NextReachable(engine::Engine& engine, const Core::Player& 
     for (const Core::Pillow* pillow : engine.FindComponents<Core::Pillow>()) candidates.push_back(&pillow->Owner());
     for (const Core::LevelFinish* finish : engine.FindComponents<Core::LevelFinish>())
         candidates.push_back(&finish->Owner());
+    for (const Core::GlassWall* glass : engine.FindComponents<Core::GlassWall>())
+        if (!glass->isBroken) candidates.push_back(&glass->Owner());
     const engine::Object* next = nullptr;
     for (const engine::Object* candidate : candidates) {
         const Vec3 at = candidate->Position();
