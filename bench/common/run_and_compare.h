@@ -59,4 +59,14 @@ inline bool RunAll(int& argc, char** argv, TimesByName& times) {
     return true;
 }
 
+// RunAll with the repetitions of every case in a random order, so a machine growing busy or quiet
+// during the run weighs on each alike; a flag on the command line still wins.
+inline bool RunAllInterleaved(int argc, char** argv, TimesByName& times) {
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    return RunAll(count, args.data(), times);
+}
+
 }  // namespace bench

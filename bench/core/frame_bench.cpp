@@ -106,14 +106,8 @@ BENCHMARK(PlainVirtualLoop)->Repetitions(9)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
     engine::log::SetPrinting(false);
-    // Repetitions of the four cases in a random order, so a machine growing busy or quiet weighs on
-    // each alike; a flag on the command line still wins.
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave.data());
-    int count = static_cast<int>(args.size());
     bench::TimesByName times;
-    if (!bench::RunAll(count, args.data(), times)) return 1;
+    if (!bench::RunAllInterleaved(argc, argv, times)) return 1;
     if (auto ratio = times.Ratio("EngineFrame", "PlainVirtualLoop"))
         std::printf("engine frame / plain virtual loop over %d objects: %.2fx (goal: at most 1.3x)\n", kObjects,
                     *ratio);

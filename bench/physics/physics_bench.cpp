@@ -130,12 +130,8 @@ BENCHMARK(Raycast);
 
 int main(int argc, char** argv) {
     engine::log::SetPrinting(false);
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave.data());
-    int count = static_cast<int>(args.size());
     bench::TimesByName times;
-    if (!bench::RunAll(count, args.data(), times)) return 1;
+    if (!bench::RunAllInterleaved(argc, argv, times)) return 1;
     if (auto ratio = times.Ratio("EngineStep", "RawBulletStep"))
         std::printf("engine physics step / raw Bullet step of the same chain: %.2fx (goal: at most 1.03x)\n", *ratio);
     return 0;

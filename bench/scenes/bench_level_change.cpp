@@ -214,14 +214,9 @@ BENCHMARK(BM_SaveProgression)->Unit(benchmark::kMicrosecond)->Repetitions(9)->Re
 
 int main(int argc, char** argv) {
     engine::log::SetPrinting(false);
-    // The change and the parsing take turns (their repetitions in a random order), so a machine
-    // that grows busy or quiet during the run weighs on both; a flag on the command line still wins.
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave.data());
-    int count = static_cast<int>(args.size());
+    // The change and the parsing take turns.
     bench::TimesByName times;
-    if (!bench::RunAll(count, args.data(), times)) return 1;
+    if (!bench::RunAllInterleaved(argc, argv, times)) return 1;
     // Times are in the benchmarks' unit, microseconds here.
     std::printf("level size | change, request to first frame of the new level | parsing its scene files | ratio\n");
     for (int size : kSizes) {
