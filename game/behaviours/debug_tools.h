@@ -13,7 +13,7 @@
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
 #include "engine/render/render_settings.h"
-#include "game/behaviours/executor.h"
+#include "game/framework/executor.h"
 #include "game/utility/speed_calculator.h"
 
 namespace engine::render {

@@ -11,7 +11,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
 #include "engine/tween/tween.h"
-#include "game/behaviours/executor.h"
+#include "game/framework/executor.h"
 
 namespace engine::ui {
 class Image;

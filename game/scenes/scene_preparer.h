@@ -10,7 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
-#include "game/behaviours/executor.h"
+#include "game/framework/executor.h"
 #include "game/framework/scene_catalogue.h"
 
 namespace Core {
