@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/audio/audio_system.h"
-#include "engine/audio/mixer.h"
+#include "engine/audio/internal/mixer.h"
 #include "engine/audio/sound.h"
 #include "engine/core/engine.h"
 

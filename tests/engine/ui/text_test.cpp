@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/font.h"
+#include "engine/ui/internal/font.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_layout.h"
 #include "ui_fixture.h"
