@@ -82,7 +82,7 @@ void PlayManager::StartState_Failed() {
 
 void PlayManager::SwitchPlayer(Player* newPlayer, engine::Vec2 jumpPower) {
     if (!newPlayer) {
-        engine::log::Error("PlayManager on '{}': SwitchPlayer was given no figure", ObjectPath(Owner()));
+        ReportSetupProblem(*this, "SwitchPlayer was given no figure");
         return;
     }
     if (Player* current = player.Get()) current->Pasifise();
