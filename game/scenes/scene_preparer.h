@@ -1,7 +1,7 @@
 #pragma once
-// Scene preparation: scenes made one by one in the editor carry their own cameras, lights and
-// user-interface input objects so they can be worked on alone; stacked side by side these would
-// be doubled. A ScenePreparer in a scene names what to remove from it, at the moment of its life
+// Scene preparation: scenes are made one by one and carry their own cameras, lights and
+// user-interface input objects so each can be played alone; stacked side by side these would be
+// doubled. A ScenePreparer in a scene names what to remove from it, at the moment of its life
 // chosen in the scene.
 
 #include <functional>
