@@ -22,6 +22,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/events/game_events.h"
 #include "game/ui/generic_text.h"
+#include "tests/support/temp_folder.h"
 
 namespace coins_testing {
 
@@ -36,18 +37,14 @@ inline constexpr Vec2 kScreen{1080.0f, 1920.0f};
 using Journal = std::vector<std::string>;
 
 struct CoinsTest : ::testing::Test {
-    const fs::path folder =
-        fs::temp_directory_path() /
-        ("pillowhop-coins-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-         std::to_string(::getpid()));
+    const test_support::TempFolder data{"coins"};
+    const fs::path& folder = data.path;
     engine::Engine engine;
     engine::Scene* scene = nullptr;
     engine::log::Capture capture;
     Journal journal;
 
     CoinsTest() {
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         engine::platform::SetPersistentDataPath(folder);
         engine::log::SetPrinting(false);
         engine.SetScreenSize(kScreen);
@@ -56,10 +53,7 @@ struct CoinsTest : ::testing::Test {
         engine.AddSystem(std::make_unique<engine::ui::UiSystem>());
         scene = &engine.CreateScene("UI");
     }
-    ~CoinsTest() override {
-        engine::log::SetPrinting(true);
-        fs::remove_all(folder);
-    }
+    ~CoinsTest() override { engine::log::SetPrinting(true); }
 
     void Frame(int count = 1) { engine.Frames(count, kFrame); }
     void Seconds(float seconds) { Frame(static_cast<int>(seconds / kFrame + 0.5f)); }
