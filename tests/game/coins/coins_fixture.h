@@ -22,6 +22,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/events/game_events.h"
 #include "game/ui/generic_text.h"
+#include "tests/support/canvas.h"
 #include "tests/support/temp_folder.h"
 
 namespace coins_testing {
@@ -35,6 +36,7 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 inline constexpr Vec2 kScreen{1080.0f, 1920.0f};
 
 using Journal = std::vector<std::string>;
+using test_support::MakeRect;
 
 struct CoinsTest : ::testing::Test {
     const test_support::TempFolder data{"coins"};
@@ -77,18 +79,7 @@ struct CoinsTest : ::testing::Test {
         }));
     }
 
-    Object& MakeCanvas() {
-        Object& object = engine.CreateObject("Canvas");
-        object.AddComponent<engine::ui::Canvas>().referenceResolution = kScreen;
-        return object;
-    }
-
-    static engine::ui::RectTransform& MakeRect(Object& parent, const std::string& name, Vec2 anchor, Vec2 position,
-                                               Vec2 size) {
-        auto& rect = parent.CreateChild(name).AddComponent<engine::ui::RectTransform>();
-        rect.SetAnchored(anchor, position, size);
-        return rect;
-    }
+    Object& MakeCanvas() { return test_support::MakeCanvas(engine, kScreen); }
 
     // A label: a GenericText over a plain text widget.
     static Core::GenericText& MakeLabel(Object& parent, const std::string& name) {
