@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/setup_problem.h"
 #include "engine/core/time.h"
 
 namespace engine::anim {
@@ -248,7 +249,7 @@ void Animator::Bind() {
         const ClipCurve& channel = state.clip.curves[i];
         const std::string where = fmt::format("state '{}', curve {}", state.name, i);
         if (std::string problem = channel.curve.Problem(); !problem.empty()) {
-            if (FirstTime("curve:" + where)) log::Error("Animator on '{}': {}: {}", Owner().Name(), where, problem);
+            if (FirstTime("curve:" + where)) ReportSetupProblem(*this, fmt::format("{}: {}", where, problem));
             continue;
         }
         if (channel.property == AnimatedProperty::Float) {
@@ -330,7 +331,7 @@ bool Animator::FirstTime(const std::string& key) {
 }
 
 void Animator::Warn(const std::string& key, const std::string& text) {
-    if (FirstTime(key)) log::Warning("Animator on '{}': {}", Owner().Name(), text);
+    if (FirstTime(key)) WarnSetupProblem(*this, text);
 }
 
 }  // namespace engine::anim

@@ -1,7 +1,7 @@
 #include <SDL.h>
 
 #include "engine/audio/device.h"
-#include "engine/audio/mixer.h"
+#include "engine/audio/internal/mixer.h"
 
 namespace engine::audio {
 

@@ -28,6 +28,9 @@ public:
 
     // The first touch if there is one, else the left mouse button.
     static Pointer PrimaryPointer() { return State().PrimaryPointer(); }
+    // A tap began this frame: the primary pointer went down in it (a further finger put down while
+    // the first one is held is no new tap).
+    static bool TapBeganThisFrame() { return PrimaryPointer().down; }
 };
 
 }  // namespace engine::input

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/nrbf/records.h"
+#include "engine/nrbf/internal/records.h"
 
 namespace engine::nrbf {
 namespace {

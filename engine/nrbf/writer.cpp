@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "engine/nrbf/records.h"
+#include "engine/nrbf/internal/records.h"
 
 namespace engine::nrbf {
 namespace {

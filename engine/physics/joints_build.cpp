@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/setup_problem.h"
 #include "engine/physics/internal/world_state.h"
 
 namespace engine::physics::detail {
@@ -131,7 +132,7 @@ void WorldState::BuildJoint(JointState& j) {
         if (!other || !other->_state) return;  // gone, or not in the world yet
         b = other->_state;
         if (b == a) {
-            log::Warning("{} on '{}': connected to its own body; ignored", joint.TypeName(), joint.Owner().Name());
+            WarnSetupProblem(joint, "connected to its own body; ignored");
             return;
         }
     }

@@ -9,7 +9,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/random.h"
-#include "engine/tween/tween_runner.h"
+#include "engine/tween/internal/tween_runner.h"
 
 namespace engine::tween {
 

@@ -3,7 +3,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/object.h"
-#include "engine/tween/tween_runner.h"
+#include "engine/tween/internal/tween_runner.h"
 
 namespace engine::tween {
 

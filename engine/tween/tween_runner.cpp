@@ -1,4 +1,4 @@
-#include "engine/tween/tween_runner.h"
+#include "engine/tween/internal/tween_runner.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "engine/ui/font.h"
+#include "engine/ui/internal/font.h"
 
 #include <stb_truetype.h>
 

@@ -5,8 +5,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/draw2d.h"
-#include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/internal/font.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_layout.h"
 

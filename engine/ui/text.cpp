@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/ui/font.h"
+#include "engine/ui/internal/font.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine::ui {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/ui/font.h"
+#include "engine/ui/internal/font.h"
 
 namespace engine::ui {
 

@@ -8,8 +8,8 @@
 #include "engine/input/input.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/internal/font.h"
 #include "engine/ui/overlay.h"
 #include "engine/ui/rect_transform.h"
 

@@ -44,10 +44,7 @@ public:
 
     // Whether the pointer (a finger id, or kMousePointerId) is over a raycast target now. False
     // for a finger that is not down this frame.
-    bool IsPointerOverUI(int32_t pointerId);
-    // The mouse pointer.
-    bool IsPointerOverGameObject() { return IsPointerOverUI(kMousePointerId); }
-    bool IsPointerOverGameObject(int32_t pointerId) { return IsPointerOverUI(pointerId); }
+    bool IsPointerOverUI(int32_t pointerId = kMousePointerId);
     // True from the frame a press began over the UI to the frame it was released, both included.
     bool IsPointerConsumed(int32_t pointerId) const;
 

@@ -8,15 +8,15 @@
 #include "game/behaviours/collectables.h"
 #include "game/behaviours/debug_tools.h"
 #include "game/behaviours/distance_activation.h"
-#include "game/behaviours/executor.h"
 #include "game/behaviours/followers.h"
 #include "game/behaviours/mesh_tools.h"
 #include "game/behaviours/object_effects.h"
 #include "game/behaviours/painting.h"
-#include "game/behaviours/scene_helpers.h"
 #include "game/behaviours/tap_torque.h"
 #include "game/behaviours/transform_tweener.h"
 #include "game/behaviours/world_label.h"
+#include "game/framework/executor.h"
+#include "game/framework/scene_helpers.h"
 
 namespace Core {
 

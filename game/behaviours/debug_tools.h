@@ -1,6 +1,6 @@
 #pragma once
 // Development and set-up aids: a frame-rate limiter and stress tester, a log kept on an object, a
-// speed follower test, an editor sphere, a name tag that faces the camera, an executor that sets
+// speed follower test, a marker sphere, a name tag that faces the camera, an executor that sets
 // fog and sky, and a particle emitter that emits only while tagged colliders are near.
 
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
 #include "engine/render/render_settings.h"
-#include "game/behaviours/executor.h"
+#include "game/framework/executor.h"
 #include "game/utility/speed_calculator.h"
 
 namespace engine::render {
@@ -67,7 +67,7 @@ protected:
     void Update() override;
 };
 
-// An editor's wire sphere; the game draws nothing and keeps the fields for the editor.
+// A marker sphere that content may carry; the game draws nothing and keeps the fields.
 class CustomGizmo : public engine::Component {
 public:
     bool hide = false;

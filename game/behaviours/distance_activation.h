@@ -36,7 +36,7 @@ public:
     engine::Ref<engine::Object> targetObject;
     // Seconds between two tests, read anew before each wait.
     float checkInterval = 1.0f;
-    // An editor aid (the radius drawn around the object); no effect in the game.
+    // Content's marker of the radius round the object; the game draws nothing and the activation ignores it.
     bool showGizmo = false;
     // On, as the activator decided last.
     bool IsActive = true;

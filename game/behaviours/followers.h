@@ -14,7 +14,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/space.h"
-#include "game/behaviours/scene_helpers.h"
+#include "game/framework/scene_helpers.h"
 #include "game/utility/speed_calculator.h"
 
 namespace engine::physics {

@@ -9,7 +9,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/render/renderer.h"
-#include "game/behaviours/executor.h"
+#include "game/framework/executor.h"
 
 namespace engine {
 class Object;

@@ -10,7 +10,7 @@
 #include "engine/core/math.h"
 #include "engine/input/key.h"
 #include "engine/tween/tween.h"
-#include "game/behaviours/executor.h"
+#include "game/framework/executor.h"
 
 namespace engine {
 class Object;

@@ -6,7 +6,7 @@
 namespace Core {
 
 void T::Update() {
-    if (!engine::input::Input::PrimaryPointer().down) return;
+    if (!engine::input::Input::TapBeganThisFrame()) return;
     if (engine::physics::Rigidbody* body = rigid.Get()) body->AddTorque(t, engine::physics::ForceMode::Force);
 }
 

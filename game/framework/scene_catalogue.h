@@ -1,6 +1,6 @@
 #pragma once
 // The scene catalogue: which core, environment, user-interface and level scenes the game stacks,
-// as two data assets made in the editor (the main catalogue and the core relations) plus one
+// as two data assets of the content (the main catalogue and the core relations) plus one
 // CoreScenesData per core. Nothing writes them at run time.
 
 #include <cstdint>
@@ -23,7 +23,7 @@ enum class SceneLoadingType : int32_t {
 
 // The reference to one scene.
 struct SceneSerializationData {
-    // The scene asset as the editor references it, by its name in the build; empty where the
+    // The scene as the catalogue asset references it, by its name in the build; empty where the
     // content holds no reference (a built game keeps only sceneName).
     std::string scene;
     std::string sceneName;

@@ -1,35 +1,14 @@
 #pragma once
-// Set-up problems of content: a reference field left empty or pointing at the wrong thing, a
-// component missing beside another. Each is logged in one form that names the component and its
-// object (and the field, where there is one), and the caller then leaves out the work that needs
-// it. Every subsystem reports through these, so a level designer reads one shape of message.
+// The engine's set-up problem reports under the game's own names, so game code and engine code
+// log one shape of message.
 
-#include <string>
-#include <string_view>
-
-#include "engine/core/component.h"
-#include "engine/core/object.h"
+#include "engine/core/setup_problem.h"
 
 namespace Core {
 
-// "Level/Figure": the object's names from its root down.
-std::string ObjectPath(const engine::Object& object);
-
-// Logs "<Type> on '<path>': field '<field>' <problem>".
-void ReportSetupProblem(const engine::Component& component, std::string_view field, std::string_view problem);
-
-// Logs "<Type> on '<path>': <problem>", for a problem that no single field names.
-void ReportSetupProblem(const engine::Component& component, std::string_view problem);
-
-// The same as a warning: the component works on, with less (no blend, no camera).
-void WarnSetupProblem(const engine::Component& component, std::string_view problem);
-
-// True when the reference is set; otherwise reports "is not set" and returns false.
-template <class R>
-bool RequireField(const engine::Component& component, const R& reference, std::string_view field) {
-    if (reference) return true;
-    ReportSetupProblem(component, field, "is not set");
-    return false;
-}
+using engine::ObjectPath;
+using engine::ReportSetupProblem;
+using engine::RequireField;
+using engine::WarnSetupProblem;
 
 }  // namespace Core

@@ -1,11 +1,11 @@
 #include "game/gameplay/kick_guide.h"
 
+#include "engine/input/input.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
 #include "game/events/game_events.h"
 #include "game/gameplay/play_manager.h"
 #include "game/gameplay/player.h"
-#include "game/gameplay/tap.h"
 #include "game/ui/guides.h"
 
 namespace Core {
@@ -45,7 +45,7 @@ void KickGuide::Update() {
         }
         return;
     }
-    const bool tapped = TapBeganThisFrame();
+    const bool tapped = engine::input::Input::TapBeganThisFrame();
     // The figure may have let go on this very tap before this update runs.
     const bool hanging = (player && player->isAttached) || _wasAttached;
     _wasAttached = player && player->isAttached;

@@ -5,11 +5,11 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "engine/render/renderer.h"
 #include "game/events/game_events.h"
 #include "game/framework/setup_problem.h"
 #include "game/gameplay/player.h"
-#include "game/gameplay/tap.h"
 #include "game/states/game_states.h"
 
 namespace Core {
@@ -42,8 +42,10 @@ void PlayManager::UpdatState() {
     }
 }
 
+// Taps are polled from the engine, not through the input manager, so a level plays the same with
+// or without one.
 void PlayManager::UpdateState_WaitToStart() {
-    if (TapBeganThisFrame()) StartState_Jumping();
+    if (engine::input::Input::TapBeganThisFrame()) StartState_Jumping();
 }
 
 void PlayManager::UpdateState_Completed() {
@@ -52,7 +54,7 @@ void PlayManager::UpdateState_Completed() {
 void PlayManager::UpdateState_Failed() { AskForReload(); }
 
 void PlayManager::AskForReload() {
-    if (!TapBeganThisFrame() || isLoadingLevel) return;
+    if (!engine::input::Input::TapBeganThisFrame() || isLoadingLevel) return;
     isLoadingLevel = true;  // before the send, so a handler that re-enters cannot ask twice
     LoadCurrentProgressionEvent::Send();
 }
@@ -80,7 +82,7 @@ void PlayManager::StartState_Failed() {
 
 void PlayManager::SwitchPlayer(Player* newPlayer, engine::Vec2 jumpPower) {
     if (!newPlayer) {
-        engine::log::Error("PlayManager on '{}': SwitchPlayer was given no figure", ObjectPath(Owner()));
+        ReportSetupProblem(*this, "SwitchPlayer was given no figure");
         return;
     }
     if (Player* current = player.Get()) current->Pasifise();

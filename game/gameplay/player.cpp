@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
@@ -13,7 +14,6 @@
 #include "game/gameplay/camera_system.h"
 #include "game/gameplay/gameplay_names.h"
 #include "game/gameplay/play_manager.h"
-#include "game/gameplay/tap.h"
 
 namespace Core {
 
@@ -55,7 +55,7 @@ void Player::StartPlay(engine::Vec2 jumpPower) {
 }
 
 void Player::Update() {
-    if (isAlive && isStarted && TapBeganThisFrame()) Jump();
+    if (isAlive && isStarted && engine::input::Input::TapBeganThisFrame()) Jump();
 }
 
 void Player::Jump() {

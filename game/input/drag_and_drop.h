@@ -9,7 +9,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
-#include "game/behaviours/scene_helpers.h"
+#include "game/framework/scene_helpers.h"
 #include "game/input/input_handler.h"
 
 namespace engine {

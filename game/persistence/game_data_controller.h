@@ -21,7 +21,7 @@ public:
     // std::runtime_error naming the asset when the relations did not load.
     std::optional<CoreScenesDataContainer> GetCoreSceneData(std::string_view coreName) const;
 
-    // The packing of both containers, for other readers of a catalogue asset (the editor start).
+    // The packing of both containers, for other readers of a catalogue asset (the start from a named scene).
     static MainDataContainer PackMainSceneData(const MainScenesData& mainScenesData);
     static CoreScenesDataContainer PackCoreScenesDataContainer(const CoreScenesData& coreScenesData);
 

@@ -40,16 +40,6 @@ void LoadingScreen::UnsubscribeEvents() {
 }
 void LoadingScreen::OnInitializeLoadingScreen() { ShowPanel(*this, loadingScreen); }
 
-void LoadingScreenInitializer::Awake() { SubscribeEvents(); }
-void LoadingScreenInitializer::OnDestroy() { UnsubscribeEvents(); }
-void LoadingScreenInitializer::SubscribeEvents() {
-    InitializeLoadingScreenEvent::Subscribe({this, &LoadingScreenInitializer::OnInitializeLoadingScreen});
-}
-void LoadingScreenInitializer::UnsubscribeEvents() {
-    InitializeLoadingScreenEvent::Unsubscribe({this, &LoadingScreenInitializer::OnInitializeLoadingScreen});
-}
-void LoadingScreenInitializer::OnInitializeLoadingScreen() { ShowPanel(*this, loadingScreen); }
-
 void FakeLoadingScreen::OnInitializeLoadingScreen() {
     LoadingScreen::OnInitializeLoadingScreen();
     FillToFull(*this, fill, duration);

@@ -11,7 +11,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
 #include "engine/tween/tween.h"
-#include "game/behaviours/executor.h"
+#include "game/framework/executor.h"
 
 namespace engine::ui {
 class Image;
@@ -37,20 +37,8 @@ protected:
     void OnDestroy() override;
 };
 
-// The same as LoadingScreen, as a class of its own.
-class LoadingScreenInitializer : public engine::Component {
-public:
-    engine::Ref<UIScreen> loadingScreen;
-    engine::Ref<engine::ui::Image> fill;
-
-    virtual void SubscribeEvents();
-    virtual void UnsubscribeEvents();
-    virtual void OnInitializeLoadingScreen();
-
-protected:
-    void Awake() override;
-    void OnDestroy() override;
-};
+// The same as LoadingScreen under the second name content knows it by.
+class LoadingScreenInitializer : public LoadingScreen {};
 
 // Shows the panel, then runs the bar from its present fill to full over `duration` seconds.
 class FakeLoadingScreen : public LoadingScreen {

@@ -1,7 +1,7 @@
 #pragma once
-// Scene preparation: scenes made one by one in the editor carry their own cameras, lights and
-// user-interface input objects so they can be worked on alone; stacked side by side these would
-// be doubled. A ScenePreparer in a scene names what to remove from it, at the moment of its life
+// Scene preparation: scenes are made one by one and carry their own cameras, lights and
+// user-interface input objects so each can be played alone; stacked side by side these would be
+// doubled. A ScenePreparer in a scene names what to remove from it, at the moment of its life
 // chosen in the scene.
 
 #include <functional>
@@ -10,7 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
-#include "game/behaviours/executor.h"
+#include "game/framework/executor.h"
 #include "game/framework/scene_catalogue.h"
 
 namespace Core {

@@ -26,9 +26,7 @@ void RegisterScenesTypes(engine::content::Registry& registry) {
     registry.AddComponent<FakeLoadingScreen>("Core.FakeLoadingScreen")
         .Inherits<LoadingScreen>()
         .Field("duration", &FakeLoadingScreen::duration);
-    registry.AddComponent<LoadingScreenInitializer>("Core.LoadingScreenInitializer")
-        .Field("loadingScreen", &LoadingScreenInitializer::loadingScreen)
-        .Field("fill", &LoadingScreenInitializer::fill);
+    registry.AddComponent<LoadingScreenInitializer>("Core.LoadingScreenInitializer").Inherits<LoadingScreen>();
     registry.AddComponent<UISystem::FakeLoadingScreenInitializer>("UISystem.FakeLoadingScreenInitializer")
         .Inherits<LoadingScreenInitializer>();
     registry.AddComponent<Extras::FakeLoadingScreenInitializer>("Core.Extras.FakeLoadingScreenInitializer")

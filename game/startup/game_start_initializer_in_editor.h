@@ -40,7 +40,7 @@ public:
     // scene source and the resource system; a catalogue that did not load throws.
     static std::shared_ptr<engine::SceneOperation> StartFromScene(const std::string& sceneName);
 
-    // Does nothing unless the game was started from a named scene (the editor's start).
+    // Does nothing unless the game was started from a named scene (--scene).
     static void OnGameStarted();
     static bool IsStartedFromScene() { return _startedFromScene; }
     // Forgets a start from a named scene, for a new run in the same process (tests, tools).

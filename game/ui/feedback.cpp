@@ -1,5 +1,7 @@
 #include "game/ui/feedback.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -151,8 +153,7 @@ void FeedBackText::PlayFeedback(float speedRatio, const std::string& additionalS
     widget->SetText(chosen.feedback + additionalString);
 
     if (!(speedRatio > 0.0f) || !std::isfinite(speedRatio)) {
-        engine::log::Warning("FeedBackText on '{}': speed ratio {} is not above 0; played at 1", ObjectPath(Owner()),
-                             speedRatio);
+        WarnSetupProblem(*this, fmt::format("speed ratio {} is not above 0; played at 1", speedRatio));
         speedRatio = 1.0f;
     }
     // Scaled time drives the fade, so dividing by the scale keeps its real-time pace in slow

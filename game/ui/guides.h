@@ -11,7 +11,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/render/material.h"
-#include "game/behaviours/executor.h"
+#include "game/framework/executor.h"
 #include "game/framework/singleton_mono.h"
 #include "game/ui/instructions.h"
 

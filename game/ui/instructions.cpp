@@ -15,8 +15,6 @@ namespace Core {
 
 namespace {
 
-bool PrimaryPressedThisFrame() { return engine::input::Input::PrimaryPointer().down; }
-
 std::string UpperCase(std::string_view text) {
     std::string upper(text);
     std::transform(upper.begin(), upper.end(), upper.begin(),
@@ -59,7 +57,7 @@ void Instructions::SetInstruction(InstructionType type, UIAfterAction action) {
 
 void Instructions::Update() {
     engine::Object* shown = OnObject.Get();
-    if (!shown || !PrimaryPressedThisFrame()) return;
+    if (!shown || !engine::input::Input::TapBeganThisFrame()) return;
     shown->SetActive(false);
     OnObject = nullptr;
     // Cleared before it runs, so a callback that shows the next instruction keeps its own.
@@ -146,7 +144,8 @@ void GuideWithTypeUI::Reset() {
 
 void GuideWithTypeUI::Update() {
     if (!guideOn) return;
-    if (!PrimaryPressedThisFrame() && engine::input::Input::TouchCount() == 0 && !setOffTheGuide) return;
+    if (!engine::input::Input::TapBeganThisFrame() && engine::input::Input::TouchCount() == 0 && !setOffTheGuide)
+        return;
     Reset();
     guideOn = false;
     ListguideOn = false;

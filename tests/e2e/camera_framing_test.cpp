@@ -20,6 +20,7 @@
 
 #include "catalogue.h"
 #include "centre_taps.h"
+#include "engine/input/input.h"
 #include "engine/input/tap_script.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
@@ -30,7 +31,6 @@
 #include "game/gameplay/pillow.h"
 #include "game/gameplay/play_manager.h"
 #include "game/gameplay/player.h"
-#include "game/gameplay/tap.h"
 #include "scripted_level.h"
 #include "tuned_seed.h"
 
@@ -174,7 +174,7 @@ void PlayAndWatch(const std::string& level, engine::input::TapScript taps, const
             if (ahead) aheadOnScreen = engine::render::Camera::Main()->WorldToScreenPoint(ahead->Position());
         }
         run.Frame();
-        if (flying && Core::TapBeganThisFrame()) {
+        if (flying && engine::input::Input::TapBeganThisFrame()) {
             ++tally.kicks;
             if (ahead) {
                 ++tally.aheadChecked;
@@ -233,7 +233,7 @@ TEST(CameraFraming, AtEveryKickTheApparatusItCatchesNextIsAlreadyInView) {
             auto before = flying ? AttachPointsOnScreen(run.Engine()) : std::map<const engine::Object*, Vec3>{};
             run.Frame();
             const double now = (frame + 1) * ScriptedLevel::kFrame;
-            if (flying && Core::TapBeganThisFrame()) {
+            if (flying && engine::input::Input::TapBeganThisFrame()) {
                 lastKick.emplace(now, std::move(before));
                 kicker = player;
             }

@@ -33,6 +33,7 @@
 #include "game/persistence/user_data_controller.h"
 #include "game/ui/generic_text.h"
 #include "scripted_level.h"
+#include "tests/support/temp_folder.h"
 #include "tuned_seed.h"
 
 namespace fs = std::filesystem;
@@ -179,8 +180,8 @@ TEST(CoinsOfALevel, TheProgramSavesTheSameBalanceAndALaterRunStartsWithItOnTheCo
     const WinPayment expected = PlayTheTestLevel();
     ASSERT_GT(expected.savedAfterTap, 0);
 
-    const fs::path root = fs::temp_directory_path() / ("pillowhop-coins-" + std::to_string(::getpid()));
-    fs::remove_all(root);
+    const test_support::TempFolder scratch("coins");
+    const fs::path& root = scratch.path;
     fs::create_directories(root / "data");
     const std::string command = std::string(PH_PROGRAM) + " --headless --seconds 24 --seed " +
                                 std::to_string(e2e::kSeed) + " --scene TestLevel --script " +
@@ -204,7 +205,6 @@ TEST(CoinsOfALevel, TheProgramSavesTheSameBalanceAndALaterRunStartsWithItOnTheCo
         EXPECT_EQ(counter->counter->GetContext(),
                   Core::AbbreviationUtility::AbbreviateNumber(static_cast<float>(expected.savedAfterTap)));
     }
-    fs::remove_all(root);
     engine::log::SetPrinting(true);
 }
 

@@ -26,6 +26,7 @@
 #include "game/startup/game_manager.h"
 #include "tests/e2e/catalogue.h"
 #include "tests/e2e/scene_lookup.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -90,11 +91,7 @@ public:
 
 class FirstRun : public ::testing::Test {
 protected:
-    FirstRun()
-        : data(fs::temp_directory_path() /
-               ("pillowhop-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                std::to_string(::getpid()))) {
-        fs::remove_all(data);
+    FirstRun() : data(scratch.path / "data") {
         engine::log::SetPrinting(false);
         Core::GameManager::LoadCoreByProgression = true;
         // These runs follow the scene stack from its first core; the loading screen before it has
@@ -104,7 +101,6 @@ protected:
     ~FirstRun() override {
         Core::GameManager::OpenLoadingScreenOverride.reset();
         engine::log::SetPrinting(true);
-        fs::remove_all(data);
     }
     Strings Files() const {
         Strings names;
@@ -128,7 +124,8 @@ protected:
         return Core::UserDataController::ReadData<Core::CoreProgressionsSaveData>("").coreProgressions;
     }
 
-    const fs::path data;
+    const test_support::TempFolder scratch{"e2e"};
+    const fs::path data;  // made by the game's first start
     engine::log::Capture capture;
 };
 

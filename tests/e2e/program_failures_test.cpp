@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/platform/data_folder_lock.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -42,19 +43,10 @@ std::vector<std::string> Names(const fs::path& folder) {
 
 class Program : public ::testing::Test {
 protected:
-    Program()
-        : root(fs::temp_directory_path() /
-               ("pillowhop-program-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                "-" + std::to_string(::getpid()))),
-          data(root / "data"),
-          content(root / "content") {
-        fs::remove_all(root);
-        fs::create_directories(data);
-    }
+    Program() : data(root / "data"), content(root / "content") { fs::create_directories(data); }
     ~Program() override {
         std::error_code ignored;
-        fs::permissions(data, fs::perms::owner_all, ignored);
-        fs::remove_all(root, ignored);
+        fs::permissions(data, fs::perms::owner_all, ignored);  // so the folder can be removed
     }
 
     // Runs the built program with `args` (none may hold a space).
@@ -78,7 +70,9 @@ protected:
     }
     fs::path MainCatalogue() const { return content / "resources/SceneManagementData/MainScenesData.json"; }
 
-    const fs::path root, data, content;
+    const test_support::TempFolder scratch{"program"};
+    const fs::path& root = scratch.path;
+    const fs::path data, content;
 };
 
 TEST_F(Program, EachStartUpFailureEndsWithItsCauseAndExitOne) {

@@ -11,6 +11,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/log.h"
 #include "game/registration.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -79,8 +80,8 @@ TEST(ContentCheck, TheRealContentHasNoProblems) {
 }
 
 TEST(ContentCheck, ABrokenCopyOfTheContentIsReportedByFile) {
-    const fs::path copy = fs::temp_directory_path() / ("pillowhop-content-" + std::to_string(::getpid()));
-    fs::remove_all(copy);
+    const test_support::TempFolder scratch("content");
+    const fs::path copy = scratch.path / "content";
     fs::copy(kContent, copy, fs::copy_options::recursive);
     {
         std::ofstream broken(copy / "scenes" / "FirstScene.json");
@@ -92,7 +93,6 @@ TEST(ContentCheck, ABrokenCopyOfTheContentIsReportedByFile) {
     app::Options options;
     options.contentDir = copy.string();
     const int code = app::CheckContent(options);
-    fs::remove_all(copy);
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find("scenes/FirstScene.json"), std::string::npos) << problems[0];
     EXPECT_NE(problems[0].find("Core.NoSuchThing"), std::string::npos) << problems[0];
@@ -104,9 +104,9 @@ TEST(HeadlessRun, PlaysTheFirstSceneOfTheContentAndExitsZero) {
     app::Options options;
     options.headless = true;
     options.seconds = 10;
-    options.dataDir = (fs::temp_directory_path() / ("pillowhop-data-" + std::to_string(::getpid()))).string();
+    const test_support::TempFolder scratch("data");
+    options.dataDir = (scratch.path / "data").string();
     EXPECT_EQ(app::RunHeadless(options), 0);
-    fs::remove_all(options.dataDir);
     EXPECT_EQ(capture.Count(engine::log::Level::Error), 0);
     EXPECT_TRUE(capture.Contains("Headless run ended after 600 frames"));
 }
@@ -118,11 +118,11 @@ TEST(HeadlessRun, AnUnknownSceneOrABrokenScriptStopsBeforeRunning) {
     options.scene = "NoSuchScene";
     EXPECT_EQ(app::RunHeadless(options), 2);
     options.scene.clear();
-    const fs::path script = fs::temp_directory_path() / ("pillowhop-script-" + std::to_string(::getpid()));
+    const test_support::TempFolder scratch("script");
+    const fs::path script = scratch.path / "run.taps";
     std::ofstream(script) << "0.5 tap 10 10\n0.2 tap 10 10\n";
     options.script = script.string();
     EXPECT_EQ(app::RunHeadless(options), 2);
-    fs::remove(script);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 // PH_SHOT_DIR=<folder> keeps the pictures there to look at.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -35,12 +34,12 @@
 #include "tests/e2e/picture.h"
 #include "tests/e2e/scene_lookup.h"
 #include "tests/e2e/window_game.h"
+#include "tests/support/window_shots.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kContent = fs::path(PH_SOURCE_DIR) / "content";
 constexpr int kWidth = 720;
 constexpr int kHeight = 1280;
 
@@ -49,52 +48,20 @@ using e2e::Near;
 using e2e::Picture;
 using e2e::Rgb;
 
-class TestLevelPicture : public ::testing::Test {
+class TestLevelPicture : public test_support::WindowShotsTest {
 protected:
-    void SetUp() override {
-        engine::log::SetPrinting(false);
-        setenv("SDL_VIDEODRIVER", "offscreen", /*overwrite=*/0);
-        root = fs::temp_directory_path() / ("pillowhop-shots-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root);
-        if (const char* dir = std::getenv("PH_SHOT_DIR"); dir && *dir) keep = dir;
-    }
-    void TearDown() override {
-        game.reset();
-        fs::remove_all(root);
-        engine::log::SetPrinting(true);
-    }
-
-    // False (with the test skipped or failed) when no GL context can be made.
+    // The test level, started by name (it is not the catalogue's first); the loading screen is the
+    // first run's.
     bool Start(engine::input::TapScript script = {}, bool loadingScreen = false, int width = kWidth,
                int height = kHeight, const std::string& level = "TestLevel") {
-        try {
-            // The test level, started by name (it is not the catalogue's first); the loading screen
-            // is the first run's.
-            game.reset();
-            game = std::make_unique<e2e::WindowGame>(kContent, root / "data", width, height, std::move(script),
-                                                     e2e::kSeed, loadingScreen, loadingScreen ? "" : level);
-        } catch (const std::exception& e) {
-            const char* noGl = std::getenv("PH_NO_GL");
-            if (noGl && std::string(noGl) == "1") {
-                skipped = true;
-                return false;
-            }
-            ADD_FAILURE() << "no OpenGL 3.3 context could be made (" << e.what()
-                          << "). Install Mesa or set PH_NO_GL=1 to skip the window tests.";
-            return false;
-        }
-        return true;
+        return StartGame(width, height, std::move(script), loadingScreen, loadingScreen ? "" : level);
     }
 
     // Runs to `seconds` and draws that frame into a picture.
+    using WindowShotsTest::Shoot;
     Picture Shoot(double seconds, const std::string& name) {
         game->RunTo(seconds - e2e::WindowGame::kFrame);
-        const fs::path file = (keep.empty() ? root : fs::path(keep)) / (name + ".png");
-        game->render->RequestScreenshot(file);
-        game->Frame();
-        EXPECT_TRUE(game->render->ScreenshotTaken()) << game->render->LastScreenshotError();
-        return e2e::LoadPicture(file);
+        return Shoot(name);
     }
 
     static void ExpectAPicture(const Picture& picture) {
@@ -131,11 +98,6 @@ protected:
         EXPECT_GE(matching, 13) << "of the 25 pixels about the hips at (" << at.x << ", " << at.y << "), centre ("
                                 << centre[0] << ", " << centre[1] << ", " << centre[2] << ")";
     }
-
-    fs::path root;
-    std::string keep;
-    bool skipped = false;
-    std::unique_ptr<e2e::WindowGame> game;
 };
 
 TEST_F(TestLevelPicture, AtTwoSecondsTheFigureSitsOnItsPillowUnderTheStartScreen) {

@@ -5,7 +5,6 @@
 // PH_SHOT_DIR=<folder> keeps the pictures there to look at.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,12 +22,12 @@
 #include "tests/e2e/picture.h"
 #include "tests/e2e/scene_lookup.h"
 #include "tests/e2e/window_game.h"
+#include "tests/support/window_shots.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kContent = fs::path(PH_SOURCE_DIR) / "content";
 constexpr int kWidth = 720;
 constexpr int kHeight = 1280;
 const char* const kScene = "Showcase";
@@ -39,48 +38,9 @@ using e2e::Picture;
 
 const e2e::Rgb kBackground{34, 54, 94};  // the camera's clear colour
 
-class ShowcasePicture : public ::testing::Test {
+class ShowcasePicture : public test_support::WindowShotsTest {
 protected:
-    void SetUp() override {
-        engine::log::SetPrinting(false);
-        setenv("SDL_VIDEODRIVER", "offscreen", /*overwrite=*/0);
-        root = fs::temp_directory_path() / ("pillowhop-showcase-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root);
-        if (const char* dir = std::getenv("PH_SHOT_DIR"); dir && *dir) keep = dir;
-    }
-    void TearDown() override {
-        game.reset();
-        fs::remove_all(root);
-        engine::log::SetPrinting(true);
-    }
-
-    // False (with the test skipped or failed) when no GL context can be made.
-    bool Start() {
-        try {
-            game = std::make_unique<e2e::WindowGame>(kContent, root / "data", kWidth, kHeight,
-                                                     engine::input::TapScript{}, e2e::kSeed, false, kScene);
-        } catch (const std::exception& e) {
-            const char* noGl = std::getenv("PH_NO_GL");
-            if (noGl && std::string(noGl) == "1") {
-                skipped = true;
-                return false;
-            }
-            ADD_FAILURE() << "no OpenGL 3.3 context could be made (" << e.what()
-                          << "). Install Mesa or set PH_NO_GL=1 to skip the window tests.";
-            return false;
-        }
-        return true;
-    }
-
-    // Draws the next frame into a picture.
-    Picture Shoot(const std::string& name) {
-        const fs::path file = (keep.empty() ? root : fs::path(keep)) / (name + ".png");
-        game->render->RequestScreenshot(file);
-        game->Frame();
-        EXPECT_TRUE(game->render->ScreenshotTaken()) << game->render->LastScreenshotError();
-        return e2e::LoadPicture(file);
-    }
+    bool Start() { return StartGame(kWidth, kHeight, {}, false, kScene); }
 
     engine::Object& Find(const std::string& path) {
         engine::Object* object = e2e::FindObject(game->engine, kScene, path);
@@ -108,11 +68,6 @@ protected:
     static bool BackgroundAt(const Picture& picture, engine::Vec2 at) {
         return Near(picture.At(static_cast<int>(at.x), static_cast<int>(at.y)), kBackground, 6);
     }
-
-    fs::path root;
-    std::string keep;
-    bool skipped = false;
-    std::unique_ptr<e2e::WindowGame> game;
 };
 
 const char* const kLabels[] = {

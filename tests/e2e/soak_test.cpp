@@ -28,6 +28,7 @@
 #include "game/startup/game_start_initializer_in_editor.h"
 #include "tests/e2e/catalogue.h"
 #include "tests/e2e/centre_taps.h"
+#include "tests/support/temp_folder.h"
 #include "tuned_seed.h"
 
 namespace fs = std::filesystem;
@@ -65,8 +66,8 @@ public:
 TEST(Soak, RandomTapsOverManyLevelsNeverLeaveTheGameStuck) {
     engine::log::SetPrinting(false);
     engine::log::Capture capture;
-    const fs::path data = fs::temp_directory_path() / ("pillowhop-soak-" + std::to_string(::getpid()));
-    fs::remove_all(data);
+    const test_support::TempFolder scratch("soak");
+    const fs::path data = scratch.path / "data";  // made by the game's first start
     engine::platform::SetPersistentDataPath(data);
     Core::GameStartInitializerInEditor::Reset();
     // Straight into the first level: the loading screen's own reload would count as a change.
@@ -119,7 +120,6 @@ TEST(Soak, RandomTapsOverManyLevelsNeverLeaveTheGameStuck) {
     engine::content::Resources::SetCurrent(nullptr);
     Core::GameManager::OpenLoadingScreenOverride.reset();
     Core::GameStartInitializerInEditor::Reset();
-    fs::remove_all(data);
     engine::log::SetPrinting(true);
 }
 

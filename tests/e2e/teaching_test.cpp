@@ -37,6 +37,7 @@
 #include "game/ui/guides.h"
 #include "scripted_level.h"
 #include "tests/e2e/scene_lookup.h"
+#include "tests/support/temp_folder.h"
 #include "tuned_seed.h"
 
 namespace {
@@ -210,19 +211,13 @@ TeachingSeen PlayFromTheStart(const fs::path& data, const std::string& level, do
 
 class Teaching : public ::testing::Test {
 protected:
-    Teaching()
-        : data(fs::temp_directory_path() /
-               ("pillowhop-teach-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                "-" + std::to_string(::getpid()))) {
-        fs::remove_all(data);
-        engine::log::SetPrinting(false);
-    }
+    Teaching() : data(scratch.path / "data") { engine::log::SetPrinting(false); }
     ~Teaching() override {
         Core::GameManager::OpenLoadingScreenOverride.reset();
         engine::log::SetPrinting(true);
-        fs::remove_all(data);
     }
-    const fs::path data;
+    const test_support::TempFolder scratch{"teach"};
+    const fs::path data;  // made by the game's first start
     engine::log::Capture capture;
 };
 

@@ -34,6 +34,7 @@
 #include "game/ui/ui_controller.h"
 #include "game/ui/ui_screen.h"
 #include "tests/e2e/event_diary.h"
+#include "tests/support/temp_folder.h"
 #include "tuned_seed.h"
 
 namespace fs = std::filesystem;
@@ -48,15 +49,12 @@ constexpr float kFrame = 1.0f / 60.0f;
 class TypicalRun : public ::testing::Test {
 protected:
     TypicalRun()
-        : data(fs::temp_directory_path() / ("pillowhop-typical-" + std::to_string(::getpid()))),
-          resources(kContent, Registered()),
-          source(kContent, registry, resources) {}
+        : data(scratch.path / "data"), resources(kContent, Registered()), source(kContent, registry, resources) {}
 
     void SetUp() override {
         engine::log::SetPrinting(false);
         // The tap script is timed from the level's start; the loading screen has tests of its own.
         Core::GameManager::OpenLoadingScreenOverride = false;
-        fs::remove_all(data);
         engine::platform::SetPersistentDataPath(data);
         Core::GameStartInitializerInEditor::Reset();
         engine::content::Resources::SetCurrent(&resources);
@@ -74,7 +72,6 @@ protected:
         Core::GameManager::OpenLoadingScreenOverride.reset();
         game.reset();
         engine::content::Resources::SetCurrent(nullptr);
-        fs::remove_all(data);
         engine::log::SetPrinting(true);
     }
 
@@ -115,7 +112,8 @@ protected:
         return Core::UserDataController::ReadData<Core::CoreProgressionsSaveData>("").coreProgressions;
     }
 
-    const fs::path data;
+    const test_support::TempFolder scratch{"typical"};
+    const fs::path data;  // made by the game's first start
     engine::log::Capture capture;
     engine::content::Registry registry;
     engine::content::Resources resources;

@@ -13,6 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "tests/engine/content/expect_content_error.h"
+#include "tests/support/temp_folder.h"
 
 using engine::Object;
 using engine::anim::AnimationCurve;
@@ -51,18 +52,13 @@ constexpr const char* kLevel = R"({"objects": [
 struct AnimContentTest : ::testing::Test {
     AnimContentTest() {
         engine::log::SetPrinting(false);
-        std::filesystem::create_directories(root);
         engine::anim::RegisterAnimTypes(registry);
         registry.AddComponent<Launcher>("Test.Launcher").Field("moveCurve", &Launcher::moveCurve);
     }
-    ~AnimContentTest() override {
-        engine::log::SetPrinting(true);
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
+    ~AnimContentTest() override { engine::log::SetPrinting(true); }
 
-    std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("ph_anim_content_" + std::to_string(::getpid()));
+    const test_support::TempFolder folder{"anim-content"};
+    const std::filesystem::path& root = folder.path;
     engine::content::Registry registry;
     engine::content::Resources resources{root, registry};
     ContentSource source{root, registry, resources, ContentSource::BuildList::Optional};

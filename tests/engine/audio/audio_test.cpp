@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "engine/audio/audio_system.h"
-#include "engine/audio/mixer.h"
+#include "engine/audio/internal/mixer.h"
 #include "engine/audio/sound.h"
 #include "engine/core/engine.h"
+#include "tests/support/temp_folder.h"
 
 namespace engine::audio {
 namespace {
@@ -135,18 +136,13 @@ TEST(Mixer, MusicLoopsPausesInPlaceAndAFullMixerDropsTheOldestEffect) {
 class AudioSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("ph_audio_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
         const std::vector<uint8_t> bytes = Wav(1, 16, 22050, {1, 2, 3});
         std::ofstream(folder / "ping.wav", std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         std::ofstream(folder / "broken.wav") << "not audio";
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
-    std::filesystem::path folder;
+    const test_support::TempFolder sounds{"audio"};
+    const std::filesystem::path& folder = sounds.path;
 };
 
 TEST_F(AudioSystemTest, PlaysFromTheFolderAtTheEffectVolumeAndMuteSilencesEverything) {

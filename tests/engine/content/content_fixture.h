@@ -14,6 +14,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "tests/support/temp_folder.h"
 
 namespace content_test {
 
@@ -143,29 +144,14 @@ inline void RegisterTestTypes(engine::content::Registry& registry) {
 // A content folder under the system's temporary folder, removed with the object.
 class TempContent {
 public:
-    TempContent() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        static int counter = 0;
-        root =
-            std::filesystem::temp_directory_path() / ("ph_content_" + std::string(info ? info->name() : "test") + "_" +
-                                                      std::to_string(::getpid()) + "_" + std::to_string(++counter));
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
-    }
-    ~TempContent() {
-        std::error_code error;
-        std::filesystem::remove_all(root, error);
-    }
-    TempContent(const TempContent&) = delete;
-    TempContent& operator=(const TempContent&) = delete;
-
     void Write(const std::string& relative, const std::string& text) const {
         const auto file = root / relative;
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << text;
     }
 
-    std::filesystem::path root;
+    const test_support::TempFolder folder{"content"};
+    const std::filesystem::path& root = folder.path;
 };
 
 }  // namespace content_test

@@ -10,6 +10,7 @@
 
 #include "engine/content/errors.h"
 #include "engine/content/internal/json_read.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -107,7 +108,8 @@ TEST(JsonBounds, TextOrAFileLargerThanContentCanBeIsRefusedBeforeItIsParsed) {
         std::string::npos)
         << text.Problem();
 
-    const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "json_bounds_big.json";
+    const test_support::TempFolder scratch("json-bounds");
+    const std::filesystem::path file = scratch.path / "big.json";
     std::ofstream(file, std::ios::binary) << big;
     try {
         engine::content::detail::ParseFile(file, "scenes/Big.json");
@@ -118,7 +120,6 @@ TEST(JsonBounds, TextOrAFileLargerThanContentCanBeIsRefusedBeforeItIsParsed) {
                   std::string::npos)
             << e.what();
     }
-    std::filesystem::remove(file);
     EXPECT_NO_THROW(
         engine::content::detail::ParseText("[\"" + std::string(kMaxContentBytes - 4, 'x') + "\"]", "ok.json"));
 }

@@ -235,6 +235,21 @@ TEST_F(EventInputTest, PrimaryPointerIsTheFirstTouchElseTheMouse) {
     EXPECT_TRUE(p.up && !p.held);
 }
 
+TEST_F(EventInputTest, ATapBeginsOnlyOnTheFrameThePrimaryPointerGoesDown) {
+    events->PushMouseButtonDown(0, {7, 8});
+    engine.Frame(kFrame);
+    EXPECT_TRUE(Input::TapBeganThisFrame());
+    engine.Frame(kFrame);
+    EXPECT_FALSE(Input::TapBeganThisFrame());  // held
+    events->PushMouseButtonUp(0, {7, 8});
+    events->PushFingerDown(3, {1, 2});
+    engine.Frame(kFrame);
+    EXPECT_TRUE(Input::TapBeganThisFrame());
+    events->PushFingerDown(5, {3, 4});
+    engine.Frame(kFrame);
+    EXPECT_FALSE(Input::TapBeganThisFrame());  // a second finger while the first is held
+}
+
 TEST(Input, ReadsAsNothingPressedWithoutAnInputSystem) {
     EXPECT_EQ(Input::TouchCount(), 0);  // no engine at all
     engine::Engine engine;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/input/tap_script.h"
+#include "tests/support/temp_folder.h"
 
 using engine::Vec2;
 using namespace engine::input;
@@ -98,8 +99,8 @@ TEST(TapScript, ErrorCarriesOriginLineAndProblem) {
 }
 
 TEST(TapScript, LoadsAFileAndReportsAMissingOne) {
-    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "tap_script_test";
-    std::filesystem::create_directories(dir);
+    const test_support::TempFolder scratch("tap-script");
+    const std::filesystem::path& dir = scratch.path;
     const std::filesystem::path file = dir / "run.tap";
     std::ofstream(file) << "0.25 tap 1 2\n0.5 tapp\n";
     try {
@@ -120,5 +121,4 @@ TEST(TapScript, LoadsAFileAndReportsAMissingOne) {
         EXPECT_EQ(std::string(e.what()), missing.generic_string() + ": no such tap script");
         EXPECT_EQ(e.Line(), 0);
     }
-    std::filesystem::remove_all(dir);
 }

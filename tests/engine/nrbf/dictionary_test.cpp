@@ -87,7 +87,7 @@ TEST(NrbfStringIntDictionary, RefusesWhatTheRuntimeWouldNotRead) {
                  "System.Collections.Generic.Dictionary`2[[System.String, mscorlib],[System.Int64, "
                  "mscorlib]]";
          }},
-        {"a game library", [](ClassObject& d) { d.libraryName = "Assembly-CSharp"; }},
+        {"a game library", [](ClassObject& d) { d.libraryName = "pillowhop"; }},
         {"no Version", [](ClassObject& d) { EraseMember(d, "Version"); }},
         {"no Comparer", [](ClassObject& d) { EraseMember(d, "Comparer"); }},
         {"no HashSize", [](ClassObject& d) { EraseMember(d, "HashSize"); }},

@@ -13,9 +13,8 @@ namespace nrbf_test {
 
 using Bytes = std::vector<uint8_t>;
 
-// The game's code library as the save files name it.
-inline constexpr std::string_view kGameLibrary =
-    "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+// A code library as a save file names the one its classes come from.
+inline constexpr std::string_view kGameLibrary = "pillowhop, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 // "00 01 0a" -> {0x00, 0x01, 0x0a}; spaces are ignored.
 inline Bytes Hex(std::string_view hex) {

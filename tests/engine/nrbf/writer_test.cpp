@@ -14,7 +14,7 @@ using namespace nrbf_test;
 
 namespace {
 
-ClassObject GameObject(std::string name, std::vector<Member> members) {
+ClassObject GameRecord(std::string name, std::vector<Member> members) {
     return ClassObject{std::move(name), std::string(kGameLibrary), std::move(members)};
 }
 
@@ -26,7 +26,7 @@ Bytes OneMemberPrefix(std::string_view className, std::string_view member) {
 }  // namespace
 
 TEST(NrbfWriter, ClassWithOneInt32Member) {
-    Bytes bytes = Write(GameObject("Core.CoinSaveData", {{"coinAmount", int32_t{250}}}));
+    Bytes bytes = Write(GameRecord("Core.CoinSaveData", {{"coinAmount", int32_t{250}}}));
     EXPECT_EQ(bytes, Cat({Hex("00 01000000 FFFFFFFF 01000000 00000000"), Hex("0C 02000000"), Short(kGameLibrary),
                           Hex("05 01000000"), Short("Core.CoinSaveData"), Hex("01000000"), Short("coinAmount"),
                           Hex("00 08"),     // Primitive, Int32
@@ -36,7 +36,7 @@ TEST(NrbfWriter, ClassWithOneInt32Member) {
 }
 
 TEST(NrbfWriter, StringMemberIsAnInlineStringRecord) {
-    Bytes bytes = Write(GameObject("Core.GameSettingsSaveData", {{"version", "1.0"}}));
+    Bytes bytes = Write(GameRecord("Core.GameSettingsSaveData", {{"version", "1.0"}}));
     EXPECT_EQ(bytes, Cat({OneMemberPrefix("Core.GameSettingsSaveData", "version"),
                           Hex("01"),        // String, no additional information
                           Hex("02000000"),  // library id
@@ -44,13 +44,13 @@ TEST(NrbfWriter, StringMemberIsAnInlineStringRecord) {
 }
 
 TEST(NrbfWriter, NullStringMemberKeepsItsDeclaredType) {
-    Bytes bytes = Write(GameObject("Core.GameSettingsSaveData", {{"version", Value(), TypeSpec::String()}}));
+    Bytes bytes = Write(GameRecord("Core.GameSettingsSaveData", {{"version", Value(), TypeSpec::String()}}));
     EXPECT_EQ(bytes, Cat({OneMemberPrefix("Core.GameSettingsSaveData", "version"), Hex("01 02000000 0A 0B")}));
 }
 
 // The runtime's form of Dictionary<string,int> with two entries added to a new dictionary.
 TEST(NrbfWriter, StringIntDictionaryAsTheRuntimeWritesIt) {
-    ClassObject record = GameObject("Core.CoreProgressionsSaveData", {});
+    ClassObject record = GameRecord("Core.CoreProgressionsSaveData", {});
     StringIntEntries entries{{"coreA", 2}, {"coreB", 5}};
     record.members.push_back({"coreProgressions", MakeStringIntDictionary(entries)});
 
@@ -59,7 +59,7 @@ TEST(NrbfWriter, StringIntDictionaryAsTheRuntimeWritesIt) {
 }
 
 TEST(NrbfWriter, EmptyDictionaryHasNoPairsMember) {
-    ClassObject record = GameObject("Core.CoreProgressionsSaveData", {});
+    ClassObject record = GameRecord("Core.CoreProgressionsSaveData", {});
     record.members.push_back({"coreProgressions", MakeStringIntDictionary({})});
     Bytes dictionaryName = Cat({Hex("E1 01"), Raw(kStringIntDictionaryClass)});
     Bytes comparerName = Cat({Hex("92 01"), Raw(kStringComparerClass)});
@@ -121,7 +121,7 @@ TEST(NrbfWriter, PrimitiveMemberEncodings) {
     };
     for (const Case& c : cases) {
         Bytes expected = Cat({OneMemberPrefix("T", "m"), Hex(c.typeInfo), Hex("02000000"), Hex(c.bytes), Hex("0B")});
-        EXPECT_EQ(Write(GameObject("T", {{"m", c.value}})), expected) << "type " << c.typeInfo;
+        EXPECT_EQ(Write(GameRecord("T", {{"m", c.value}})), expected) << "type " << c.typeInfo;
     }
 }
 
@@ -133,7 +133,7 @@ TEST(NrbfWriter, TextLengthsUseSevenBitGroups) {
     const Case cases[] = {{0, "00"}, {127, "7F"}, {128, "80 01"}, {300, "AC 02"}, {16384, "80 80 01"}};
     for (const Case& c : cases) {
         std::string text(c.length, 'x');
-        Bytes bytes = Write(GameObject("T", {{"m", text}}));
+        Bytes bytes = Write(GameRecord("T", {{"m", text}}));
         Bytes expected =
             Cat({OneMemberPrefix("T", "m"), Hex("01 02000000 06 03000000"), Hex(c.prefix), Raw(text), Hex("0B")});
         EXPECT_EQ(bytes, expected) << "length " << c.length;
@@ -149,7 +149,7 @@ TEST(NrbfWriter, ObjectArrayElementsAndNullRuns) {
     array.elements.push_back("x");
     array.elements.insert(array.elements.end(), 300, Value());
 
-    Bytes bytes = Write(GameObject("T", {{"m", array}}));
+    Bytes bytes = Write(GameRecord("T", {{"m", array}}));
     Bytes expected = Cat({OneMemberPrefix("T", "m"), Hex("05 02000000 09 03000000"),
                           Hex("10 03000000 32010000"),  // ArraySingleObject, 306 elements
                           Hex("0A"),                    // one null
@@ -169,7 +169,7 @@ TEST(NrbfWriter, NullRunRecordChangesAtTheByteLimit) {
     const Case cases[] = {{1, "0A"}, {2, "0D 02"}, {255, "0D FF"}, {256, "0E 00010000"}};
     for (const Case& c : cases) {
         ArrayObject texts{TypeSpec::String(), std::vector<Value>(c.run)};
-        Bytes bytes = Write(GameObject("T", {{"m", texts}}));
+        Bytes bytes = Write(GameRecord("T", {{"m", texts}}));
         uint8_t length[4] = {static_cast<uint8_t>(c.run), static_cast<uint8_t>(c.run >> 8), 0, 0};
         Bytes expected = Cat({OneMemberPrefix("T", "m"), Hex("06 02000000 09 03000000 11 03000000"),
                               Bytes(length, length + 4), Hex(c.record), Hex("0B")});
@@ -180,7 +180,7 @@ TEST(NrbfWriter, NullRunRecordChangesAtTheByteLimit) {
 TEST(NrbfWriter, PrimitiveAndStringArrays) {
     ArrayObject numbers{TypeSpec::Primitive(PrimitiveType::Int32), {int32_t{1}, int32_t{-1}}};
     ArrayObject texts{TypeSpec::String(), {"a", Value()}};
-    Bytes bytes = Write(GameObject("T", {{"n", numbers}, {"s", texts}}));
+    Bytes bytes = Write(GameRecord("T", {{"n", numbers}, {"s", texts}}));
     Bytes expected = Cat({Header(), GameLibrary(), Hex("05 01000000"), Short("T"), Hex("02000000"), Short("n"),
                           Short("s"), Hex("07 06 08"), Hex("02000000"),  // PrimitiveArray of Int32, StringArray
                           Hex("09 03000000 09 04000000"), Hex("0F 03000000 02000000 08 01000000 FFFFFFFF"),
@@ -189,8 +189,8 @@ TEST(NrbfWriter, PrimitiveAndStringArrays) {
 }
 
 TEST(NrbfWriter, SharedObjectIsWrittenOnceAndReferenced) {
-    auto shared = std::make_shared<ClassObject>(GameObject("Leaf", {{"v", int32_t{7}}}));
-    Bytes bytes = Write(GameObject("T", {{"a", shared}, {"b", shared}}));
+    auto shared = std::make_shared<ClassObject>(GameRecord("Leaf", {{"v", int32_t{7}}}));
+    Bytes bytes = Write(GameRecord("T", {{"a", shared}, {"b", shared}}));
     Bytes expected = Cat({Header(),
                           GameLibrary(),
                           Hex("05 01000000"),
@@ -216,7 +216,7 @@ TEST(NrbfWriter, SharedObjectIsWrittenOnceAndReferenced) {
 }
 
 TEST(NrbfWriter, WithoutMemberTypesValuesAreBoxed) {
-    Bytes bytes = Write(GameObject("Core.CoinSaveData", {{"coinAmount", int32_t{250}}}), {.memberTypes = false});
+    Bytes bytes = Write(GameRecord("Core.CoinSaveData", {{"coinAmount", int32_t{250}}}), {.memberTypes = false});
     EXPECT_EQ(bytes, Cat({Header(), GameLibrary(), Hex("03 01000000"), Short("Core.CoinSaveData"), Hex("01000000"),
                           Short("coinAmount"), Hex("02000000"), Hex("08 08 FA000000"), Hex("0B")}));
 }
@@ -227,16 +227,16 @@ TEST(NrbfWriter, RefusesGraphsItCannotExpress) {
         ClassObject root;
     };
     const Case cases[] = {
-        {"text declared int32", GameObject("T", {{"m", "x", TypeSpec::Primitive(PrimitiveType::Int32)}})},
-        {"int64 declared int32", GameObject("T", {{"m", int64_t{1}, TypeSpec::Primitive(PrimitiveType::Int32)}})},
-        {"null declared int32", GameObject("T", {{"m", Value(), TypeSpec::Primitive(PrimitiveType::Int32)}})},
-        {"int declared string", GameObject("T", {{"m", int32_t{1}, TypeSpec::String()}})},
-        {"text declared class", GameObject("T", {{"m", "x", TypeSpec::SystemClass("X")}})},
+        {"text declared int32", GameRecord("T", {{"m", "x", TypeSpec::Primitive(PrimitiveType::Int32)}})},
+        {"int64 declared int32", GameRecord("T", {{"m", int64_t{1}, TypeSpec::Primitive(PrimitiveType::Int32)}})},
+        {"null declared int32", GameRecord("T", {{"m", Value(), TypeSpec::Primitive(PrimitiveType::Int32)}})},
+        {"int declared string", GameRecord("T", {{"m", int32_t{1}, TypeSpec::String()}})},
+        {"text declared class", GameRecord("T", {{"m", "x", TypeSpec::SystemClass("X")}})},
         {"null in a primitive array",
-         GameObject("T", {{"m", ArrayObject{TypeSpec::Primitive(PrimitiveType::Int32), {Value()}}}})},
-        {"back reference to nothing", GameObject("T", {{"m", BackReference{42}}})},
-        {"surrogate char", GameObject("T", {{"m", Char{0xD800}}})},
-        {"primitive type String", GameObject("T", {{"m", "x", TypeSpec::Primitive(PrimitiveType::String)}})},
+         GameRecord("T", {{"m", ArrayObject{TypeSpec::Primitive(PrimitiveType::Int32), {Value()}}}})},
+        {"back reference to nothing", GameRecord("T", {{"m", BackReference{42}}})},
+        {"surrogate char", GameRecord("T", {{"m", Char{0xD800}}})},
+        {"primitive type String", GameRecord("T", {{"m", "x", TypeSpec::Primitive(PrimitiveType::String)}})},
     };
     for (const Case& c : cases) {
         EXPECT_THROW(Write(c.root), std::invalid_argument) << c.name;

@@ -11,6 +11,7 @@
 #include "app/options.h"
 #include "app/run.h"
 #include "engine/core/log.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -66,8 +67,6 @@ protected:
     void SetUp() override {
         engine::log::SetPrinting(false);
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        root = fs::temp_directory_path() / ("ph_window_run_" + std::to_string(::getpid()));
-        fs::remove_all(root);
         fs::create_directories(root / "content/scenes");
         std::ofstream(root / "content/build.json") << R"({"scenes": [{"name": "Shot", "path": "scenes/Shot.json"}]})";
         // A green cube straight ahead on a solid blue background.
@@ -83,12 +82,10 @@ protected:
         options.height = 120;
         options.screenshotAt = 0.5;
     }
-    void TearDown() override {
-        fs::remove_all(root);
-        engine::log::SetPrinting(true);
-    }
+    void TearDown() override { engine::log::SetPrinting(true); }
 
-    fs::path root;
+    const test_support::TempFolder folder{"window-run"};
+    const fs::path& root = folder.path;
     app::Options options;
 };
 

@@ -13,6 +13,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_types.h"
 #include "tests/engine/content/expect_content_error.h"
+#include "tests/support/temp_folder.h"
 #include "ui_fixture.h"
 
 using engine::Object;
@@ -63,24 +64,19 @@ constexpr const char* kMenu = R"({"objects": [
 ]})";
 
 struct UiContentTest : ui_test::UiTest {
-    std::filesystem::path root = std::filesystem::temp_directory_path() / ("ph_ui_content_" + std::to_string(getpid()));
+    const test_support::TempFolder folder{"ui-content"};
+    const std::filesystem::path& root = folder.path;
     engine::content::Registry registry;
     std::unique_ptr<engine::content::Resources> resources;
     std::unique_ptr<ContentSource> source;
 
     UiContentTest() {
-        std::filesystem::create_directories(root);
         engine::ui::RegisterUiTypes(registry);
         registry.AddComponent<Counter>("Test.Counter").Method("Count", &Counter::Count);
         resources = std::make_unique<engine::content::Resources>(root, registry);
         source = std::make_unique<ContentSource>(root, registry, *resources, ContentSource::BuildList::Optional);
         engine.SetSceneSource(source.get());
     }
-    ~UiContentTest() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-
     Object& Find(const std::string& path) {
         engine::Scene& scene = *engine.GetSceneByName("Menu");
         size_t slash = path.find('/');

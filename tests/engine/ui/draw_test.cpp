@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/render/render_system.h"
-#include "engine/ui/font.h"
+#include "engine/ui/internal/font.h"
 #include "engine/ui/text.h"
 #include "ui_fixture.h"
 

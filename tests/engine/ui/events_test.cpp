@@ -177,7 +177,7 @@ TEST_F(EventsTest, APressOverTheUiIsReportedAndConsumedUntilReleased) {
 TEST_F(EventsTest, TheMouseClicksWhenNoFingerIsDown) {
     events->PushMouseMove({540, 960});
     Frame();
-    EXPECT_TRUE(ui->IsPointerOverGameObject());
+    EXPECT_TRUE(ui->IsPointerOverUI());
     events->PushMouseButtonDown(0, {540, 960});
     Frame();
     EXPECT_TRUE(ui->IsPointerConsumed(engine::ui::kMousePointerId));

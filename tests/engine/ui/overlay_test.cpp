@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/font.h"
+#include "engine/ui/internal/font.h"
 #include "engine/ui/overlay.h"
 #include "ui_fixture.h"
 

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/font.h"
+#include "engine/ui/internal/font.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_layout.h"
+#include "tests/support/temp_folder.h"
 #include "ui_fixture.h"
 
 using engine::Vec2;
@@ -229,8 +230,8 @@ TEST_F(FontPathTest, TheVariableChoosesTheFontAndBrokenFilesThrowNamingThePath) 
     unsetenv(engine::ui::kFontPathVariable);
     EXPECT_EQ(engine::ui::DefaultFontPath(), engine::ui::kDefaultFontPath);
 
-    const std::filesystem::path bad =
-        std::filesystem::temp_directory_path() / ("ph_ui_not_a_font_" + std::to_string(getpid()) + ".ttf");
+    const test_support::TempFolder scratch("not-a-font");
+    const std::filesystem::path bad = scratch.path / "hello.ttf";
     std::ofstream(bad) << "hello";
     try {
         Font::LoadFile(bad);
@@ -239,7 +240,6 @@ TEST_F(FontPathTest, TheVariableChoosesTheFontAndBrokenFilesThrowNamingThePath) 
         EXPECT_NE(std::string(e.what()).find(bad.string()), std::string::npos) << e.what();
         EXPECT_NE(std::string(e.what()).find("not a TrueType font"), std::string::npos) << e.what();
     }
-    std::filesystem::remove(bad);
     EXPECT_THROW(Font::LoadFile("/nonexistent/x.ttf"), engine::ui::FontError);
 }
 

@@ -21,6 +21,7 @@
 #include "game/camera/noise_resource_helper.h"
 #include "game/events/game_events.h"
 #include "game/registration.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -174,11 +175,10 @@ TEST_F(CameraManagerTest, AnExistingNoiseStageKeepsItsSettingsUntilTheFirstShake
 }
 
 TEST_F(CameraManagerTest, AMissingNoiseAssetFailsWithItsTextAndNamesTheCamera) {
-    const auto empty = std::filesystem::temp_directory_path() / ("ph_camera_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(empty / "resources");
+    const test_support::TempFolder empty("camera");
+    std::filesystem::create_directories(empty.path / "resources");
     engine::log::Capture capture;
-    Load({kRealCamera, CameraObject("Main", 12, {0, 0, 0})}, empty);
-    std::filesystem::remove_all(empty);
+    Load({kRealCamera, CameraObject("Main", 12, {0, 0, 0})}, empty.path);
 
     EXPECT_EQ(capture.Count("Cant find noise asset of ıd SixDNoise in CameraSystem"), 1)
         << ::testing::PrintToString(capture.Texts());

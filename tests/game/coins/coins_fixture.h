@@ -22,6 +22,8 @@
 #include "engine/ui/ui_system.h"
 #include "game/events/game_events.h"
 #include "game/ui/generic_text.h"
+#include "tests/support/canvas.h"
+#include "tests/support/temp_folder.h"
 
 namespace coins_testing {
 
@@ -34,20 +36,17 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 inline constexpr Vec2 kScreen{1080.0f, 1920.0f};
 
 using Journal = std::vector<std::string>;
+using test_support::MakeRect;
 
 struct CoinsTest : ::testing::Test {
-    const fs::path folder =
-        fs::temp_directory_path() /
-        ("pillowhop-coins-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-         std::to_string(::getpid()));
+    const test_support::TempFolder data{"coins"};
+    const fs::path& folder = data.path;
     engine::Engine engine;
     engine::Scene* scene = nullptr;
     engine::log::Capture capture;
     Journal journal;
 
     CoinsTest() {
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         engine::platform::SetPersistentDataPath(folder);
         engine::log::SetPrinting(false);
         engine.SetScreenSize(kScreen);
@@ -56,10 +55,7 @@ struct CoinsTest : ::testing::Test {
         engine.AddSystem(std::make_unique<engine::ui::UiSystem>());
         scene = &engine.CreateScene("UI");
     }
-    ~CoinsTest() override {
-        engine::log::SetPrinting(true);
-        fs::remove_all(folder);
-    }
+    ~CoinsTest() override { engine::log::SetPrinting(true); }
 
     void Frame(int count = 1) { engine.Frames(count, kFrame); }
     void Seconds(float seconds) { Frame(static_cast<int>(seconds / kFrame + 0.5f)); }
@@ -83,18 +79,7 @@ struct CoinsTest : ::testing::Test {
         }));
     }
 
-    Object& MakeCanvas() {
-        Object& object = engine.CreateObject("Canvas");
-        object.AddComponent<engine::ui::Canvas>().referenceResolution = kScreen;
-        return object;
-    }
-
-    static engine::ui::RectTransform& MakeRect(Object& parent, const std::string& name, Vec2 anchor, Vec2 position,
-                                               Vec2 size) {
-        auto& rect = parent.CreateChild(name).AddComponent<engine::ui::RectTransform>();
-        rect.SetAnchored(anchor, position, size);
-        return rect;
-    }
+    Object& MakeCanvas() { return test_support::MakeCanvas(engine, kScreen); }
 
     // A label: a GenericText over a plain text widget.
     static Core::GenericText& MakeLabel(Object& parent, const std::string& name) {

@@ -77,21 +77,34 @@ struct CounterTest : CoinsTest {
     static std::string Shown(const CoinUI& counter) { return counter.counter->GetContext(); }
 };
 
-TEST_F(CounterTest, CountsToTheTargetInOneSecondAndNeverShowsMore) {
-    Counter& counter = engine.CreateObject("Counter").AddComponent<Counter>();
-    counter.currentValue = 10;
-    counter.targetValue = 40;
-    Frame();  // its first frame also counts one step
-    int32_t highest = counter.currentValue;
-    for (int i = 0; i < 59; ++i) {
-        Frame();
-        highest = std::max(highest, counter.currentValue);
+TEST_F(CounterTest, CountsThirtyASecondToTheTargetAndNeverShowsMore) {
+    // At 60 frames a second every step is half a value and lands on the target; at 7 a second the
+    // last step carries the count past it, where it must be held.
+    const struct {
+        int framesPerSecond;
+        int32_t target;
+        int frames;  // to reach it from 10
+    } cases[] = {{60, 40, 60}, {45, 41, 47}, {7, 41, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.framesPerSecond);
+        const float frame = 1.0f / static_cast<float>(c.framesPerSecond);
+        Counter& counter = engine.CreateObject("Counter").AddComponent<Counter>();
+        counter.currentValue = 10;
+        counter.targetValue = c.target;
+        int32_t highest = 0;
+        for (int i = 0; i < c.frames; ++i) {  // its first frame also counts one step
+            EXPECT_LT(counter.currentValue, c.target) << "frame " << i;
+            engine.Frame(frame);
+            highest = std::max(highest, counter.currentValue);
+        }
+        EXPECT_EQ(counter.currentValue, c.target);
+        const int updates = counter.updates;
+        engine.Frames(5, frame);
+        EXPECT_EQ(highest, c.target);
+        EXPECT_EQ(counter.currentValue, c.target);
+        EXPECT_EQ(counter.updates, updates);  // on target: no more callbacks
+        engine.Destroy(counter.Owner());
     }
-    EXPECT_EQ(counter.currentValue, 40);
-    EXPECT_EQ(highest, 40);
-    const int updates = counter.updates;
-    Frame(5);
-    EXPECT_EQ(counter.updates, updates);  // on target: no more callbacks
 }
 
 TEST_F(CounterTest, ALowerTargetReversesTheCountInTheNextFrameAndStopsOnIt) {

@@ -162,6 +162,7 @@ TEST_F(BonusTest, NoThanksStaysHiddenSixSecondsEachTimeTheScreenShowsAndPaysOnce
     Object& noThanks = screen.CreateChild("NoThanks");
     auto& decline = noThanks.AddComponent<Core::NoThanksButton>();
     screen.AddComponent<Core::UiEndLevelControl>().noThanksButton = &noThanks;
+    engine::Time::SetTimeScale(0.0f);  // six real seconds, with the game's time stopped or not
     screen.SetActive(true);
     Frame();
     EXPECT_FALSE(noThanks.ActiveSelf());
@@ -169,6 +170,7 @@ TEST_F(BonusTest, NoThanksStaysHiddenSixSecondsEachTimeTheScreenShowsAndPaysOnce
     EXPECT_FALSE(noThanks.ActiveSelf());
     Seconds(0.2f);
     EXPECT_TRUE(noThanks.ActiveSelf());
+    engine::Time::SetTimeScale(1.0f);
 
     screen.SetActive(false);
     screen.SetActive(true);

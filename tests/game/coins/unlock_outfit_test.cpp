@@ -22,6 +22,7 @@
 #include "game/coins/unlock_outfit.h"
 #include "game/persistence/user_data_controller.h"
 #include "game/registration.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -46,10 +47,8 @@ std::vector<std::string> Physics(const Object& root) {
 }
 
 struct OutfitTest : ::testing::Test {
-    const fs::path folder =
-        fs::temp_directory_path() /
-        ("pillowhop-outfit-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-         std::to_string(::getpid()));
+    const test_support::TempFolder data{"outfit"};
+    const fs::path& folder = data.path;
     engine::log::Capture capture;
     engine::Engine engine;
     engine::content::Registry registry;
@@ -57,8 +56,6 @@ struct OutfitTest : ::testing::Test {
     std::unique_ptr<engine::content::ContentSource> source;
 
     OutfitTest() {
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         engine::platform::SetPersistentDataPath(folder);
         engine::log::SetPrinting(false);
         engine.AddSystem(std::make_unique<engine::physics::PhysicsWorld>());
@@ -68,10 +65,7 @@ struct OutfitTest : ::testing::Test {
                                                                   engine::content::ContentSource::BuildList::Ignored);
         engine.CreateScene("Level");
     }
-    ~OutfitTest() override {
-        engine::log::SetPrinting(true);
-        fs::remove_all(folder);
-    }
+    ~OutfitTest() override { engine::log::SetPrinting(true); }
 
     static void Keep(Items items) {
         Core::UnlockedItemsSaveData record;

@@ -104,6 +104,11 @@ TEST_F(DragAndDropTest, AReleaseIsJudgedByTheAngleToTheTargetAndAnimateDropKeeps
             EXPECT_TRUE(alive) << "left where it was let go";
             EXPECT_TRUE(Listed(object));
             EXPECT_EQ(owner.Position(), Ahead(0.0f));
+            Press(Ahead(-20.0f));  // a drag elsewhere, picking nothing
+            events->PushMouseMove(ScreenOf(Ahead(-10.0f)));
+            Frame();
+            EXPECT_EQ(owner.Position(), Ahead(0.0f)) << "a released object no longer follows the pointer";
+            Release(Ahead(-10.0f));
             Press(Ahead(0.0f));
             EXPECT_EQ(selector->SelectedObject.Get(), &object) << "pickable again";
             Release(Ahead(0.0f));

@@ -15,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/persistent_path.h"
+#include "tests/support/temp_folder.h"
 
 namespace persistence_testing {
 
@@ -43,24 +44,19 @@ inline std::vector<std::string> Names(const fs::path& folder) {
 
 class SaveFolderTest : public ::testing::Test {
 protected:
-    SaveFolderTest()
-        : folder(fs::temp_directory_path() /
-                 ("pillowhop-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                  std::to_string(::getpid()))) {
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+    SaveFolderTest() {
         engine::platform::SetPersistentDataPath(folder);
         engine::log::SetPrinting(false);
     }
     ~SaveFolderTest() override {
         engine::platform::SetBeforeRenameHook({});
         engine::log::SetPrinting(true);
-        fs::remove_all(folder);
     }
 
     fs::path File(const std::string& record) const { return folder / (record + ".save"); }
 
-    const fs::path folder;
+    const test_support::TempFolder data{"saves"};
+    const fs::path& folder = data.path;
     engine::log::Capture capture;
 };
 

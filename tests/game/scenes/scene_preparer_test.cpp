@@ -3,7 +3,7 @@
 #include "game/scenes/scene_preparer.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
-#include "game/behaviours/executor.h"
+#include "game/framework/executor.h"
 #include "tests/game/scenes/stack_fixture.h"
 
 namespace {

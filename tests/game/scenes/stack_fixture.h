@@ -29,6 +29,7 @@
 #include "game/scenes/scenes_types.h"
 #include "game/startup/game_manager.h"
 #include "game/utility/utility_types.h"
+#include "tests/support/temp_folder.h"
 
 namespace stack_testing {
 
@@ -36,18 +37,7 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 inline constexpr float kFrame = 1.0f / 60.0f;
 
-struct TempFolder {
-    explicit TempFolder(const std::string& what)
-        : path(fs::temp_directory_path() /
-               ("pillowhop-" + what + "-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                std::to_string(::getpid()))) {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempFolder() { fs::remove_all(path); }
-    fs::path path;
-};
+using test_support::TempFolder;
 
 struct CoreEntry {
     std::string name;

@@ -15,6 +15,7 @@
 #include "game/startup/game_manager.h"
 #include "game/ui/fps_display.h"
 #include "tests/game/ui/ui_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace ui_testing {
 namespace {
@@ -50,12 +51,12 @@ TEST(FPSDisplayFormat, LinesReadAsTheGameHasThem) {
 
 // The real start-up, reading its settings from a content folder of the test's own.
 struct ReleaseBuildTest : GameUiTest {
-    fs::path root = fs::temp_directory_path() / ("pillowhop-ui-release-" + std::to_string(::getpid()));
+    const test_support::TempFolder folder{"ui-release"};
+    const fs::path& root = folder.path;
     engine::content::Registry registry;
     std::unique_ptr<engine::content::Resources> resources;
 
     ReleaseBuildTest() {
-        fs::remove_all(root);
         fs::create_directories(root / "resources");
         fs::create_directories(root / "data");
         std::ofstream(root / "resources" / "DevelopmentSettings.json")
@@ -70,7 +71,6 @@ struct ReleaseBuildTest : GameUiTest {
     ~ReleaseBuildTest() override {
         Core::GameManager::LoadCoreByProgression = true;
         engine::content::Resources::SetCurrent(nullptr);
-        fs::remove_all(root);
     }
 };
 

@@ -5,6 +5,8 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/text.h"
 #include "game/events/game_events.h"
 #include "game/ui/guides.h"
@@ -77,6 +79,24 @@ struct GuideTest : GameUiTest {
         return seen;
     }
 };
+
+TEST_F(GameUiTest, AStoppedMaterialPulseGivesTheRendererItsMaterialBackAndLeavesItAlone) {
+    const engine::Vec4 look{0.2f, 0.3f, 0.4f, 1.0f};
+    Object& ring = engine.CreateObject("Ring");
+    auto& renderer = ring.AddComponent<engine::render::MeshRenderer>();
+    renderer.SetSharedMaterial(std::make_shared<engine::render::Material>(look));
+    auto& pulse = ring.AddComponent<Core::MaterialAnimator>();
+    pulse.endColor = {1.0f, 0.0f, 0.0f, 1.0f};
+    pulse.Execute();
+    pulse.StartAnimation();
+    Frame(12);  // within the first half of the pulse
+    ASSERT_NE(renderer.SharedMaterial()->Color(), look) << "the pulse has started";
+    pulse.StopAnimation();
+    EXPECT_FALSE(pulse.CanAnimate());
+    EXPECT_EQ(renderer.SharedMaterial()->Color(), look);
+    Frame(120);  // the tweens under way finish on the pulse's own copy, not on the restored one
+    EXPECT_EQ(renderer.SharedMaterial()->Color(), look);
+}
 
 TEST_F(GuideTest, EachTypePlaysItsNamedStateAndFindsTheAnimatorAmongItsChildren) {
     struct Case {

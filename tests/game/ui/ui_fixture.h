@@ -19,6 +19,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/events/game_events.h"
 #include "game/ui/ui_controller.h"
+#include "tests/support/canvas.h"
 
 namespace ui_testing {
 
@@ -30,6 +31,7 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 inline constexpr Vec2 kScreen{1080.0f, 1920.0f};
 
 using Journal = std::vector<std::string>;
+using test_support::MakeRect;
 
 // Writes every level event it hears, in order.
 class LevelEventRecorder : public engine::Component {
@@ -78,18 +80,7 @@ struct GameUiTest : ::testing::Test {
     }
 
     // A canvas whose reference resolution is the screen, so canvas units are pixels.
-    Object& MakeCanvas() {
-        Object& object = engine.CreateObject("Canvas");
-        object.AddComponent<engine::ui::Canvas>().referenceResolution = kScreen;
-        return object;
-    }
-
-    static engine::ui::RectTransform& MakeRect(Object& parent, const std::string& name, Vec2 anchor, Vec2 position,
-                                               Vec2 size) {
-        auto& rect = parent.CreateChild(name).AddComponent<engine::ui::RectTransform>();
-        rect.SetAnchored(anchor, position, size);
-        return rect;
-    }
+    Object& MakeCanvas() { return test_support::MakeCanvas(engine, kScreen); }
 
     // A full-screen panel with a screen code under the canvas, visible or not.
     Core::UIScreen& MakeScreen(Object& canvas, const std::string& name, Core::ScreenCode code, bool visible) {

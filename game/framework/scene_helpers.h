@@ -1,5 +1,5 @@
 #pragma once
-// Bases that level set-up components build on: a named centre point (with an editor range), and a
+// Bases that level set-up components build on: a named centre point (with a range around it), and a
 // finder of one related component on the own object, its ancestors or its children.
 
 #include <cstdint>
@@ -23,7 +23,7 @@ public:
     engine::Object& Center() const;
 };
 
-// The editor's wire sphere of `range` around Center; the game draws nothing and keeps the fields.
+// A range around Center that content may give; the game draws nothing and keeps the fields.
 class RangeBehaviour : public CenterTransform {
 public:
     bool showRange = false;

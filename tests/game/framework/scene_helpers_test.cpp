@@ -2,7 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
-#include "game/behaviours/scene_helpers.h"
+#include "game/framework/scene_helpers.h"
 
 namespace {
 

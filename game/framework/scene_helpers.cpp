@@ -1,4 +1,4 @@
-#include "game/behaviours/scene_helpers.h"
+#include "game/framework/scene_helpers.h"
 
 #include "engine/core/object.h"
 
