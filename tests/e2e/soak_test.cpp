@@ -113,9 +113,11 @@ TEST(Soak, RandomTapsOverManyLevelsNeverLeaveTheGameStuck) {
         RecordProperty("longest_level_seconds", std::to_string(longest));
         Core::LoadCurrentProgressionEvent::Unsubscribe({&counter, &ReloadCounter::OnLoad});
     }
+    // Won or lost, a level's end brings the next: the changes walk the catalogue in order.
     const std::vector<std::string> catalogue = e2e::Catalogue(kContent);
-    EXPECT_EQ(levels, (std::set<std::string>(catalogue.begin(), catalogue.end())))
-        << "every level of the catalogue came up";
+    const size_t met = std::min(catalogue.size(), static_cast<size_t>(kLevelChanges) + 1);
+    EXPECT_EQ(levels, (std::set<std::string>(catalogue.begin(), catalogue.begin() + static_cast<long>(met))))
+        << "every level of the catalogue the changes reach came up";
     EXPECT_EQ(capture.Count(engine::log::Level::Error), 0);
     engine::content::Resources::SetCurrent(nullptr);
     Core::GameManager::OpenLoadingScreenOverride.reset();
