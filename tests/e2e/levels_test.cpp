@@ -233,7 +233,7 @@ const LevelPlan kPlans[] = {
     {"Level4", "Level4.die.taps", false, 2, 1, false, false, false},
     {"Level5", "Level5.taps", true, 2, 1, false, false, false},
     {"Level5", "Level5.die.taps", false, 2, 1, false, false, false},
-    {"Level6", "Level6.taps", true, 1, 2, false, false, false},
+    {"Level6", "Level6.taps", true, 1, 2, false, true, false},
     {"Level6", "Level6.die.taps", false, 1, 1, false, false, false},
     {"Level7", "Level7.taps", true, 2, 1, false, false, false},
     {"Level7", "Level7.die.taps", false, 2, 1, false, false, false},
