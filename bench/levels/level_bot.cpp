@@ -19,8 +19,8 @@
 //                                                          its forgiveness, the share of N random
 //                                                          scripts that win and of their wins that use
 //                                                          the signature pieces, the best steady
-//                                                          period (--from: the random scripts' first
-//                                                          seed; --jobs: levels measured at once)
+//                                                          period (--from: every sample on other seeds;
+//                                                          --jobs: levels measured at once)
 //   level_bot flight [LEVEL...] [--runs N] [--from N]       the shipped scripts and N random ones a
 //                                                          level: wins, deaths on the bounds, and how
 //                                                          far the figure left the course plane
@@ -105,13 +105,14 @@ Row MeasureRow(e2e::LevelBot& bot, const std::string& level, int randomRuns, int
     row.won = run.won;
     row.length = run.endTime;
     row.shippedUsesPieces = run.UsedAll(pieces);
-    row.forgiveness = bot.Forgiveness(level, taps);
-    // --from shifts the random scripts to other seeds, for a measurement apart from the last.
+    // --from shifts every sample to other seeds, for a measurement apart from the one a level was
+    // tuned on: the random scripts, the jittered taps and the steady rhythms.
+    row.forgiveness = bot.Forgiveness(level, taps, 20, 0.08, 1 + 100000 * (from - 1));
     const auto random = bot.Random(level, randomRuns, pieces, 70000 + 10000 * (from - 1));
     row.randomRuns = random.runs;
     row.randomWins = random.wins;
     row.randomWinsUsingPieces = random.winsUsingPieces;
-    const auto rhythm = bot.Rhythms(level, rhythmSeeds);
+    const auto rhythm = bot.Rhythms(level, rhythmSeeds, 1000 + 100000 * (from - 1));
     row.bestPeriod = rhythm.bestPeriod;
     row.bestShare = rhythm.bestShare;
     row.rhythmWins = rhythm.wins;
