@@ -13,14 +13,16 @@
 //   level_bot play LEVEL [--seed N] [--taps "T1 T2 ..."] [--repeat N] [--trace]
 //                                                          the shipped script (or these taps) once,
 //                                                          its path with --trace
-//   level_bot table [LEVEL...] [--random N] [--rhythm-seeds N] [--from N] [--jobs N]
+//   level_bot table [LEVEL...] [--random N] [--rhythm-seeds N] [--rhythm-start CS] [--from N] [--jobs N]
 //                                                          each level's goals beside their bounds: the
 //                                                          shipped script's win, length and pieces,
 //                                                          its forgiveness, the share of N random
 //                                                          scripts that win and of their wins that use
 //                                                          the signature pieces, the best steady
 //                                                          period (--from: every sample on other seeds;
-//                                                          --jobs: levels measured at once)
+//                                                          --rhythm-start: its first tap, in hundredths
+//                                                          of a second, 50 by default; --jobs: levels
+//                                                          measured at once)
 //   level_bot flight [LEVEL...] [--runs N] [--from N]       the shipped scripts and N random ones a
 //                                                          level: wins, deaths on the bounds, and how
 //                                                          far the figure left the course plane
@@ -94,7 +96,8 @@ struct Row {
     }
 };
 
-Row MeasureRow(e2e::LevelBot& bot, const std::string& level, int randomRuns, int rhythmSeeds, uint64_t from) {
+Row MeasureRow(e2e::LevelBot& bot, const std::string& level, int randomRuns, int rhythmSeeds, uint64_t from,
+               double rhythmStart) {
     const std::filesystem::path content = e2e::LevelBot::DefaultContent();
     Row row;
     row.level = level;
@@ -112,7 +115,7 @@ Row MeasureRow(e2e::LevelBot& bot, const std::string& level, int randomRuns, int
     row.randomRuns = random.runs;
     row.randomWins = random.wins;
     row.randomWinsUsingPieces = random.winsUsingPieces;
-    const auto rhythm = bot.Rhythms(level, rhythmSeeds, 1000 + 100000 * (from - 1));
+    const auto rhythm = bot.Rhythms(level, rhythmSeeds, 1000 + 100000 * (from - 1), rhythmStart);
     row.bestPeriod = rhythm.bestPeriod;
     row.bestShare = rhythm.bestShare;
     row.rhythmWins = rhythm.wins;
@@ -185,14 +188,15 @@ void PrintTable(const std::vector<Row>& rows, const std::vector<std::string>& le
 }
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: level_bot search LEVEL [--seed N] [--runs N] [--from N] [--start FILE] [--polish N] [--write "
-                 "| --out FILE]\n"
-                 "       level_bot polish LEVEL [--polish N] [--from N] [--keep N] [--write | --out FILE]\n"
-                 "       level_bot die LEVEL [--write | --out FILE]\n"
-                 "       level_bot play LEVEL [--seed N] [--taps \"T1 T2 ...\"] [--repeat N] [--trace]\n"
-                 "       level_bot table [LEVEL...] [--random N] [--rhythm-seeds N] [--from N] [--jobs N]\n"
-                 "       level_bot flight [LEVEL...] [--runs N] [--from N]\n");
+    std::fprintf(
+        stderr,
+        "usage: level_bot search LEVEL [--seed N] [--runs N] [--from N] [--start FILE] [--polish N] [--write "
+        "| --out FILE]\n"
+        "       level_bot polish LEVEL [--polish N] [--from N] [--keep N] [--write | --out FILE]\n"
+        "       level_bot die LEVEL [--write | --out FILE]\n"
+        "       level_bot play LEVEL [--seed N] [--taps \"T1 T2 ...\"] [--repeat N] [--trace]\n"
+        "       level_bot table [LEVEL...] [--random N] [--rhythm-seeds N] [--rhythm-start CS] [--from N] [--jobs N]\n"
+        "       level_bot flight [LEVEL...] [--runs N] [--from N]\n");
     return 2;
 }
 
@@ -204,6 +208,7 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     std::vector<std::string> levels;
     uint64_t seed = kScriptSeed;
+    double rhythmStart = 0.5;
     int runs = 3000, rhythmSeeds = 20, polish = 0, repeat = 1, keep = 1, jobs = 1, randomRuns = 400;
     uint64_t from = 1;
     bool write = false, trace = false;
@@ -226,6 +231,8 @@ int main(int argc, char** argv) {
             jobs = static_cast<int>(number("--jobs"));
         else if (arg == "--random")
             randomRuns = static_cast<int>(number("--random"));
+        else if (arg == "--rhythm-start")
+            rhythmStart = static_cast<double>(number("--rhythm-start")) / 100.0;
         else if (arg == "--rhythm-seeds")
             rhythmSeeds = static_cast<int>(number("--rhythm-seeds"));
         else if (arg == "--from")
@@ -358,7 +365,8 @@ int main(int argc, char** argv) {
             if (child == 0) {
                 ::close(ends[0]);
                 e2e::LevelBot own;
-                const std::string text = MeasureRow(own, levels[i], randomRuns, rhythmSeeds, from).Format();
+                const std::string text =
+                    MeasureRow(own, levels[i], randomRuns, rhythmSeeds, from, rhythmStart).Format();
                 if (::write(ends[1], text.data(), text.size()) < 0) ::_exit(1);
                 ::_exit(0);
             }

@@ -325,14 +325,15 @@ public:
         double bestPeriod = 0.0;  // the period that won the most seeds (the shortest of equals)
         double bestShare = 0.0;   // the share of its seeds that won
     };
-    // Steady tapping every 0.3 .. 3.0 s in steps of 0.1 s, each under `seeds` seeds from `seed0`.
-    RhythmShare Rhythms(const std::string& level, int seeds = 20, uint64_t seed0 = 1000) {
+    // Steady tapping from `start` every 0.3 .. 3.0 s in steps of 0.1 s, each under `seeds` seeds
+    // from `seed0`.
+    RhythmShare Rhythms(const std::string& level, int seeds = 20, uint64_t seed0 = 1000, double start = 0.5) {
         RhythmShare out;
         int wins = 0, bare = 0, runs = 0;
         for (int step = 3; step <= 30; ++step) {
             const double period = step / 10.0;
             std::vector<double> taps;
-            for (double t = 0.5; t < kTimeLimit; t += period) taps.push_back(t);
+            for (double t = start; t < kTimeLimit; t += period) taps.push_back(t);
             int periodWins = 0;
             for (int s = 0; s < seeds; ++s, ++runs) {
                 const BotRun run = Play(level, seed0 + static_cast<uint64_t>(s), taps);
