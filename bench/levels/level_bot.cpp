@@ -27,6 +27,8 @@
 //                                                          level: wins, deaths on the bounds, and how
 //                                                          far the figure left the course plane
 // Without levels, table plays the catalogue of the gameplay core in order.
+// Every command takes --content DIR to play another content folder than the source tree's (to try
+// variants of a level side by side).
 
 #include <algorithm>
 #include <cstdio>
@@ -96,9 +98,8 @@ struct Row {
     }
 };
 
-Row MeasureRow(e2e::LevelBot& bot, const std::string& level, int randomRuns, int rhythmSeeds, uint64_t from,
-               double rhythmStart) {
-    const std::filesystem::path content = e2e::LevelBot::DefaultContent();
+Row MeasureRow(e2e::LevelBot& bot, const std::filesystem::path& content, const std::string& level, int randomRuns,
+               int rhythmSeeds, uint64_t from, double rhythmStart) {
     Row row;
     row.level = level;
     const std::vector<std::string> pieces = bot.Pieces(level);
@@ -196,7 +197,8 @@ int Usage() {
         "       level_bot die LEVEL [--write | --out FILE]\n"
         "       level_bot play LEVEL [--seed N] [--taps \"T1 T2 ...\"] [--repeat N] [--trace]\n"
         "       level_bot table [LEVEL...] [--random N] [--rhythm-seeds N] [--rhythm-start CS] [--from N] [--jobs N]\n"
-        "       level_bot flight [LEVEL...] [--runs N] [--from N]\n");
+        "       level_bot flight [LEVEL...] [--runs N] [--from N]\n"
+        "       (every command: [--content DIR])\n");
     return 2;
 }
 
@@ -213,6 +215,7 @@ int main(int argc, char** argv) {
     uint64_t from = 1;
     bool write = false, trace = false;
     std::filesystem::path out, start;
+    std::filesystem::path content = e2e::LevelBot::DefaultContent();
     std::string script;  // tap times for play, instead of the shipped script
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -243,6 +246,8 @@ int main(int argc, char** argv) {
             keep = static_cast<int>(number("--keep"));
         else if (arg == "--repeat")
             repeat = static_cast<int>(number("--repeat"));
+        else if (arg == "--content" && i + 1 < argc)
+            content = argv[++i];
         else if (arg == "--out" && i + 1 < argc)
             out = argv[++i];
         else if (arg == "--start" && i + 1 < argc)
@@ -258,8 +263,7 @@ int main(int argc, char** argv) {
         else
             levels.push_back(arg);
     }
-    e2e::LevelBot bot;
-    const std::filesystem::path content = e2e::LevelBot::DefaultContent();
+    e2e::LevelBot bot(content);
     auto say = [](const std::string& line) {
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
@@ -364,9 +368,9 @@ int main(int argc, char** argv) {
             const pid_t child = ::fork();
             if (child == 0) {
                 ::close(ends[0]);
-                e2e::LevelBot own;
+                e2e::LevelBot own(content);
                 const std::string text =
-                    MeasureRow(own, levels[i], randomRuns, rhythmSeeds, from, rhythmStart).Format();
+                    MeasureRow(own, content, levels[i], randomRuns, rhythmSeeds, from, rhythmStart).Format();
                 if (::write(ends[1], text.data(), text.size()) < 0) ::_exit(1);
                 ::_exit(0);
             }
