@@ -21,8 +21,8 @@
 //                                                          the signature pieces, the best steady
 //                                                          period (--from: every sample on other seeds;
 //                                                          --rhythm-start: its first tap, in hundredths
-//                                                          of a second, 50 by default; --jobs: levels
-//                                                          measured at once)
+//                                                          of a second; by default the worst of 0, 0.5
+//                                                          and 1 s; --jobs: levels measured at once)
 //   level_bot flight [LEVEL...] [--runs N] [--from N]       the shipped scripts and N random ones a
 //                                                          level: wins, deaths on the bounds, and how
 //                                                          far the figure left the course plane
@@ -36,6 +36,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,21 +65,22 @@ struct Row {
     double forgiveness = 0.0;
     int randomRuns = 0, randomWins = 0, randomWinsUsingPieces = 0;
     double bestPeriod = 0.0, bestShare = 0.0, rhythmWins = 0.0;
+    double bestStart = 0.0;  // the first tap of the best period's rhythm
 
     double RandomShare() const { return randomRuns ? static_cast<double>(randomWins) / randomRuns : 0.0; }
     double PieceShare() const { return randomWins ? static_cast<double>(randomWinsUsingPieces) / randomWins : 1.0; }
 
     std::string Format() const {
-        return fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}", level, won, length, pieces, shippedUsesPieces,
+        return fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}", level, won, length, pieces, shippedUsesPieces,
                            forgiveness, randomRuns, randomWins, randomWinsUsingPieces, bestPeriod, bestShare,
-                           rhythmWins);
+                           rhythmWins, bestStart);
     }
     static Row Parse(const std::string& text) {
         std::vector<std::string> f;
         std::stringstream in(text);
         for (std::string field; std::getline(in, field, '|');) f.push_back(field);
         Row row;
-        if (f.size() != 12) {
+        if (f.size() != 13) {
             row.level = "(a measurement failed)";
             return row;
         }
@@ -94,12 +96,13 @@ struct Row {
         row.bestPeriod = std::stod(f[9]);
         row.bestShare = std::stod(f[10]);
         row.rhythmWins = std::stod(f[11]);
+        row.bestStart = std::stod(f[12]);
         return row;
     }
 };
 
 Row MeasureRow(e2e::LevelBot& bot, const std::filesystem::path& content, const std::string& level, int randomRuns,
-               int rhythmSeeds, uint64_t from, double rhythmStart) {
+               int rhythmSeeds, uint64_t from, std::span<const double> rhythmStarts) {
     Row row;
     row.level = level;
     const std::vector<std::string> pieces = bot.Pieces(level);
@@ -116,10 +119,18 @@ Row MeasureRow(e2e::LevelBot& bot, const std::filesystem::path& content, const s
     row.randomRuns = random.runs;
     row.randomWins = random.wins;
     row.randomWinsUsingPieces = random.winsUsingPieces;
-    const auto rhythm = bot.Rhythms(level, rhythmSeeds, 1000 + 100000 * (from - 1), rhythmStart);
-    row.bestPeriod = rhythm.bestPeriod;
-    row.bestShare = rhythm.bestShare;
-    row.rhythmWins = rhythm.wins;
+    // A player's beat may start at any moment, and the pieces that swing or move then meet it in
+    // another phase: the worst of the starts is the level's figure.
+    row.bestShare = -1.0;
+    for (const double start : rhythmStarts) {
+        const auto rhythm = bot.Rhythms(level, rhythmSeeds, 1000 + 100000 * (from - 1), start);
+        row.rhythmWins += rhythm.wins / static_cast<double>(rhythmStarts.size());
+        if (rhythm.bestShare > row.bestShare) {
+            row.bestShare = rhythm.bestShare;
+            row.bestPeriod = rhythm.bestPeriod;
+            row.bestStart = start;
+        }
+    }
     return row;
 }
 
@@ -131,7 +142,8 @@ void PrintTable(const std::vector<Row>& rows, const std::vector<std::string>& le
                 const std::vector<std::string>& catalogue, int randomRuns, int rhythmSeeds) {
     std::printf(
         "| # | level | won (seed %llu) | length | signature pieces | shipped script uses them | forgiveness | "
-        "random scripts won (of %d) | their wins using the pieces | best steady period (%d seeds) |\n",
+        "random scripts won (of %d) | their wins using the pieces | best steady period and its first tap (%d seeds) "
+        "|\n",
         static_cast<unsigned long long>(kScriptSeed), randomRuns, rhythmSeeds);
     std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
     std::vector<std::string> failed;
@@ -158,14 +170,14 @@ void PrintTable(const std::vector<Row>& rows, const std::vector<std::string>& le
         std::printf(
             "| %zu | %s | %s | %.1f s | %s | %s %s | %.0f %% (>= %.0f %%) %s | %.1f %% %s | %.0f %% of %d (>= 90 %%) "
             "%s | "
-            "%.1f s: %.0f %% (<= %.0f %%) %s |\n",
+            "%.1f s from %.1f s: %.0f %% (<= %.0f %%) %s |\n",
             place, row.level.c_str(), row.won ? "yes" : "**no**", row.length,
             row.pieces.empty() ? "-" : row.pieces.c_str(), row.shippedUsesPieces ? "yes" : "no",
             signatureAsked ? Mark(row.shippedUsesPieces && !row.pieces.empty()) : "(first level)",
             row.forgiveness * 100, forgivenessBound * 100, Mark(row.forgiveness >= forgivenessBound),
             row.RandomShare() * 100, previousShare < 0.0 ? "" : Mark(curveMet), row.PieceShare() * 100, row.randomWins,
-            signatureAsked ? Mark(piecesMet) : "", row.bestPeriod, row.bestShare * 100, periodBound * 100,
-            Mark(row.bestShare <= periodBound + 1e-9));
+            signatureAsked ? Mark(piecesMet) : "", row.bestPeriod, row.bestStart, row.bestShare * 100,
+            periodBound * 100, Mark(row.bestShare <= periodBound + 1e-9));
         previousShare = row.RandomShare();
         if (row.won) {
             shortest = std::min(shortest, row.length);
@@ -210,7 +222,7 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     std::vector<std::string> levels;
     uint64_t seed = kScriptSeed;
-    double rhythmStart = 0.5;
+    std::vector<double> rhythmStarts{0.0, 0.5, 1.0};
     int runs = 3000, rhythmSeeds = 20, polish = 0, repeat = 1, keep = 1, jobs = 1, randomRuns = 400;
     uint64_t from = 1;
     bool write = false, trace = false;
@@ -235,7 +247,7 @@ int main(int argc, char** argv) {
         else if (arg == "--random")
             randomRuns = static_cast<int>(number("--random"));
         else if (arg == "--rhythm-start")
-            rhythmStart = static_cast<double>(number("--rhythm-start")) / 100.0;
+            rhythmStarts = {static_cast<double>(number("--rhythm-start")) / 100.0};
         else if (arg == "--rhythm-seeds")
             rhythmSeeds = static_cast<int>(number("--rhythm-seeds"));
         else if (arg == "--from")
@@ -370,7 +382,7 @@ int main(int argc, char** argv) {
                 ::close(ends[0]);
                 e2e::LevelBot own(content);
                 const std::string text =
-                    MeasureRow(own, content, levels[i], randomRuns, rhythmSeeds, from, rhythmStart).Format();
+                    MeasureRow(own, content, levels[i], randomRuns, rhythmSeeds, from, rhythmStarts).Format();
                 if (::write(ends[1], text.data(), text.size()) < 0) ::_exit(1);
                 ::_exit(0);
             }
