@@ -240,7 +240,6 @@ void CameraSystem::FindHazards() {
     const std::vector<TransformTweenerLoop*> loops = engine.FindComponents<TransformTweenerLoop>(true);
     for (TransformTweener* tweener : engine.FindComponents<TransformTweener>(true)) {
         Hazard hazard;
-        hazard.tweener = tweener;
         // A loop finds its tweener when it starts, which may come after this.
         for (TransformTweenerLoop* loop : loops)
             if (loop->tweener.Get() == tweener ||

@@ -35,7 +35,6 @@ namespace Core {
 
 class Player;
 class RotatorObject;
-class TransformTweener;
 class TransformTweenerLoop;
 
 // The framing geometry, free of the scene: positions in world space, a pinhole camera that does
@@ -153,11 +152,10 @@ protected:
 
 private:
     struct Hazard {
-        engine::Ref<engine::Object> moved;      // what turns or slides, with the killing parts under it
-        engine::Ref<RotatorObject> rotator;     // set: it turns, and sweeps a ball about its pivot
-        engine::Ref<TransformTweener> tweener;  // set: it slides, round `loop`'s points when there is one
-        engine::Ref<TransformTweenerLoop> loop;
-        bool chases = false;  // a pursuer, or a way longer than leadDistance
+        engine::Ref<engine::Object> moved;       // what turns or slides, with the killing parts under it
+        engine::Ref<RotatorObject> rotator;      // set: it turns, and sweeps a ball about its pivot
+        engine::Ref<TransformTweenerLoop> loop;  // set: it slides round the loop's points
+        bool chases = false;                     // a pursuer, or a way longer than leadDistance
         std::vector<engine::Ref<engine::physics::Collider>> killing;
     };
     // Where a piece ahead lies among `_pieceBalls`, and how it sorts.
