@@ -2,15 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/vcam/camera_noise.h"
 #include "engine/vcam/noise_settings.h"
 #include "engine/vcam/virtual_camera.h"
+#include "game/behaviours/followers.h"
+#include "game/behaviours/object_effects.h"
+#include "game/behaviours/transform_tweener.h"
 #include "game/framework/setup_problem.h"
 #include "game/gameplay/hazards.h"
 #include "game/gameplay/level_finish.h"
@@ -88,17 +94,22 @@ Vec3 Goal(const Scene& scene, const Rig& rig, const Lens& lens) {
     // A narrow screen stands further back rather than show less of the level across.
     if (lens.tanX > 0.0f) at.z = std::min(at.z, followedZ - rig.minViewWidth / (2.0f * lens.tanX));
     const Window figure = WindowOf(scene.figure, lens);
-    if (!scene.figure.empty() && !scene.ahead.empty()) {
+    if (!scene.figure.empty() && (!scene.ahead.empty() || !scene.chaser.empty())) {
         const float deepest = followedZ - rig.maxDistance;
         Window all = figure;
-        for (size_t i = 0; i < scene.ahead.size(); ++i) {
+        // Shows the balls too if the rig may stand back far enough for them (or anyway, as far as
+        // that goes); whether they fitted.
+        const auto show = [&](std::span<const Ball> balls, bool anyway) {
             Window with = all;
-            with.Add(scene.ahead[i], lens);
-            // The nearest is shown as far as it goes; the further ones only while they fit.
-            if (with.MaxZ() < deepest && i > 0) break;
-            all = with;
-            if (with.MaxZ() < deepest) break;
-        }
+            for (const Ball& ball : balls) with.Add(ball, lens);
+            const bool fits = with.MaxZ() >= deepest;
+            if (fits || anyway) all = with;
+            return fits;
+        };
+        // The nearest piece first, then a chaser, then the further pieces while they fit.
+        bool room = scene.ahead.empty() || show(scene.ahead[0], true);
+        if (room && !scene.chaser.empty()) show(scene.chaser, false);
+        for (size_t i = 1; room && i < scene.ahead.size(); ++i) room = show(scene.ahead[i], false);
         at.z = std::min(at.z, std::max(all.MaxZ(), deepest));
         at.z = std::min(at.z, figure.MaxZ());
         at = all.Nearest(at);
@@ -110,6 +121,23 @@ Vec3 Goal(const Scene& scene, const Rig& rig, const Lens& lens) {
 Vec3 Hold(Vec3 at, std::span<const Ball> figure, const Lens& lens) {
     if (figure.empty()) return at;
     return lens.rotation * WindowOf(figure, lens).Hold(ToLens(lens, at));
+}
+
+Vec3 HoldWith(Vec3 at, std::span<const Ball> figure, std::span<const Piece> pieces, Vec3 followed, float maxDistance,
+              const Lens& lens) {
+    if (figure.empty()) return at;
+    Window shown = WindowOf(figure, lens);
+    Vec3 held = shown.Hold(ToLens(lens, at));
+    const float deepest = ToLens(lens, followed).z - maxDistance;
+    for (const Piece& piece : pieces) {
+        Window with = shown;
+        for (const Ball& ball : piece) with.Add(ball, lens);
+        const Vec3 both = with.Hold(held);
+        if (!(both.z >= deepest)) continue;
+        shown = with;
+        held = both;
+    }
+    return lens.rotation * held;
 }
 
 bool InView(const Ball& ball, Vec3 camera, const Lens& lens) {
@@ -135,6 +163,201 @@ void CameraSystem::Start() {
         _apparatus.emplace_back(&finish->Owner());
     for (GlassWall* glass : engine::Engine::Current().FindComponents<GlassWall>())
         _apparatus.emplace_back(&glass->Owner());
+    FindHazards();
+}
+
+namespace {
+
+// The colliders that kill the figure, on `root` or under it.
+std::vector<engine::Ref<engine::physics::Collider>> KillingColliders(const engine::Object& root) {
+    std::vector<engine::Component*> killers;
+    std::vector<KillPlayerOnCollides*> onCollides;
+    root.GetComponentsInChildren(onCollides, true);
+    killers.insert(killers.end(), onCollides.begin(), onCollides.end());
+    std::vector<KillPlayerOnTrigger*> onTrigger;
+    root.GetComponentsInChildren(onTrigger, true);
+    killers.insert(killers.end(), onTrigger.begin(), onTrigger.end());
+    std::vector<engine::Ref<engine::physics::Collider>> colliders;
+    for (const engine::Component* killer : killers)
+        for (engine::physics::Collider* collider : killer->Owner().GetComponents<engine::physics::Collider>())
+            colliders.emplace_back(collider);
+    return colliders;
+}
+
+// A collider's shape as a box in its object's own units: centre and half sizes.
+std::pair<engine::Vec3, engine::Vec3> LocalBox(const engine::physics::Collider& collider) {
+    const engine::physics::ShapeDesc shape = collider.Describe();
+    engine::Vec3 half(shape.radius);
+    if (shape.kind == engine::physics::ShapeKind::Box) half = 0.5f * shape.size;
+    if (shape.kind == engine::physics::ShapeKind::Capsule)
+        half[static_cast<int>(shape.direction)] = std::max(shape.radius, 0.5f * shape.height);
+    return {shape.center, half};
+}
+
+// How far the collider reaches from `from` (world space), metres.
+float Reach(const engine::physics::Collider& collider, engine::Vec3 from) {
+    const auto [centre, half] = LocalBox(collider);
+    const engine::Object& owner = collider.Owner();
+    float reach = 0.0f;
+    for (int corner = 0; corner < 8; ++corner) {
+        const engine::Vec3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f, (corner & 4) ? 1.0f : -1.0f);
+        reach = std::max(reach, glm::length(owner.TransformPoint(centre + sign * half) - from));
+    }
+    return reach;
+}
+
+// How far `point` lies from the closed path through the balls' centres, less their radius: how
+// near the sweep comes to it.
+float DistanceToSweep(std::span<const framing::Ball> sweep, engine::Vec3 point) {
+    float nearest = std::numeric_limits<float>::infinity();
+    for (size_t i = 0; i < sweep.size(); ++i) {
+        const engine::Vec3 a = sweep[i].centre;
+        const engine::Vec3 ab = sweep[(i + 1) % sweep.size()].centre - a;
+        const float along =
+            glm::dot(ab, ab) > 0.0f ? std::clamp(glm::dot(point - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f) : 0.0f;
+        nearest = std::min(nearest, glm::length(point - (a + along * ab)) - sweep[i].radius);
+    }
+    return nearest;
+}
+
+}  // namespace
+
+void CameraSystem::FindHazards() {
+    _hazards.clear();
+    engine::Engine& engine = engine::Engine::Current();
+    const auto add = [this](engine::Object& moved, Hazard hazard) {
+        for (const Hazard& known : _hazards)
+            if (known.moved.Get() == &moved) return;
+        hazard.moved = &moved;
+        hazard.killing = KillingColliders(moved);
+        if (!hazard.killing.empty()) _hazards.push_back(std::move(hazard));
+    };
+    for (RotatorObject* rotator : engine.FindComponents<RotatorObject>(true)) {
+        Hazard hazard;
+        hazard.rotator = rotator;
+        add(rotator->Owner(), std::move(hazard));
+    }
+    const std::vector<TransformTweenerLoop*> loops = engine.FindComponents<TransformTweenerLoop>(true);
+    for (TransformTweener* tweener : engine.FindComponents<TransformTweener>(true)) {
+        Hazard hazard;
+        // A loop finds its tweener when it starts, which may come after this.
+        for (TransformTweenerLoop* loop : loops)
+            if (loop->tweener.Get() == tweener ||
+                (!loop->tweener && loop->Owner().GetComponent<TransformTweener>() == tweener))
+                hazard.loop = loop;
+        // A way longer than the view leads cannot be framed whole: it is a chase.
+        if (const TransformTweenerLoop* loop = hazard.loop.Get())
+            for (const engine::Ref<engine::Object>& a : loop->points)
+                for (const engine::Ref<engine::Object>& b : loop->points)
+                    if (a && b && glm::length(a->Position() - b->Position()) > leadDistance) hazard.chases = true;
+        add(tweener->Owner(), std::move(hazard));
+    }
+    for (Pursuer* pursuer : engine.FindComponents<Pursuer>(true)) {
+        Hazard hazard;
+        hazard.chases = true;
+        add(pursuer->Owner(), std::move(hazard));
+    }
+}
+
+bool CameraSystem::AddSweep(const Hazard& hazard) {
+    const engine::Object* moved = hazard.moved.Get();
+    if (!moved) return false;
+    engine::Vec3 pivot = moved->Position();
+    if (const RotatorObject* rotator = hazard.rotator.Get();
+        rotator && rotator->rotateType == RotateType::RotateAround && rotator->center)
+        pivot = rotator->center->Position();
+    float reach = 0.0f;
+    bool any = false;
+    for (const engine::Ref<engine::physics::Collider>& ref : hazard.killing)
+        if (const engine::physics::Collider* collider = ref.Get()) {
+            reach = std::max(reach, Reach(*collider, pivot));
+            any = true;
+        }
+    if (!any) return false;
+    // Turning, it sweeps the ball about its pivot; sliding, that ball at every point of its way.
+    _pieceBalls.push_back({pivot, reach});
+    if (const TransformTweenerLoop* loop = hazard.loop.Get())
+        for (const engine::Ref<engine::Object>& point : loop->points)
+            if (point) _pieceBalls.push_back({point->Position(), reach});
+    return true;
+}
+
+bool CameraSystem::NearestPart(const Hazard& hazard, engine::Vec3 from, engine::Vec3& nearest) const {
+    float best = std::numeric_limits<float>::infinity();
+    for (const engine::Ref<engine::physics::Collider>& ref : hazard.killing) {
+        const engine::physics::Collider* collider = ref.Get();
+        if (!collider) continue;
+        const auto [centre, half] = LocalBox(*collider);
+        const engine::Object& owner = collider->Owner();
+        const engine::Vec3 local = glm::clamp(owner.InverseTransformPoint(from), centre - half, centre + half);
+        const engine::Vec3 at = owner.TransformPoint(local);
+        if (glm::length(at - from) < best) {
+            best = glm::length(at - from);
+            nearest = at;
+        }
+    }
+    return std::isfinite(best);
+}
+
+void CameraSystem::GatherPieces(const Player& figure) {
+    _pieceBalls.clear();
+    _aheadAt.clear();
+    _ahead.clear();
+    _chaser.clear();
+    _held.clear();
+    const engine::physics::Rigidbody* hips = figure.hipsRigidBody.Get();
+    if (!hips) return;
+    const engine::Vec3 from = hips->Owner().Position();
+    // The nearest along x within holdAheadDistance, and the nearest hazard there.
+    std::optional<Ahead> nextApparatus;
+    std::optional<Ahead> nextHazard;
+    float nextHazardDistance = holdAheadDistance;
+    for (const engine::Object* apparatus : ApparatusAhead(figure)) {
+        const Ahead piece{apparatus->Position().x, _pieceBalls.size(), 1};
+        _pieceBalls.push_back({apparatus->Position(), apparatusRadius});
+        _aheadAt.push_back(piece);
+        if (!nextApparatus && glm::length(apparatus->Position() - from) <= holdAheadDistance) nextApparatus = piece;
+    }
+    float nearestChase = chaseDistance;
+    for (const Hazard& hazard : _hazards) {
+        const engine::Object* moved = hazard.moved.Get();
+        if (!moved || !moved->ActiveInHierarchy()) continue;
+        if (hazard.chases) {
+            engine::Vec3 part;
+            if (NearestPart(hazard, from, part) && glm::length(part - from) <= nearestChase) {
+                nearestChase = glm::length(part - from);
+                _chaser.assign(1, {part, apparatusRadius});
+            }
+            continue;
+        }
+        const size_t first = _pieceBalls.size();
+        if (!AddSweep(hazard)) continue;
+        const std::span<const framing::Ball> sweep(_pieceBalls.data() + first, _pieceBalls.size() - first);
+        float nearX = std::numeric_limits<float>::infinity();
+        float farX = -std::numeric_limits<float>::infinity();
+        for (const framing::Ball& ball : sweep) {
+            nearX = std::min(nearX, ball.centre.x - ball.radius);
+            farX = std::max(farX, ball.centre.x + ball.radius);
+        }
+        const float distance = DistanceToSweep(sweep, from);
+        // Shown until the figure is past the whole of it, like an apparatus half a metre behind.
+        if (farX < from.x + 0.5f || distance > leadDistance) {
+            _pieceBalls.resize(first);
+            continue;
+        }
+        const Ahead piece{nearX, first, sweep.size()};
+        _aheadAt.push_back(piece);
+        if (distance <= nextHazardDistance) {
+            nextHazardDistance = distance;
+            nextHazard = piece;
+        }
+    }
+    std::stable_sort(_aheadAt.begin(), _aheadAt.end(), [](const Ahead& a, const Ahead& b) { return a.x < b.x; });
+    const auto piece = [this](const Ahead& at) { return framing::Piece(_pieceBalls.data() + at.first, at.count); };
+    for (const Ahead& at : _aheadAt) _ahead.push_back(piece(at));
+    if (nextApparatus) _held.push_back(piece(*nextApparatus));
+    if (nextHazard) _held.push_back(piece(*nextHazard));
+    if (!_chaser.empty()) _held.push_back(_chaser);
 }
 
 Player* CameraSystem::FigureOf(engine::Object& followed) {
@@ -199,17 +422,14 @@ void CameraSystem::Update() {
     if (alive)
         for (const engine::Ref<engine::Object>& body : _bodies)
             if (const engine::Object* part = body.Get()) _balls.push_back({part->Position(), bodyRadius + shakeMetres});
-    _ahead.clear();
-    const engine::Object* next = nullptr;  // the nearest along x within holdAheadDistance
     if (alive && leadDistance > 0.0f) {
-        const engine::physics::Rigidbody* hips = figure->hipsRigidBody.Get();
-        for (const engine::Object* apparatus : ApparatusAhead(*figure)) {
-            _ahead.push_back({apparatus->Position(), apparatusRadius});
-            if (!next && hips && glm::length(apparatus->Position() - hips->Owner().Position()) <= holdAheadDistance)
-                next = apparatus;
-        }
+        GatherPieces(*figure);
+    } else {
+        _ahead.clear();
+        _chaser.clear();
+        _held.clear();
     }
-    framing::Scene scene{_balls, _ahead, followed->Position()};
+    framing::Scene scene{_balls, _ahead, _chaser, followed->Position()};
     if (!alive) scene.followed.y = std::max(scene.followed.y, minTargetHeight);
 
     // The lens stands where the main view is, which may sit off the rig.
@@ -223,16 +443,10 @@ void CameraSystem::Update() {
     const engine::Vec3 goal = framing::Goal(scene, {followDistance, minViewWidth, maxDistance}, lens);
     const float fraction = 1.0f - std::exp(-followSpeed * engine::Time::DeltaTime());
     _offset += (goal - scene.followed - _offset) * fraction;
-    engine::Vec3 held = framing::Hold(scene.followed + _offset, _balls, lens);
-    // The next apparatus within a kick's reach is shown before the kick, not only eased towards:
-    // held in view too wherever the rig may stand to show both.
-    if (next) {
-        framing::Window withNext = framing::WindowOf(_balls, lens);
-        withNext.Add({next->Position(), apparatusRadius}, lens);
-        const engine::Vec3 both = lens.rotation * withNext.Hold(glm::conjugate(lens.rotation) * held);
-        if (glm::dot(both - scene.followed, lens.rotation * engine::Vec3(0.0f, 0.0f, 1.0f)) >= -maxDistance)
-            held = both;
-    }
+    // The next apparatus within a kick's reach, the next hazard there and a near chaser are shown
+    // now, not only eased towards: held in view too wherever the rig may stand to show them.
+    const engine::Vec3 held =
+        framing::HoldWith(scene.followed + _offset, _balls, _held, scene.followed, maxDistance, lens);
     _offset = held - scene.followed;
     rig->SetPosition(held - viewOffset);
 }

@@ -144,6 +144,7 @@ void RegisterGameplayTypes(Registry& r) {
         .Field("holdAheadDistance", &CameraSystem::holdAheadDistance)
         .Field("apparatusRadius", &CameraSystem::apparatusRadius)
         .Field("maxDistance", &CameraSystem::maxDistance)
+        .Field("chaseDistance", &CameraSystem::chaseDistance)
         .Field("minTargetHeight", &CameraSystem::minTargetHeight);
 }
 

@@ -1,7 +1,9 @@
 // The follow camera keeps the whole figure in view and shows what is coming, on the screens of
 // phones held upright: at every frame of play each body part of the figure is inside the main
 // camera's view with a margin; at every kick the next apparatus ahead within reach is in view, and
-// the apparatus a kick leads to is; and after a death the camera stays above the level's floor.
+// the apparatus a kick leads to is; at every frame the parts of a moving hazard near ahead are in
+// view as they turn or slide, and a chaser gaining from behind once near; and after a death the
+// camera stays above the level's floor.
 
 #include <gtest/gtest.h>
 
@@ -22,9 +24,13 @@
 #include "centre_taps.h"
 #include "engine/input/input.h"
 #include "engine/input/tap_script.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "game/behaviours/followers.h"
+#include "game/behaviours/object_effects.h"
+#include "game/behaviours/transform_tweener.h"
 #include "game/gameplay/camera_system.h"
 #include "game/gameplay/hazards.h"
 #include "game/gameplay/level_finish.h"
@@ -84,6 +90,14 @@ engine::input::TapScript RandomKicks(uint64_t seed) {
     return e2e::CentreTaps(times, fmt::format("random kicks {}", seed));
 }
 
+// The script with every tap after the launch `seconds` later: the figure hangs on longer where the
+// script's first kick found it.
+engine::input::TapScript Dawdled(engine::input::TapScript script, double seconds) {
+    for (size_t i = 1; i < script.actions.size(); ++i) script.actions[i].time += seconds;
+    script.origin += fmt::format(" with its kicks {:.1f} s late", seconds);
+    return script;
+}
+
 // Inside the screen, `margin` pixels clear of each edge (`top` of the top one), and in front of the
 // camera.
 bool OnScreen(Vec3 screen, engine::Vec2 size, float margin, float top = -1.0f) {
@@ -138,17 +152,80 @@ const engine::Object* NextReachable(engine::Engine& engine, const Core::Player& 
     return next;
 }
 
+// A thing that turns, slides or chases with a part that kills the figure, found by its components.
+struct MovingHazard {
+    const engine::Object* moved = nullptr;
+    std::vector<const engine::physics::Collider*> killing;
+    float lastX = 0.0f;  // where `moved` was along x the frame before
+};
+
+std::vector<MovingHazard> MovingHazards(engine::Engine& engine) {
+    std::vector<const engine::Object*> moved;
+    for (const Core::RotatorObject* c : engine.FindComponents<Core::RotatorObject>()) moved.push_back(&c->Owner());
+    for (const Core::TransformTweener* c : engine.FindComponents<Core::TransformTweener>())
+        moved.push_back(&c->Owner());
+    for (const Core::Pursuer* c : engine.FindComponents<Core::Pursuer>()) moved.push_back(&c->Owner());
+    std::vector<MovingHazard> hazards;
+    for (const engine::Object* object : moved) {
+        MovingHazard hazard{object, {}, object->Position().x};
+        std::vector<Core::KillPlayerOnCollides*> killers;
+        object->GetComponentsInChildren(killers);
+        for (const Core::KillPlayerOnCollides* killer : killers)
+            for (const engine::physics::Collider* collider : killer->Owner().GetComponents<engine::physics::Collider>())
+                hazard.killing.push_back(collider);
+        if (!hazard.killing.empty()) hazards.push_back(std::move(hazard));
+    }
+    return hazards;
+}
+
+// The corners of a killing box in the plane of play (world space).
+std::vector<Vec3> Corners(const engine::physics::Collider& collider) {
+    const engine::physics::ShapeDesc shape = collider.Describe();
+    std::vector<Vec3> corners;
+    for (const float x : {-0.5f, 0.5f})
+        for (const float y : {-0.5f, 0.5f})
+            corners.push_back(collider.Owner().TransformPoint(shape.center + Vec3(x, y, 0.0f) * shape.size));
+    return corners;
+}
+
+// The point of a killing box nearest to `from`.
+Vec3 NearestOf(const engine::physics::Collider& collider, Vec3 from) {
+    const engine::physics::ShapeDesc shape = collider.Describe();
+    const engine::Object& owner = collider.Owner();
+    return owner.TransformPoint(glm::clamp(owner.InverseTransformPoint(from), shape.center - 0.5f * shape.size,
+                                           shape.center + 0.5f * shape.size));
+}
+
 struct Tally {
     int frames = 0;
     int kicks = 0;
     int aheadChecked = 0;
+    int hazardFrames = 0;  // frames with a moving hazard near ahead, its killing parts checked
+    int chaseFrames = 0;   // frames with a chaser gaining near behind, checked
 };
+
+// How near the hips (metres) what a moving hazard can hit with must show, by screen shape: the rig
+// frames beside the figure only what fits within its reach, less on the narrowest phones.
+struct HazardSeen {
+    float nearest;  // the nearest point of each killing part this near
+    float whole;    // every corner of the killing parts once one is this near; 0: not checked
+    float chaser;   // a chaser gaining from behind this near,
+    float span;     // when it and the next apparatus in reach lie within this many metres along x
+};
+HazardSeen Seen(const Shape& shape) {
+    const float aspect = shape.pixels.x / shape.pixels.y;
+    // A cross 14 m across beside the figure is wider than a phone held upright shows from the rig's reach.
+    if (aspect < 0.5f) return {6.0f, 0.0f, 8.0f, 9.0f};
+    if (aspect < 0.7f) return {10.0f, 0.0f, 10.0f, 11.0f};
+    return {10.0f, 8.0f, 10.0f, 16.0f};
+}
 
 // Plays one script at one screen shape and checks every frame of play and every kick.
 void PlayAndWatch(const std::string& level, engine::input::TapScript taps, const Shape& shape, Tally& tally) {
     SCOPED_TRACE(fmt::format("{} {} at {}", level, taps.origin, shape.name));
     ScriptedLevel run(level, e2e::kSeed, std::move(taps));
     run.Engine().SetScreenSize(shape.pixels);
+    std::vector<MovingHazard> hazards;
     int faults = 0;
     double launched = -1.0;
     for (int frame = 0; frame < 60 * 25 && faults < 3; ++frame) {
@@ -198,6 +275,56 @@ void PlayAndWatch(const std::string& level, engine::input::TapScript taps, const
             ADD_FAILURE() << fmt::format("at {:.2f} s: {}", now + ScriptedLevel::kFrame, *out);
             ++faults;
         }
+        // A moving hazard near ahead shows each frame wherever it has moved, so over its turns or
+        // slides the whole of its sweep is seen; a chaser gaining from behind shows once near.
+        if (hazards.empty()) hazards = MovingHazards(run.Engine());
+        const Vec3 hips = player->hipsRigidBody->Owner().Position();
+        const engine::render::Camera* camera = engine::render::Camera::Main();
+        const engine::Vec2 size = engine::render::Camera::ScreenSize();
+        const HazardSeen seen = Seen(shape);
+        const auto shown = [&](Vec3 point, const MovingHazard& hazard, const engine::physics::Collider& part) {
+            const Vec3 screen = camera->WorldToScreenPoint(point);
+            if (OnScreen(screen, size, 0.0f)) return true;
+            ADD_FAILURE() << fmt::format(
+                "at {:.2f} s {} of {} at ({:.1f}, {:.1f}), {:.1f} m from the hips, shows at "
+                "({:.0f}, {:.0f}) of {:.0f}x{:.0f}",
+                now, part.Owner().Name(), hazard.moved->Name(), point.x, point.y, glm::length(point - hips), screen.x,
+                screen.y, size.x, size.y);
+            ++faults;
+            return false;
+        };
+        for (MovingHazard& hazard : hazards) {
+            const float advanced = hazard.moved->Position().x - hazard.lastX;
+            hazard.lastX = hazard.moved->Position().x;
+            float nearest = std::numeric_limits<float>::infinity();
+            float farX = -std::numeric_limits<float>::infinity();
+            for (const engine::physics::Collider* part : hazard.killing) {
+                nearest = std::min(nearest, glm::length(NearestOf(*part, hips) - hips));
+                for (const Vec3 corner : Corners(*part)) farX = std::max(farX, corner.x);
+            }
+            if (advanced > 1e-4f && farX < hips.x) {
+                // The next apparatus the camera holds in view comes first: the chaser shows beside it
+                // where both fit.
+                const engine::Object* next =
+                    NextReachable(run.Engine(), *player, Core::CameraSystem::Instance().holdAheadDistance);
+                const float ahead = std::max(hips.x, next ? next->Position().x : hips.x);
+                if (nearest > seen.chaser || ahead - farX > seen.span) continue;
+                ++tally.chaseFrames;
+                for (const engine::physics::Collider* part : hazard.killing)
+                    if (glm::length(NearestOf(*part, hips) - hips) <= seen.chaser)
+                        shown(NearestOf(*part, hips), hazard, *part);
+            } else if (advanced <= 1e-4f && farX >= hips.x && nearest <= seen.nearest) {
+                ++tally.hazardFrames;
+                for (const engine::physics::Collider* part : hazard.killing) {
+                    const Vec3 near = NearestOf(*part, hips);
+                    if (glm::length(near - hips) <= seen.nearest && !shown(near, hazard, *part)) break;
+                    if (nearest > seen.whole) continue;
+                    bool all = true;
+                    for (const Vec3 corner : Corners(*part)) all = all && shown(corner, hazard, *part);
+                    if (!all) break;
+                }
+            }
+        }
     }
 }
 
@@ -211,8 +338,15 @@ TEST(CameraFraming, TheWholeFigureStaysInViewAndTheNextApparatusShowsAtEachKick)
             PlayAndWatch(level, RandomKicks(seed++), shape, tally);
         }
     }
+    // Hanging on the first ring a while, the figure lets Level11's wall of spikes close in from behind.
+    for (const Shape& shape : kShapes)
+        PlayAndWatch("Level11",
+                     Dawdled(engine::input::LoadTapScript(ScriptedLevel::Content() / "scripts" / "Level11.taps"), 2.0),
+                     shape, tally);
     EXPECT_GT(tally.frames, 60 * 13 * 6) << "frames of play watched";
     EXPECT_GT(tally.aheadChecked, tally.kicks / 5) << "kicks with an apparatus ahead in reach, of " << tally.kicks;
+    EXPECT_GT(tally.hazardFrames, 60 * 4) << "frames with a moving hazard near ahead";
+    EXPECT_GT(tally.chaseFrames, 60) << "frames with a chaser gaining near behind";
 }
 
 // A kick is a tap while the figure flies free; what it catches next is the apparatus it was for.
