@@ -26,12 +26,14 @@
 #include "engine/platform/window.h"
 #include "engine/render/backend.h"
 #include "engine/render/render_system.h"
+#include "engine/storage/browser_folder.h"
 
 namespace app {
 
 namespace {
 
 namespace browser = engine::platform::browser;
+namespace storage = engine::storage::browser;
 
 // The 3D scene's pixels a frame that a phone's GPU keeps at 60 fps; the UI is drawn at full size.
 // A 390x844 screen at ratio 3 (3 Mpx) so draws its scene at 0.70, one at ratio 2 at full size.
@@ -126,7 +128,7 @@ bool Start(BrowserGame& game, const Options& options) {
 
 void Frame(BrowserGame& game, const Options& options) {
     if (!game.loop) {
-        if (browser::OpenElsewhere()) {
+        if (storage::OpenElsewhere()) {
             // Its saves would overwrite the other tab's, or the other tab's its own.
             browser::ShowNotice(
                 "pillowhop is already open in another tab or window. Play on there, or close it "
@@ -134,7 +136,7 @@ void Frame(BrowserGame& game, const Options& options) {
             browser::StopFrames();
             return;
         }
-        if (!browser::PersistentFolderReady()) return;
+        if (!storage::PersistentFolderReady()) return;
         if (!Start(game, options)) browser::StopFrames();
         return;
     }
@@ -160,7 +162,7 @@ void Frame(BrowserGame& game, const Options& options) {
 int RunInBrowser(const Options& options) {
     auto game = std::make_shared<BrowserGame>();
     if (!LoadScript(options, game->script)) return 2;
-    browser::MountPersistentFolder();
+    storage::MountPersistentFolder();
     browser::RunFrames([game, options] { Frame(*game, options); });
 }
 

@@ -9,8 +9,8 @@
 #include "engine/core/engine.h"
 #include "engine/input/script_source.h"
 #include "engine/input/tap_script.h"
-#include "engine/platform/data_folder_lock.h"
-#include "engine/platform/persistent_path.h"
+#include "engine/storage/data_folder_lock.h"
+#include "engine/storage/persistent_path.h"
 #include "game/framework/development_settings.h"
 #include "game/persistence/save_utility.h"
 #include "game/registration.h"
@@ -87,13 +87,13 @@ std::unique_ptr<GameContent> GameContent::Open(const Options& options, int& exit
         exitCode = 2;
         return nullptr;
     }
-    if (!options.dataDir.empty()) engine::platform::SetPersistentDataPath(options.dataDir);
+    if (!options.dataDir.empty()) engine::storage::SetPersistentDataPath(options.dataDir);
     Core::DevelopmentSettingsHolder::ForceDevelopmentMode(options.dev);
     Core::GameManager::OpenLoadingScreenOverride =
         options.skipLoadingScreen ? std::optional<bool>(false) : std::nullopt;
     try {
-        content->_lock = std::make_unique<engine::platform::DataFolderLock>(engine::platform::PersistentDataPath());
-    } catch (const engine::platform::DataFolderError& e) {
+        content->_lock = std::make_unique<engine::storage::DataFolderLock>(engine::storage::PersistentDataPath());
+    } catch (const engine::storage::DataFolderError& e) {
         PrintError(e.what());
         exitCode = 1;
         return nullptr;

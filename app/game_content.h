@@ -20,7 +20,7 @@ class ContentSource;
 namespace engine::input {
 class InputSource;
 }
-namespace engine::platform {
+namespace engine::storage {
 class DataFolderLock;
 }
 
@@ -72,7 +72,7 @@ private:
     engine::content::Resources _resources;
     std::unique_ptr<engine::content::ContentSource> _source;
     std::unique_ptr<WatchedSource> _watched;
-    std::unique_ptr<engine::platform::DataFolderLock> _lock;
+    std::unique_ptr<engine::storage::DataFolderLock> _lock;
 };
 
 // Ends a run that cannot go on: prints the problem to standard error and gives the exit code 1.

@@ -58,7 +58,7 @@ public:
 
 protected:
     void Update() override {
-        const engine::Vec2 screen = engine::Engine::Current().ScreenSize();
+        const engine::Vec2 screen = GetEngine().ScreenSize();
         engine::ui::Overlay::Label({screen.x * 0.06f, screen.y * 0.45f}, "pillowhop cannot start:", 28,
                                    engine::Vec4(1.0f, 0.85f, 0.3f, 1.0f));
         engine::ui::Overlay::Label({screen.x * 0.06f, screen.y * 0.5f}, text, 22);

@@ -35,7 +35,7 @@
 #include "engine/physics/joint.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/platform/persistent_path.h"
+#include "engine/storage/persistent_path.h"
 #include "game/gameplay/play_manager.h"
 #include "game/persistence/save_utility.h"
 #include "game/registration.h"
@@ -257,7 +257,7 @@ int main() {
     engine::log::SetPrinting(false);
     const fs::path data = fs::temp_directory_path() / "pillowhop-gameplay-bench";
     fs::remove_all(data);
-    engine::platform::SetPersistentDataPath(data);
+    engine::storage::SetPersistentDataPath(data);
     engine::content::Registry registry;
     game::RegisterGameTypes(registry);
     engine::content::Resources resources(kContent, registry);

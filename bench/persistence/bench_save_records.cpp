@@ -24,8 +24,8 @@
 
 #include "engine/core/log.h"
 #include "engine/nrbf/writer.h"
-#include "engine/platform/atomic_file.h"
-#include "engine/platform/persistent_path.h"
+#include "engine/storage/atomic_file.h"
+#include "engine/storage/persistent_path.h"
 #include "game/persistence/save_data.h"
 #include "game/persistence/user_data_controller.h"
 
@@ -50,7 +50,7 @@ const fs::path& Folder() {
     static const fs::path folder = [] {
         fs::path path = fs::temp_directory_path() / ("pillowhop-bench-saves-" + std::to_string(::getpid()));
         fs::create_directories(path);
-        engine::platform::SetPersistentDataPath(path);
+        engine::storage::SetPersistentDataPath(path);
         return path;
     }();
     return folder;
@@ -124,7 +124,7 @@ void BM_SaveBesideRaw(benchmark::State& state, const char* type, bool flushes) {
     const std::vector<uint8_t> bytes = engine::nrbf::Write(engine::nrbf::ClassObject{
         Core::QualifiedClassName(typeid(T)), std::string(Core::kSaveLibraryName), record.WriteMembers()});
     const fs::path target = Folder() / ("raw-" + Core::QualifiedClassName(typeid(T)) + ".save");
-    const fs::path temporary = engine::platform::TemporaryPathFor(target);
+    const fs::path temporary = engine::storage::TemporaryPathFor(target);
     Samples& samples = AllSamples()[std::string(type) + (flushes ? "" : " (no flush)")];
     const auto micros = [](Clock::time_point a, Clock::time_point b) {
         return std::chrono::duration<double, std::micro>(b - a).count();

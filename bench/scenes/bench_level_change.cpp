@@ -30,7 +30,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/input_source.h"
-#include "engine/platform/persistent_path.h"
+#include "engine/storage/persistent_path.h"
 #include "game/events/game_events.h"
 #include "game/persistence/save_data.h"
 #include "game/persistence/save_utility.h"
@@ -120,7 +120,7 @@ void BM_LevelChange(benchmark::State& state) {
     const int times = static_cast<int>(state.range(0));
     const fs::path data = fs::temp_directory_path() / ("pillowhop-bench-level-" + std::to_string(::getpid()));
     fs::remove_all(data);
-    engine::platform::SetPersistentDataPath(data);
+    engine::storage::SetPersistentDataPath(data);
     Registered types;
     engine::content::Resources resources(kContent, types.registry);
     engine::content::ContentSource source(kContent, types.registry, resources);
@@ -182,7 +182,7 @@ void BM_SaveProgression(benchmark::State& state) {
     const fs::path data = fs::temp_directory_path() / ("pillowhop-bench-save-" + std::to_string(::getpid()));
     fs::remove_all(data);
     fs::create_directories(data);
-    engine::platform::SetPersistentDataPath(data);
+    engine::storage::SetPersistentDataPath(data);
     Core::CoreProgressionsSaveData cores;
     cores.coreProgressions = {{"GameplayCore", 1}};
     Core::MainProgressionSaveData main;

@@ -45,10 +45,10 @@
 #include "engine/input/script_source.h"
 #include "engine/input/tap_script.h"
 #include "engine/platform/main_loop.h"
-#include "engine/platform/persistent_path.h"
 #include "engine/platform/window.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
+#include "engine/storage/persistent_path.h"
 #include "game/feel/game_juice.h"
 #include "game/feel/game_sounds.h"
 #include "game/gameplay/play_manager.h"
@@ -188,7 +188,7 @@ public:
     GameContent() : _resources(kContent, Registered()), _source(kContent, _registry, _resources) {
         _data = fs::temp_directory_path() / ("pillowhop-bench-window-" + std::to_string(::getpid()));
         fs::remove_all(_data);
-        engine::platform::SetPersistentDataPath(_data);
+        engine::storage::SetPersistentDataPath(_data);
         engine::content::Resources::SetCurrent(&_resources);
     }
     ~GameContent() {

@@ -127,7 +127,6 @@ void ContentSource::BuildPrefab(std::string_view prefabPath, Scene& scene) {
 }
 
 Object& ContentSource::Instantiate(std::string_view prefabPath, Object* parent) {
-    Engine& engine = Engine::Current();
     const std::string path = detail::WithoutJsonExtension(prefabPath);
     Scene staging("(instantiate)", -1);
     detail::ObjectBuilder builder(_impl->registry, &_impl->resources, _impl->prefabs);
@@ -135,6 +134,7 @@ Object& ContentSource::Instantiate(std::string_view prefabPath, Object* parent) 
     if (parent) {
         root.SetParent(parent, false);  // the prefab's root transform is local to the parent
     } else {
+        Engine& engine = Engine::Current();
         engine.MoveObjectToScene(root, engine.ActiveOrDefaultScene());
     }
     return root;

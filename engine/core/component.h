@@ -41,6 +41,9 @@ public:
     }
 
     Object& Owner() const { return *_owner; }
+    // The engine running this component: its object's (Object::GetEngine). For the callbacks and
+    // routines, which run only there; anywhere else without one, throws std::logic_error.
+    Engine& GetEngine() const;
 
     // The component's own switch; it runs only when also its object is active in hierarchy.
     bool Enabled() const { return _enabled; }

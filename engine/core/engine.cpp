@@ -24,6 +24,7 @@ Engine::Engine(EngineConfig config) : _config(config), _scheduler(std::make_uniq
     _time.fixedDeltaTime = config.fixedDeltaTime;
     random::Seed(config.seed);
     _persistentScene = std::make_unique<Scene>(kPersistentSceneName, -1);
+    _persistentScene->_engine = this;
     _persistentScene->_loaded = true;
 }
 
@@ -401,6 +402,7 @@ void Engine::ApplySceneRequests() {
 void Engine::ApplyLoad(SceneOperation& operation) {
     const std::string& name = operation.SceneName();
     auto scene = std::make_unique<Scene>(name, BuildIndexOf(name));
+    scene->_engine = this;
     try {
         _sceneSource->BuildScene(name, *scene);
     } catch (const std::exception& e) {
@@ -441,6 +443,7 @@ void Engine::ApplyUnload(SceneOperation& operation) {
 Scene& Engine::CreateScene(std::string name) {
     auto scene = std::make_unique<Scene>(std::move(name), -1);
     Scene& ref = *scene;
+    ref._engine = this;
     ref._loaded = true;
     _scenes.push_back(std::move(scene));
     if (!_activeScene) _activeScene = &ref;

@@ -221,8 +221,13 @@ private:
     bool _shuttingDown = false;
 };
 
-// Shorthands for the current engine.
-inline void Destroy(Object& object) { Engine::Current().Destroy(object); }
-inline void Destroy(Component& component) { Engine::Current().Destroy(component); }
+// Shorthands for the engine of the object's scene. Outside an engine's scenes (an object being
+// built) there is nothing to defer: the object goes with whatever holds it.
+inline void Destroy(Object& object) {
+    if (Engine* engine = object.GetEngine()) engine->Destroy(object);
+}
+inline void Destroy(Component& component) {
+    if (Engine* engine = component.Owner().GetEngine()) engine->Destroy(component);
+}
 
 }  // namespace engine

@@ -52,13 +52,18 @@ bool Object::ActiveInHierarchy() const {
 void Object::SetActive(bool active) {
     if (_activeSelf == active) return;
     _activeSelf = active;
-    if (Engine* engine = Engine::CurrentOrNull()) engine->Reconcile(*this);
+    if (Engine* engine = GetEngine()) engine->Reconcile(*this);
 }
 
 Scene* Object::GetScene() const {
     const Object* root = this;
     while (root->_parent) root = root->_parent;
     return root->_scene;
+}
+
+Engine* Object::GetEngine() const {
+    const Scene* scene = GetScene();
+    return scene ? scene->GetEngine() : nullptr;
 }
 
 Object& Object::Root() {
@@ -115,7 +120,7 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
         _localScale = scale / glm::max(glm::abs(parentScale), Vec3(1e-6f)) * glm::sign(parentScale);
     }
     MarkTransformChanged();
-    if (Engine* engine = Engine::CurrentOrNull()) engine->Reconcile(*this);
+    if (Engine* engine = GetEngine()) engine->Reconcile(*this);
 }
 
 void Object::MarkTransformChanged() {
@@ -192,7 +197,7 @@ Component& Object::Attach(std::unique_ptr<Component> component) {
     ref._owner = this;
     _components.push_back(std::move(component));
     Restamp();
-    if (Engine* engine = Engine::CurrentOrNull()) engine->Reconcile(ref);
+    if (Engine* engine = GetEngine()) engine->Reconcile(ref);
     return ref;
 }
 

@@ -76,6 +76,8 @@ public:
 
     // The scene that holds this object (its root's scene); nullptr only while being built.
     Scene* GetScene() const;
+    // The engine of that scene; nullptr outside an engine's scenes (being built, or staged).
+    Engine* GetEngine() const;
     Object* Parent() const { return _parent; }
     Object& Root();
     size_t ChildCount() const { return _children.size(); }

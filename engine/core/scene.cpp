@@ -38,7 +38,7 @@ void Scene::TakeRootsFrom(Scene& other) {
     for (auto& root : moved) {
         Object& ref = *root;
         AdoptRoot(std::move(root));
-        if (Engine* engine = Engine::CurrentOrNull()) engine->Reconcile(ref);
+        if (_engine) _engine->Reconcile(ref);
     }
 }
 

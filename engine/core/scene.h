@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class Engine;
+
 class Scene final : public Handled {
 public:
     Scene(std::string name, int buildIndex);
@@ -22,6 +24,9 @@ public:
     // True from the end of its load until its unload starts. Objects of a scene that is not
     // loaded get no callbacks.
     bool IsLoaded() const { return _loaded; }
+    // The engine that made this scene; nullptr for one made outside an engine (a builder's staging
+    // scene).
+    Engine* GetEngine() const { return _engine; }
 
     size_t RootCount() const { return _roots.size(); }
     Object& RootAt(size_t i) const { return *_roots[i]; }
@@ -44,6 +49,7 @@ private:
     std::string _name;
     int _buildIndex;
     bool _loaded = false;
+    Engine* _engine = nullptr;
     std::vector<std::unique_ptr<Object>> _roots;
 };
 

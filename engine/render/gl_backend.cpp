@@ -16,11 +16,11 @@
 #include <unordered_map>
 
 #include "engine/core/log.h"
-#include "engine/render/gl_texture_target.h"
+#include "engine/render/internal/gl_texture_target.h"
+#include "engine/render/internal/scene_target.h"
+#include "engine/render/internal/shaders.h"
 #include "engine/render/particles.h"
 #include "engine/render/render_texture.h"
-#include "engine/render/scene_target.h"
-#include "engine/render/shaders.h"
 
 namespace engine::render {
 

@@ -1,4 +1,4 @@
-#include "engine/render/gl_texture_target.h"
+#include "engine/render/internal/gl_texture_target.h"
 
 #ifdef __EMSCRIPTEN__
 #include <GLES3/gl3.h>

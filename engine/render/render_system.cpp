@@ -8,6 +8,7 @@
 #include "engine/core/object.h"
 #include "engine/render/light.h"
 #include "engine/render/particles.h"
+#include "engine/render/render_texture.h"
 
 namespace engine::render {
 
@@ -140,6 +141,34 @@ void RenderSystem::OnRender() {
             _screenshotError = e.what();
         }
     }
+}
+
+void RenderSystem::RenderCamera(Camera& camera) {
+    if (!camera.targetTexture) return;
+    const std::shared_ptr<RenderTexture> target = camera.targetTexture;  // the draw may not drop it
+    if (!_backend->Draws()) {
+        FrameView clearOnly;
+        clearOnly.screenSize = camera.PixelSize();
+        clearOnly.hasCamera = true;
+        clearOnly.clearMode = camera.clearMode;
+        clearOnly.backgroundColor = camera.backgroundColor;
+        _backend->DrawToTexture(clearOnly, *target);
+    } else {
+        struct Restore {
+            Camera*& slot;
+            ~Restore() { slot = nullptr; }
+        } restore{_targetCamera};
+        _targetCamera = &camera;
+        _backend->DrawToTexture(BuildFrame(), *target);
+    }
+    target->MarkDrawn();
+}
+
+void RenderSystem::DrawTargetCameras() {
+    _targetCameras.clear();  // a copy: a draw may enable or disable cameras
+    for (Camera* camera : Camera::AllEnabled())
+        if (camera->targetTexture) _targetCameras.push_back(camera);
+    for (Camera* camera : _targetCameras) RenderCamera(*camera);
 }
 
 }  // namespace engine::render

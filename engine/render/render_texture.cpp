@@ -4,8 +4,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/render/backend.h"
-#include "engine/render/camera.h"
 #include "engine/render/draw2d.h"
 #include "engine/render/render_system.h"
 
@@ -15,17 +13,6 @@ namespace {
 RenderTexture*& ActiveTarget() {
     static RenderTexture* active = nullptr;
     return active;
-}
-
-void Fill(CpuTexture& texture, Color32 color) {
-    std::vector<uint8_t>& pixels = texture.Pixels();
-    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
-        pixels[i] = color.r;
-        pixels[i + 1] = color.g;
-        pixels[i + 2] = color.b;
-        pixels[i + 3] = color.a;
-    }
-    texture.MarkChanged();
 }
 }  // namespace
 
@@ -83,40 +70,6 @@ void ReadPixels(CpuTexture& destination, PixelRect source, int destX, int destY,
         }
     }
     destination.MarkChanged();
-}
-
-void RenderBackend::DrawToTexture(const FrameView& frame, RenderTexture& target) {
-    Color32 clear = ToColor32(frame.backgroundColor);
-    clear.a = 255;
-    Fill(*target.Texture(), clear);
-}
-
-void RenderSystem::RenderCamera(Camera& camera) {
-    if (!camera.targetTexture) return;
-    const std::shared_ptr<RenderTexture> target = camera.targetTexture;  // the draw may not drop it
-    if (!_backend->Draws()) {
-        FrameView clearOnly;
-        clearOnly.screenSize = camera.PixelSize();
-        clearOnly.hasCamera = true;
-        clearOnly.clearMode = camera.clearMode;
-        clearOnly.backgroundColor = camera.backgroundColor;
-        _backend->DrawToTexture(clearOnly, *target);
-    } else {
-        struct Restore {
-            Camera*& slot;
-            ~Restore() { slot = nullptr; }
-        } restore{_targetCamera};
-        _targetCamera = &camera;
-        _backend->DrawToTexture(BuildFrame(), *target);
-    }
-    target->MarkDrawn();
-}
-
-void RenderSystem::DrawTargetCameras() {
-    _targetCameras.clear();  // a copy: a draw may enable or disable cameras
-    for (Camera* camera : Camera::AllEnabled())
-        if (camera->targetTexture) _targetCameras.push_back(camera);
-    for (Camera* camera : _targetCameras) RenderCamera(*camera);
 }
 
 }  // namespace engine::render

@@ -1,4 +1,4 @@
-#include "engine/render/scene_target.h"
+#include "engine/render/internal/scene_target.h"
 
 #ifdef __EMSCRIPTEN__
 #include <GLES3/gl3.h>

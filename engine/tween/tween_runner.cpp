@@ -48,7 +48,7 @@ TweenRunner* TweenRunner::Find() {
 }
 
 Tween TweenRunner::Add(std::unique_ptr<detail::Record> record) {
-    record->createdFrame = Engine::Current().GetTime().frameCount;
+    record->createdFrame = GetEngine().GetTime().frameCount;
     int32_t& loops = record->settings.loops;
     if (loops == 0) loops = 1;
     if (loops < 0) loops = -1;
@@ -127,7 +127,7 @@ void TweenRunner::Advance(detail::Record& record, float deltaTime) {
 }
 
 void TweenRunner::Update() {
-    const TimeState& time = Engine::Current().GetTime();
+    const TimeState& time = GetEngine().GetTime();
     // Tweens made during this pass (by callbacks) wait for the next frame anyway.
     const size_t count = _order.size();
     for (size_t i = 0; i < count; ++i) {

@@ -22,8 +22,8 @@ ObjectActivator* ActivatedObject::GetObjectActivator() const { return _objectAct
 void ActivatedObject::Start() {
     if (!disable) return;
     const std::string name = Owner().Name() + "_ObjectActivator";
-    engine::Scene* scene = Owner().GetScene();
-    engine::Object& holder = scene ? scene->CreateObject(name) : engine::Engine::Current().CreateObject(name);
+    // Start runs only in a loaded scene.
+    engine::Object& holder = Owner().GetScene()->CreateObject(name);
     _objectActivator = &AddObjectActivatorComponent(holder);
     engine::Ref<ObjectActivator> activator = _objectActivator;
     engine::Ref<ActivatedObject> self = this;
@@ -138,7 +138,7 @@ void ObjectActivatorDestroyIfBehind::MakeObjectDeactivate() {
 }
 
 void ActivationTargetByTag::Update() {
-    engine::Object* target = engine::Engine::Current().FindWithTag(targetTag);
+    engine::Object* target = GetEngine().FindWithTag(targetTag);
     if (!target) return;
     std::vector<ActivatedObject*> watched;
     Owner().GetComponentsInChildren(watched, true);

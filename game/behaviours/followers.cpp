@@ -42,7 +42,7 @@ void FollowerBase::LateUpdate() {
 
 void Follower::Start() { SetTarget(target.Get()); }
 
-engine::Object* TargetGetterByTag::GetTargetObject() { return engine::Engine::Current().FindWithTag(targetTag); }
+engine::Object* TargetGetterByTag::GetTargetObject() { return GetEngine().FindWithTag(targetTag); }
 
 engine::Object* TargetGetterTagWithChildren::GetTargetObject() {
     engine::Object* root = parent.Get();

@@ -24,7 +24,7 @@ void CameraManager::OnDestroy() { UnsubscribeEvents(); }
 
 engine::vcam::CameraBrain* CameraManager::Brain() {
     if (engine::vcam::CameraBrain* brain = _brain.Get(); brain && !brain->IsDestroyPending()) return brain;
-    _brain = engine::Engine::Current().FindComponent<engine::vcam::CameraBrain>();
+    _brain = GetEngine().FindComponent<engine::vcam::CameraBrain>();
     engine::vcam::CameraBrain* brain = _brain.Get();
     if (brain && !_blendTimeKnown) {
         _defaultBlendTime = brain->defaultBlend.time;
@@ -39,7 +39,7 @@ engine::vcam::CameraBrain* CameraManager::Brain() {
 
 void CameraManager::CollectCameras() {
     _cameras.clear();
-    for (CameraController* controller : engine::Engine::Current().FindComponents<CameraController>()) {
+    for (CameraController* controller : GetEngine().FindComponents<CameraController>()) {
         if (CameraController* first = GetCamera(controller->cameraCode)) {
             WarnSetupProblem(*this, fmt::format("'{}' and '{}' both carry camera code {}; the first is used",
                                                 ObjectPath(first->Owner()), ObjectPath(controller->Owner()),

@@ -41,12 +41,12 @@ protected:
     void Awake() override {
         T* live = Live();
         if (live && live != static_cast<T*>(this)) {
-            engine::Engine::Current().Destroy(Owner());
+            GetEngine().Destroy(Owner());
             return;
         }
         _instance = static_cast<T*>(this);
         UseThisInsteadOfAwake();
-        if (dontDestroyOnLoad) engine::Engine::Current().DontDestroyOnLoad(Owner());
+        if (dontDestroyOnLoad) GetEngine().DontDestroyOnLoad(Owner());
     }
 
     // The component's own set-up, run once, on the copy that wins.

@@ -154,15 +154,13 @@ bool InView(const Ball& ball, Vec3 camera, const Lens& lens) {
 void CameraSystem::Start() {
     RequireField(*this, _transform, "_transform");
     RequireField(*this, _mainView, "_mainView");
-    for (AttachementPart* part : engine::Engine::Current().FindComponents<AttachementPart>())
-        _apparatus.emplace_back(&part->Owner());
-    for (Pillow* pillow : engine::Engine::Current().FindComponents<Pillow>()) _apparatus.emplace_back(&pillow->Owner());
+    engine::Engine& engine = GetEngine();
+    for (AttachementPart* part : engine.FindComponents<AttachementPart>()) _apparatus.emplace_back(&part->Owner());
+    for (Pillow* pillow : engine.FindComponents<Pillow>()) _apparatus.emplace_back(&pillow->Owner());
     // The pad and the glass of a window are framed ahead like an apparatus, so a kick is aimed at
     // the way through in view.
-    for (LevelFinish* finish : engine::Engine::Current().FindComponents<LevelFinish>())
-        _apparatus.emplace_back(&finish->Owner());
-    for (GlassWall* glass : engine::Engine::Current().FindComponents<GlassWall>())
-        _apparatus.emplace_back(&glass->Owner());
+    for (LevelFinish* finish : engine.FindComponents<LevelFinish>()) _apparatus.emplace_back(&finish->Owner());
+    for (GlassWall* glass : engine.FindComponents<GlassWall>()) _apparatus.emplace_back(&glass->Owner());
     FindHazards();
 }
 
@@ -224,7 +222,7 @@ float DistanceToSweep(std::span<const framing::Ball> sweep, engine::Vec3 point) 
 
 void CameraSystem::FindHazards() {
     _hazards.clear();
-    engine::Engine& engine = engine::Engine::Current();
+    engine::Engine& engine = GetEngine();
     const auto add = [this](engine::Object& moved, Hazard hazard) {
         for (const Hazard& known : _hazards)
             if (known.moved.Get() == &moved) return;

@@ -9,8 +9,8 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
-#include "engine/platform/data_folder_lock.h"
-#include "engine/platform/persistent_path.h"
+#include "engine/storage/data_folder_lock.h"
+#include "engine/storage/persistent_path.h"
 #include "game/framework/development_settings.h"
 #include "game/persistence/save_data.h"
 #include "game/persistence/save_utility.h"
@@ -45,7 +45,7 @@ bool SettingsWereMovedAside() {
     const std::string copy =
         QualifiedClassName(typeid(GameSettingsSaveData)) + ".save" + std::string(SaveUtility::kCorruptSuffix);
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(engine::platform::PersistentDataPath(), error)) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(engine::storage::PersistentDataPath(), error)) {
         const std::string name = entry.path().filename().string();
         if (name.starts_with(copy) && SaveUtility::IsGameFileName(name)) return true;
     }
@@ -96,12 +96,12 @@ void MainUserDataSaver::DeleteSaveFiles() {
     // The folder may be the player's own (a home folder given on the command line): only what the
     // game wrote there goes.
     SaveUtility::WaitForQueuedWrites();
-    const fs::path folder = engine::platform::PersistentDataPath();
+    const fs::path folder = engine::storage::PersistentDataPath();
     std::vector<fs::directory_entry> entries(fs::directory_iterator(folder), fs::directory_iterator{});
     std::vector<std::string> left;
     for (const fs::directory_entry& entry : entries)
         if (!RemoveIfGameFile(entry)) left.push_back(entry.path().filename().string());
-    std::erase(left, std::string(engine::platform::DataFolderLock::kFileName));
+    std::erase(left, std::string(engine::storage::DataFolderLock::kFileName));
     if (left.empty()) return;
     std::sort(left.begin(), left.end());
     // A few names say what the folder is; a folder of thousands would otherwise make one huge line.

@@ -21,8 +21,8 @@
 #include "engine/core/log.h"
 #include "engine/nrbf/reader.h"
 #include "engine/nrbf/writer.h"
-#include "engine/platform/atomic_file.h"
-#include "engine/platform/persistent_path.h"
+#include "engine/storage/atomic_file.h"
+#include "engine/storage/persistent_path.h"
 
 namespace Core {
 
@@ -305,17 +305,16 @@ Entries Encode(const std::vector<SaveUtility::NamedRecord>& records) {
 // One record on its own; several through the journal, so they change together.
 void WriteEntries(const fs::path& folder, const Entries& entries) {
     if (entries.size() == 1) {
-        engine::platform::WriteFileAtomically(RecordPath(folder, entries.front().first), entries.front().second);
+        engine::storage::WriteFileAtomically(RecordPath(folder, entries.front().first), entries.front().second);
         return;
     }
     const fs::path journal = folder / SaveUtility::kJournalName;
-    engine::platform::WriteFileAtomically(journal, EncodeJournal(entries));
+    engine::storage::WriteFileAtomically(journal, EncodeJournal(entries));
     // The journal is on storage and can redo every file, so their renames share one folder flush,
     // made before the journal goes.
     for (const auto& [fileName, bytes] : entries)
-        engine::platform::WriteFileAtomically(RecordPath(folder, fileName), bytes,
-                                              engine::platform::FolderFlush::Later);
-    engine::platform::FlushFolder(folder);
+        engine::storage::WriteFileAtomically(RecordPath(folder, fileName), bytes, engine::storage::FolderFlush::Later);
+    engine::storage::FlushFolder(folder);
     fs::remove(journal);
 }
 
@@ -451,7 +450,7 @@ void QueueEntries(const fs::path& folder, Entries& entries) {
 }  // namespace
 
 SaveUtility::Hold::Hold() {
-    if (Held().holds++ == 0) Held().folder = engine::platform::PersistentDataPath();
+    if (Held().holds++ == 0) Held().folder = engine::storage::PersistentDataPath();
 }
 
 SaveUtility::Hold::~Hold() {
@@ -467,7 +466,7 @@ SaveUtility::Hold::~Hold() {
 }
 
 fs::path SaveUtility::GetFilePath(std::string_view fileName) {
-    return RecordPath(engine::platform::PersistentDataPath(), fileName);
+    return RecordPath(engine::storage::PersistentDataPath(), fileName);
 }
 
 bool SaveUtility::FileExists(std::string_view fileName) {
@@ -493,7 +492,7 @@ void SaveUtility::WriteRecords(const std::vector<NamedRecord>& records) {
     const Entries entries = Encode(records);
     // After what is queued, so the files end with the newest save.
     WaitForQueuedWrites();
-    WriteEntries(engine::platform::PersistentDataPath(), entries);
+    WriteEntries(engine::storage::PersistentDataPath(), entries);
 }
 
 void SaveUtility::QueueRecords(const std::vector<NamedRecord>& records) {
@@ -507,7 +506,7 @@ void SaveUtility::QueueRecords(const std::vector<NamedRecord>& records) {
         }
         return;
     }
-    QueueEntries(engine::platform::PersistentDataPath(), entries);
+    QueueEntries(engine::storage::PersistentDataPath(), entries);
 }
 
 void SaveUtility::StartBackgroundWrites() {
@@ -575,7 +574,7 @@ void SaveUtility::CheckRecordsReadable() {
     WaitForQueuedWrites();
     std::error_code error;
     std::vector<fs::path> records;
-    for (const fs::directory_entry& entry : fs::directory_iterator(engine::platform::PersistentDataPath(), error)) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(engine::storage::PersistentDataPath(), error)) {
         const std::string name = entry.path().filename().string();
         if (name != kJournalName && IsBaseName(name)) records.push_back(entry.path());
     }
@@ -586,7 +585,7 @@ void SaveUtility::CheckRecordsReadable() {
 
 void SaveUtility::RecoverInterruptedSaves() {
     WaitForQueuedWrites();
-    const fs::path folder = engine::platform::PersistentDataPath();
+    const fs::path folder = engine::storage::PersistentDataPath();
     std::error_code error;
     std::vector<fs::path> temporaries;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
@@ -616,8 +615,8 @@ void SaveUtility::RecoverInterruptedSaves() {
     }
     const Entries* entries = &std::get<Entries>(decoded);
     for (const auto& [fileName, bytes] : *entries)
-        engine::platform::WriteFileAtomically(GetFilePath(fileName), bytes, engine::platform::FolderFlush::Later);
-    engine::platform::FlushFolder(folder);
+        engine::storage::WriteFileAtomically(GetFilePath(fileName), bytes, engine::storage::FolderFlush::Later);
+    engine::storage::FlushFolder(folder);
     fs::remove(journal);
     engine::log::Warning("Save files: finished a change that was cut short ({} record{} from {})", entries->size(),
                          entries->size() == 1 ? "" : "s", journal.filename().string());

@@ -59,7 +59,7 @@ engine::Routine SceneLoader::IE_LoadScene(std::string name, SceneType sceneType,
         ClearScenes(sceneType);
         if (waitForToClean) co_await engine::NextFrame{};
     }
-    engine::Engine& engine = engine::Engine::Current();
+    engine::Engine& engine = GetEngine();
     if (!engine.IsSceneInBuild(name)) {
         engine::log::Warning("SceneLoader: '{}' ({} scene) is not a scene of the build; nothing is loaded", name,
                              SceneTypeName(sceneType));
@@ -77,13 +77,13 @@ void SceneLoader::ClearScenes(SceneType sceneType) {
 std::shared_ptr<engine::SceneOperation> SceneLoader::UnloadScene(const std::string& name, SceneType sceneType) {
     std::vector<std::string>& list = ListOf(sceneType);
     if (auto at = std::find(list.begin(), list.end(), name); at != list.end()) list.erase(at);
-    return engine::Engine::Current().RequestUnloadScene(name);
+    return GetEngine().RequestUnloadScene(name);
 }
 
 engine::Scene* SceneLoader::GetScene(SceneType sceneType) const {
     auto list = _activeScenes.find(sceneType);
     if (list == _activeScenes.end() || list->second.empty()) return nullptr;
-    return engine::Engine::Current().GetSceneByName(list->second.front());
+    return GetEngine().GetSceneByName(list->second.front());
 }
 
 // ---------------------------------------------------------------- LoaderDataPreparer
@@ -180,7 +180,7 @@ void SceneObjectHelper::MoveToScene(engine::Object& sceneObject, SceneType scene
                              sceneObject.Name());
         return;
     }
-    engine::Engine::Current().MoveObjectToScene(sceneObject, *scene);
+    scene->GetEngine()->MoveObjectToScene(sceneObject, *scene);
 }
 
 }  // namespace Core

@@ -28,7 +28,7 @@ void GuideUIElementActivator::Complete() { SetActiveUIElementEvent::Send(uiEleme
 const std::vector<engine::Ref<Guide>>& GuidesManager::Guides() {
     if (_guides.empty() || !LiveGuide(_guides.front())) {
         _guides.clear();
-        for (Guide* guide : engine::Engine::Current().FindComponents<Guide>()) _guides.emplace_back(guide);
+        for (Guide* guide : GetEngine().FindComponents<Guide>()) _guides.emplace_back(guide);
     }
     return _guides;
 }

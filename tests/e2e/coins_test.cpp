@@ -19,8 +19,8 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
-#include "engine/platform/atomic_file.h"
-#include "engine/platform/persistent_path.h"
+#include "engine/storage/atomic_file.h"
+#include "engine/storage/persistent_path.h"
 #include "engine/ui/text.h"
 #include "game/behaviours/collectables.h"
 #include "game/coins/abbreviation_utility.h"
@@ -149,9 +149,9 @@ TEST(CoinsOfALevel, CollectedInFlightThenTheBonusTapPaysWhatTheLabelShowedAndThe
 TEST(CoinsOfALevel, AKillOnTheWinScreenKeepsTheRewardWithTheLevelItAdvanced) {
     engine::log::SetPrinting(false);
     ScriptedLevel run("TestLevel", e2e::kSeed, "TestLevel.taps");
-    const fs::path journal = engine::platform::PersistentDataPath() / Core::SaveUtility::kJournalName;
+    const fs::path journal = engine::storage::PersistentDataPath() / Core::SaveUtility::kJournalName;
     bool cut = false;
-    engine::platform::SetBeforeRenameHook([&](const fs::path&, const fs::path& target) {
+    engine::storage::SetBeforeRenameHook([&](const fs::path&, const fs::path& target) {
         if (cut || target.filename() != "Core.CoinSaveData.save" || !fs::exists(journal)) return;
         cut = true;
         throw std::runtime_error("killed");
@@ -165,7 +165,7 @@ TEST(CoinsOfALevel, AKillOnTheWinScreenKeepsTheRewardWithTheLevelItAdvanced) {
             collected = run.Engine().FindComponent<Core::LevelReward>()->CollectedCoins();
         if (collected >= 0) ++after;
     }
-    engine::platform::SetBeforeRenameHook({});
+    engine::storage::SetBeforeRenameHook({});
     ASSERT_GE(collected, 0) << "the scripted run wins";
     EXPECT_TRUE(cut) << "the reward is written in the win's journaled change";
 
@@ -192,7 +192,7 @@ TEST(CoinsOfALevel, TheProgramSavesTheSameBalanceAndALaterRunStartsWithItOnTheCo
     const std::string output((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_NE(output.find("Core GameplayCore loads"), std::string::npos) << output;
 
-    engine::platform::SetPersistentDataPath(root / "data");
+    engine::storage::SetPersistentDataPath(root / "data");
     EXPECT_EQ(SavedCoins(), expected.savedAfterTap) << "the same seed and taps pay the same";
     {
         // The next start on that folder, the first tap showing the gameplay screen and its counter.

@@ -18,7 +18,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/input_source.h"
-#include "engine/platform/persistent_path.h"
+#include "engine/storage/persistent_path.h"
 #include "game/events/game_events.h"
 #include "game/persistence/save_data.h"
 #include "game/persistence/user_data_controller.h"
@@ -52,7 +52,7 @@ class GameRun {
 public:
     explicit GameRun(const fs::path& dataFolder)
         : resources(kContent, RegisteredTypes()), source(kContent, _registry, resources) {
-        engine::platform::SetPersistentDataPath(dataFolder);
+        engine::storage::SetPersistentDataPath(dataFolder);
         engine::content::Resources::SetCurrent(&resources);
         engine.SetSceneSource(&source);
         app::AddGameSystems(engine, nullptr);
@@ -214,7 +214,7 @@ TEST_F(FirstRun, ASecondStartOnTheSameFolderContinuesFromTheSavedProgression) {
 
 TEST_F(FirstRun, AChangedSaveVersionDeletesTheOldSaves) {
     fs::create_directories(data);
-    engine::platform::SetPersistentDataPath(data);
+    engine::storage::SetPersistentDataPath(data);
     Core::GameSettingsSaveData old;
     old.version = "an older build";
     Core::UserDataController::SaveData(old, "");

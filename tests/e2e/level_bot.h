@@ -30,7 +30,7 @@
 #include "engine/input/tap_script.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/platform/persistent_path.h"
+#include "engine/storage/persistent_path.h"
 #include "game/gameplay/hazards.h"
 #include "game/gameplay/level_bounds.h"
 #include "game/gameplay/level_finish.h"
@@ -99,7 +99,7 @@ public:
         ++_runs;
         BotRun out;
         std::filesystem::remove_all(_data);
-        engine::platform::SetPersistentDataPath(_data);
+        engine::storage::SetPersistentDataPath(_data);
         Core::GameStartInitializerInEditor::Reset();
         engine::content::Resources::SetCurrent(&_resources);
         {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/data_folder_lock.h"
+#include "engine/storage/data_folder_lock.h"
 #include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -140,7 +140,7 @@ TEST_F(Program, AReadOnlyDataFolderIsAStartUpFailure) {
 }
 
 TEST_F(Program, ASecondInstanceOnTheSameFolderIsRefused) {
-    const engine::platform::DataFolderLock running(data);
+    const engine::storage::DataFolderLock running(data);
     const ProgramRun run = Play();
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("another pillowhop is already running on the data folder " + data.string()),

@@ -24,8 +24,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
-#include "engine/platform/atomic_file.h"
-#include "engine/platform/persistent_path.h"
+#include "engine/storage/atomic_file.h"
+#include "engine/storage/persistent_path.h"
 #include "game/coins/coin_manager.h"
 #include "game/coins/coin_ui.h"
 #include "game/coins/level_reward.h"
@@ -138,8 +138,8 @@ int Write(const std::filesystem::path& folder) {
             SaveUtility::FinishBackgroundWrites();
         PlayLevel(engine, flow);
         const std::string_view damage = "no record";
-        engine::platform::WriteFileAtomically(settingsFile,
-                                              {reinterpret_cast<const uint8_t*>(damage.data()), damage.size()});
+        engine::storage::WriteFileAtomically(settingsFile,
+                                             {reinterpret_cast<const uint8_t*>(damage.data()), damage.size()});
         Core::MainUserDataSaver::DeleteSaveFilesIfOldVersion(kVersion);
         RemoveSettingsCopies(folder);
     }
@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path folder = argv[2];
-    engine::platform::SetPersistentDataPath(folder);
+    engine::storage::SetPersistentDataPath(folder);
     try {
         if (write) return Write(folder);
         {

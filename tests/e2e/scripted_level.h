@@ -18,7 +18,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/script_source.h"
 #include "engine/input/tap_script.h"
-#include "engine/platform/persistent_path.h"
+#include "engine/storage/persistent_path.h"
 #include "game/events/game_events.h"
 #include "game/gameplay/hazards.h"
 #include "game/registration.h"
@@ -49,7 +49,7 @@ public:
           _resources(Content(), *_registry),
           _source(Content(), *_registry, _resources) {
         if (!_keepData) std::filesystem::remove_all(_data);
-        engine::platform::SetPersistentDataPath(_data);
+        engine::storage::SetPersistentDataPath(_data);
         Core::GameStartInitializerInEditor::Reset();
         engine::content::Resources::SetCurrent(&_resources);
         _engine = std::make_unique<engine::Engine>(engine::EngineConfig{.seed = seed});

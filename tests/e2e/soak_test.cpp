@@ -20,7 +20,7 @@
 #include "engine/core/scene.h"
 #include "engine/input/script_source.h"
 #include "engine/input/tap_script.h"
-#include "engine/platform/persistent_path.h"
+#include "engine/storage/persistent_path.h"
 #include "game/events/game_events.h"
 #include "game/gameplay/play_manager.h"
 #include "game/registration.h"
@@ -68,7 +68,7 @@ TEST(Soak, RandomTapsOverManyLevelsNeverLeaveTheGameStuck) {
     engine::log::Capture capture;
     const test_support::TempFolder scratch("soak");
     const fs::path data = scratch.path / "data";  // made by the game's first start
-    engine::platform::SetPersistentDataPath(data);
+    engine::storage::SetPersistentDataPath(data);
     Core::GameStartInitializerInEditor::Reset();
     // Straight into the first level: the loading screen's own reload would count as a change.
     Core::GameManager::OpenLoadingScreenOverride = false;

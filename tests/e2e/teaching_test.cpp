@@ -24,8 +24,8 @@
 #include "engine/input/script_source.h"
 #include "engine/input/tap_script.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/platform/persistent_path.h"
 #include "engine/render/renderer.h"
+#include "engine/storage/persistent_path.h"
 #include "engine/ui/text.h"
 #include "game/gameplay/kick_guide.h"
 #include "game/gameplay/play_manager.h"
@@ -65,7 +65,7 @@ public:
         : resources(ScriptedLevelContent(), Registered()),
           source(ScriptedLevelContent(), _registry, resources),
           engine({.seed = e2e::kSeed}) {
-        engine::platform::SetPersistentDataPath(data);
+        engine::storage::SetPersistentDataPath(data);
         engine::content::Resources::SetCurrent(&resources);
         Core::GameManager::LoadCoreByProgression = true;
         Core::GameManager::OpenLoadingScreenOverride.reset();

@@ -20,8 +20,8 @@
 #include "engine/core/scene.h"
 #include "engine/input/script_source.h"
 #include "engine/input/tap_script.h"
-#include "engine/platform/persistent_path.h"
 #include "engine/render/render_system.h"
+#include "engine/storage/persistent_path.h"
 #include "game/events/game_events.h"
 #include "game/gameplay/play_manager.h"
 #include "game/gameplay/player.h"
@@ -55,7 +55,7 @@ protected:
         engine::log::SetPrinting(false);
         // The tap script is timed from the level's start; the loading screen has tests of its own.
         Core::GameManager::OpenLoadingScreenOverride = false;
-        engine::platform::SetPersistentDataPath(data);
+        engine::storage::SetPersistentDataPath(data);
         Core::GameStartInitializerInEditor::Reset();
         engine::content::Resources::SetCurrent(&resources);
         game = std::make_unique<engine::Engine>(engine::EngineConfig{.seed = e2e::kSeed});

@@ -15,9 +15,9 @@
 #include "engine/input/input_system.h"
 #include "engine/input/tap_script.h"
 #include "engine/platform/main_loop.h"
-#include "engine/platform/persistent_path.h"
 #include "engine/platform/window.h"
 #include "engine/render/render_system.h"
+#include "engine/storage/persistent_path.h"
 #include "game/registration.h"
 #include "game/startup/game_manager.h"
 #include "game/startup/game_start_initializer_in_editor.h"
@@ -40,7 +40,7 @@ public:
           _resources(content, Registered()),
           _source(content, _registry, _resources),
           engine({.seed = seed}) {
-        engine::platform::SetPersistentDataPath(dataFolder);
+        engine::storage::SetPersistentDataPath(dataFolder);
         engine::content::Resources::SetCurrent(&_resources);
         // Tap scripts are timed from the level's start, so pictures of play skip the loading screen.
         Core::GameManager::OpenLoadingScreenOverride = loadingScreen;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "recorder.h"
@@ -287,6 +289,39 @@ TEST(SceneLifecycle, SurvivorsAndMovedObjectsFollowTheirNewScene) {
     EXPECT_EQ(keep.GetScene(), &engine.PersistentScene());
     EXPECT_EQ(child.GetScene(), &engine.PersistentScene());
     EXPECT_EQ(engine.FindComponent<Recorder>(), keep.GetComponent<Recorder>());
+}
+
+TEST(SceneLifecycle, ObjectsReachTheirEngineThroughTheirSceneAndStagedOnesReachNone) {
+    Journal journal;
+    TableSource source;
+    Engine engine;
+    const Engine* seenWhileBuilding = nullptr;
+    source.Add("Built", [&](engine::Scene& scene) { seenWhileBuilding = scene.CreateObject("built").GetEngine(); });
+    engine.SetSceneSource(&source);
+    engine.RequestLoadScene("Built");
+    engine.Frame(kFrame);
+    EXPECT_EQ(seenWhileBuilding, &engine) << "a loading scene's objects already belong to the engine";
+    Object& made = engine.CreateScene("Made").CreateObject("made");
+    Object& child = made.CreateChild("child");
+    EXPECT_EQ(child.GetEngine(), &engine);
+    engine.DontDestroyOnLoad(made);
+    EXPECT_EQ(engine.PersistentScene().GetEngine(), &engine);
+    EXPECT_EQ(&child.AddComponent<Recorder>(journal, "kept").GetEngine(), &engine);
+
+    // A builder's staging scene belongs to no engine: what is added there waits, and destroying
+    // one of its objects is left to the scene that holds it.
+    engine::Scene staging("staging", -1);
+    Object& staged = staging.CreateObject("staged");
+    Recorder& waiting = staged.AddComponent<Recorder>(journal, "staged");
+    EXPECT_EQ(staging.GetEngine(), nullptr);
+    EXPECT_EQ(staged.CreateChild("inner").GetEngine(), nullptr);
+    EXPECT_THROW(waiting.GetEngine(), std::logic_error);
+    engine::Destroy(staged);
+    EXPECT_FALSE(staged.IsDestroyPending());
+    journal.Take();
+    engine.GetSceneByName("Built")->TakeRootsFrom(staging);
+    EXPECT_EQ(&waiting.GetEngine(), &engine);
+    EXPECT_EQ(journal.Take(), (Entries{"staged.Awake", "staged.OnEnable"}));
 }
 
 TEST(Transform, ChildFollowsParentAndReparentingKeepsTheWorldPose) {

@@ -8,11 +8,11 @@
 #include <set>
 
 #include "engine/render/camera.h"
+#include "engine/render/internal/shaders.h"
 #include "engine/render/light.h"
 #include "engine/render/particles.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
-#include "engine/render/shaders.h"
 #include "tests/engine/platform/window_fixture.h"
 
 using engine::Vec3;

@@ -15,7 +15,7 @@
 #include "engine/core/object.h"
 #include "engine/input/event_source.h"
 #include "engine/input/input_system.h"
-#include "engine/platform/persistent_path.h"
+#include "engine/storage/persistent_path.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -47,7 +47,7 @@ struct CoinsTest : ::testing::Test {
     Journal journal;
 
     CoinsTest() {
-        engine::platform::SetPersistentDataPath(folder);
+        engine::storage::SetPersistentDataPath(folder);
         engine::log::SetPrinting(false);
         engine.SetScreenSize(kScreen);
         engine.AddSystem(

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/atomic_file.h"
+#include "engine/storage/atomic_file.h"
 #include "game/coins/coin_manager.h"
 #include "game/coins/level_reward.h"
 #include "game/persistence/user_data_controller.h"
@@ -70,7 +70,7 @@ TEST_F(LevelRewardTest, TheWinPaysTheRewardInOneChangeWithTheProgressionWhicheve
         Collect(7);
         const int32_t before = wallet.TotalCoins();
         std::vector<std::string> renamed;
-        engine::platform::SetBeforeRenameHook([&](const std::filesystem::path&, const std::filesystem::path& target) {
+        engine::storage::SetBeforeRenameHook([&](const std::filesystem::path&, const std::filesystem::path& target) {
             renamed.push_back(target.filename().string());
         });
         const auto progress = [&] {
@@ -89,7 +89,7 @@ TEST_F(LevelRewardTest, TheWinPaysTheRewardInOneChangeWithTheProgressionWhicheve
         Core::RequestCoinEvent::Send(shown);
         EXPECT_EQ(shown.numberOfCoins, before) << "the win screen counts the reward up from there";
         Frame();
-        engine::platform::SetBeforeRenameHook({});
+        engine::storage::SetBeforeRenameHook({});
         ASSERT_EQ(renamed.size(), 4u) << ::testing::PrintToString(renamed);
         EXPECT_EQ(renamed[0], Core::SaveUtility::kJournalName);
         EXPECT_NE(std::find(renamed.begin(), renamed.end(), "Core.CoinSaveData.save"), renamed.end());

@@ -17,8 +17,8 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/platform/persistent_path.h"
 #include "engine/render/renderer.h"
+#include "engine/storage/persistent_path.h"
 #include "game/coins/unlock_outfit.h"
 #include "game/persistence/user_data_controller.h"
 #include "game/registration.h"
@@ -56,7 +56,7 @@ struct OutfitTest : ::testing::Test {
     std::unique_ptr<engine::content::ContentSource> source;
 
     OutfitTest() {
-        engine::platform::SetPersistentDataPath(folder);
+        engine::storage::SetPersistentDataPath(folder);
         engine::log::SetPrinting(false);
         engine.AddSystem(std::make_unique<engine::physics::PhysicsWorld>());
         game::RegisterGameTypes(registry);

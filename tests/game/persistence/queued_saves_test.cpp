@@ -27,7 +27,7 @@ protected:
     QueuedSaves() { SaveUtility::StartBackgroundWrites(); }
     ~QueuedSaves() override {
         SaveUtility::FinishBackgroundWrites();
-        engine::platform::SetBeforeRenameHook({});
+        engine::storage::SetBeforeRenameHook({});
     }
 
     static CoinSaveData Coins(int32_t amount) {
@@ -43,7 +43,7 @@ TEST_F(QueuedSaves, ASaveReturnsBeforeStorageHasItAndIsReadBackAtOnce) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     std::atomic<bool> held{false};
-    engine::platform::SetBeforeRenameHook([&](const fs::path&, const fs::path&) {
+    engine::storage::SetBeforeRenameHook([&](const fs::path&, const fs::path&) {
         if (held.exchange(true)) return;
         reached.set_value();
         released.wait();
@@ -92,7 +92,7 @@ TEST_F(QueuedSaves, WritesLandInTheOrderTheyWereMadeWhateverTheirPath) {
 TEST_F(QueuedSaves, AWriteThatFailsIsLoggedOnceAndTheFileKeepsItsLastContent) {
     UserDataController::SaveData(Coins(40), "");
     SaveUtility::WaitForQueuedWrites();
-    fs::create_directory(engine::platform::TemporaryPathFor(File("Core.CoinSaveData")));
+    fs::create_directory(engine::storage::TemporaryPathFor(File("Core.CoinSaveData")));
     capture.Clear();
     EXPECT_NO_THROW(UserDataController::SaveData(Coins(41), ""));
     SaveUtility::WaitForQueuedWrites();
@@ -107,7 +107,7 @@ TEST_F(QueuedSaves, OnceTheWriterHasFinishedASaveIsOnStorageWhenItReturns) {
     UserDataController::SaveData(Coins(7), "");
     EXPECT_TRUE(fs::exists(File("Core.CoinSaveData")));
     // And a failure is the caller's again.
-    fs::create_directory(engine::platform::TemporaryPathFor(File("Core.CoinSaveData")));
+    fs::create_directory(engine::storage::TemporaryPathFor(File("Core.CoinSaveData")));
     EXPECT_THROW(Core::SavingManager::QueueSaveData(Coins(8), ""), std::system_error);
 }
 
@@ -121,7 +121,7 @@ TEST_F(QueuedSaves, SavesMadeWhileHeldAreReadAtOnceAndStoredAsOneChangeWhenTheLa
         for (const std::string& name : Names(folder)) fs::remove(folder / name);
         std::mutex mutex;
         std::vector<std::string> renamed;
-        engine::platform::SetBeforeRenameHook([&](const fs::path&, const fs::path& target) {
+        engine::storage::SetBeforeRenameHook([&](const fs::path&, const fs::path& target) {
             std::lock_guard lock(mutex);
             renamed.push_back(target.filename().string());
         });
@@ -147,7 +147,7 @@ TEST_F(QueuedSaves, SavesMadeWhileHeldAreReadAtOnceAndStoredAsOneChangeWhenTheLa
         EXPECT_EQ(renamed, (std::vector<std::string>{std::string(SaveUtility::kJournalName), "Core.CoinSaveData.save",
                                                      "Core.CoreProgressionsSaveData.save",
                                                      "Core.MainProgressionSaveData.save"}));
-        engine::platform::SetBeforeRenameHook({});
+        engine::storage::SetBeforeRenameHook({});
         EXPECT_EQ(UserDataController::ReadData<CoinSaveData>("").coinAmount, 30);
         EXPECT_EQ(UserDataController::ReadData<MainProgressionSaveData>("").mainProgression, 3);
     }

@@ -114,7 +114,7 @@ TEST_F(SaveFiles, ASaveStoppedBetweenWritingAndRenamingLeavesTheOldFileIntact) {
     const Bytes before = ReadBytes(File("Core.CoinSaveData"));
 
     bool stopped = false;
-    engine::platform::SetBeforeRenameHook([&](const fs::path& temporary, const fs::path& target) {
+    engine::storage::SetBeforeRenameHook([&](const fs::path& temporary, const fs::path& target) {
         // At this moment the new record is complete beside the old one.
         EXPECT_EQ(temporary.parent_path(), target.parent_path());
         EXPECT_EQ(ReadBytes(target), before);
@@ -131,13 +131,13 @@ TEST_F(SaveFiles, ASaveStoppedBetweenWritingAndRenamingLeavesTheOldFileIntact) {
     EXPECT_EQ(UserDataController::ReadData<CoinSaveData>("").coinAmount, 100);
     EXPECT_EQ(Names(folder), std::vector<std::string>{"Core.CoinSaveData.save"});
 
-    engine::platform::SetBeforeRenameHook({});
+    engine::storage::SetBeforeRenameHook({});
     UserDataController::SaveData(coins, "");
     EXPECT_EQ(UserDataController::ReadData<CoinSaveData>("").coinAmount, 999);
 }
 
 TEST_F(SaveFiles, TemporaryNamesAreThisProcesssOwnAndLeftoversGoAtTheNextStart) {
-    const fs::path temporary = engine::platform::TemporaryPathFor(File("Core.CoinSaveData"));
+    const fs::path temporary = engine::storage::TemporaryPathFor(File("Core.CoinSaveData"));
     EXPECT_EQ(temporary.filename(), "Core.CoinSaveData.save." + std::to_string(::getpid()) + ".tmp");
     // Left by crashed runs: this build's and an older one's; a foreign file stays.
     WriteBytes(folder / "Core.CoinSaveData.save.4242.tmp", Bytes(5000, 0xAB));
@@ -153,7 +153,7 @@ TEST_F(SaveFiles, AWriteThatFailsNamesTheSaveFileAndTheCauseAndChangesNothing) {
     UserDataController::SaveData(coins, "");
     // A folder where the temporary file goes makes the write fail the same way for every user,
     // root included.
-    fs::create_directory(engine::platform::TemporaryPathFor(File("Core.CoinSaveData")));
+    fs::create_directory(engine::storage::TemporaryPathFor(File("Core.CoinSaveData")));
     coins.coinAmount = 41;
     try {
         Core::SavingManager::SaveData(coins, "");
@@ -165,7 +165,7 @@ TEST_F(SaveFiles, AWriteThatFailsNamesTheSaveFileAndTheCauseAndChangesNothing) {
     }
     // Through the controller the game goes on; the error line names the file, not the caller.
     capture.Clear();
-    fs::create_directory(engine::platform::TemporaryPathFor(File("Core.CoinSaveData")));
+    fs::create_directory(engine::storage::TemporaryPathFor(File("Core.CoinSaveData")));
     EXPECT_NO_THROW(UserDataController::SaveData(coins, ""));
     ASSERT_EQ(capture.Count(engine::log::Level::Error), 1);
     EXPECT_TRUE(capture.Contains("Save failed: cannot write " + File("Core.CoinSaveData").string()));
@@ -183,13 +183,13 @@ TEST_F(SaveFiles, TwoRecordsSavedTogetherAreBothOldOrBothNewAfterACrashAtAnyStep
         UserDataController::SaveDataTogether(cores, main, "");
 
         int renames = 0;
-        engine::platform::SetBeforeRenameHook([&](const fs::path&, const fs::path&) {
+        engine::storage::SetBeforeRenameHook([&](const fs::path&, const fs::path&) {
             if (renames++ == crashAt) throw std::runtime_error("power cut");
         });
         cores.coreProgressions["CoreA"] = 2;
         main.mainProgression = 2;
         EXPECT_THROW(Core::SavingManager::SaveDataTogether(cores, main, ""), std::runtime_error);
-        engine::platform::SetBeforeRenameHook({});
+        engine::storage::SetBeforeRenameHook({});
 
         Core::SaveUtility::RecoverInterruptedSaves();
         const int32_t core =

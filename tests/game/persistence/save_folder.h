@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/platform/atomic_file.h"
-#include "engine/platform/persistent_path.h"
+#include "engine/storage/atomic_file.h"
+#include "engine/storage/persistent_path.h"
 #include "tests/support/temp_folder.h"
 
 namespace persistence_testing {
@@ -45,11 +45,11 @@ inline std::vector<std::string> Names(const fs::path& folder) {
 class SaveFolderTest : public ::testing::Test {
 protected:
     SaveFolderTest() {
-        engine::platform::SetPersistentDataPath(folder);
+        engine::storage::SetPersistentDataPath(folder);
         engine::log::SetPrinting(false);
     }
     ~SaveFolderTest() override {
-        engine::platform::SetBeforeRenameHook({});
+        engine::storage::SetBeforeRenameHook({});
         engine::log::SetPrinting(true);
     }
 

@@ -55,11 +55,11 @@ protected:
     // The journal this build writes for a change to `value`, cut before any record changed.
     Bytes JournalOf(int32_t value) {
         int renames = 0;
-        engine::platform::SetBeforeRenameHook([&](const fs::path&, const fs::path&) {
+        engine::storage::SetBeforeRenameHook([&](const fs::path&, const fs::path&) {
             if (renames++ == 1) throw std::runtime_error("killed");
         });
         EXPECT_THROW(SaveBoth(value), std::runtime_error);
-        engine::platform::SetBeforeRenameHook({});
+        engine::storage::SetBeforeRenameHook({});
         Bytes journal = ReadBytes(Journal());
         fs::remove(Journal());
         return journal;

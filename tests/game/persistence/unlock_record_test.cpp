@@ -100,11 +100,11 @@ TEST_F(UnlockRecord, IsReplayedFromTheJournalOfAChangeCutShort) {
     Core::MainProgressionSaveData main;
     main.mainProgression = 3;
     int renames = 0;
-    engine::platform::SetBeforeRenameHook([&](const fs::path&, const fs::path&) {
+    engine::storage::SetBeforeRenameHook([&](const fs::path&, const fs::path&) {
         if (renames++ == 1) throw std::runtime_error("killed");
     });
     EXPECT_THROW(Core::SavingManager::SaveDataTogether(items, main, ""), std::runtime_error);
-    engine::platform::SetBeforeRenameHook({});
+    engine::storage::SetBeforeRenameHook({});
     ASSERT_TRUE(fs::exists(folder / SaveUtility::kJournalName));
     ASSERT_TRUE(Stored().unlockedItems.empty());
 

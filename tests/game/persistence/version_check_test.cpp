@@ -181,10 +181,10 @@ TEST_F(VersionCheck, AStartCutShortInTheSettingsRepairKeepsTheProgress) {
             fs::rename(File("Core.GameSettingsSaveData"), folder / "Core.GameSettingsSaveData.save.corrupt");
         } else {
             WriteBytes(File("Core.GameSettingsSaveData"), Text("not a record"));
-            engine::platform::SetBeforeRenameHook(
+            engine::storage::SetBeforeRenameHook(
                 [](const fs::path&, const fs::path&) { throw std::runtime_error("killed"); });
             EXPECT_THROW(MainUserDataSaver::DeleteSaveFilesIfOldVersion("1.0"), std::runtime_error);
-            engine::platform::SetBeforeRenameHook({});
+            engine::storage::SetBeforeRenameHook({});
             ASSERT_FALSE(fs::exists(File("Core.GameSettingsSaveData")));
         }
         capture.Clear();
@@ -271,11 +271,11 @@ TEST_F(VersionCheck, AChangeCutShortBeforeTheStartIsFinishedFirst) {
     cores.coreProgressions = {{"CoreA", 3}};
     Core::MainProgressionSaveData main;
     main.mainProgression = 3;
-    engine::platform::SetBeforeRenameHook([&](const fs::path&, const fs::path& target) {
+    engine::storage::SetBeforeRenameHook([&](const fs::path&, const fs::path& target) {
         if (target.filename() == "Core.MainProgressionSaveData.save") throw std::runtime_error("killed");
     });
     EXPECT_THROW(Core::SavingManager::SaveDataTogether(cores, main, ""), std::runtime_error);
-    engine::platform::SetBeforeRenameHook({});
+    engine::storage::SetBeforeRenameHook({});
     ASSERT_EQ(UserDataController::ReadData<Core::MainProgressionSaveData>("").mainProgression, 0);
 
     MainUserDataSaver::DeleteSaveFilesIfOldVersion("1.0");

@@ -18,8 +18,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/platform/persistent_path.h"
 #include "engine/render/render_types.h"
+#include "engine/storage/persistent_path.h"
 #include "game/behaviours/behaviours_types.h"
 #include "game/events/event_types.h"
 #include "game/framework/framework_types.h"
@@ -84,7 +84,7 @@ protected:
         : resources(content.path, types.registry),
           source(content.path, types.registry, resources, engine::content::ContentSource::BuildList::Optional) {
         engine::log::SetPrinting(false);
-        engine::platform::SetPersistentDataPath(data.path);
+        engine::storage::SetPersistentDataPath(data.path);
         engine::content::Resources::SetCurrent(&resources);
         engine.SetSceneSource(&source);
         Core::GameManager::LoadCoreByProgression = true;

@@ -8,7 +8,7 @@
 #include "engine/content/registry.h"
 #include "engine/content/resources.h"
 #include "engine/core/time.h"
-#include "engine/platform/persistent_path.h"
+#include "engine/storage/persistent_path.h"
 #include "engine/ui/overlay.h"
 #include "engine/ui/text.h"
 #include "game/registration.h"
@@ -64,7 +64,7 @@ struct ReleaseBuildTest : GameUiTest {
         game::RegisterGameTypes(registry);
         resources = std::make_unique<engine::content::Resources>(root, registry);
         engine::content::Resources::SetCurrent(resources.get());
-        engine::platform::SetPersistentDataPath(root / "data");
+        engine::storage::SetPersistentDataPath(root / "data");
         Core::GameManager::LoadCoreByProgression = false;
         engine.CreateObject("GameManager").AddComponent<Core::GameManager>();
     }

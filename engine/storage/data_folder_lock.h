@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 
-namespace engine::platform {
+namespace engine::storage {
 
 class DataFolderError : public std::runtime_error {
 public:
@@ -30,4 +30,4 @@ private:
     int _fd = -1;
 };
 
-}  // namespace engine::platform
+}  // namespace engine::storage

@@ -8,7 +8,7 @@
 #include <functional>
 #include <span>
 
-namespace engine::platform {
+namespace engine::storage {
 
 enum class FolderFlush : int32_t {
     Now,    // the rename is flushed to storage before the call returns
@@ -38,4 +38,4 @@ using BeforeRenameHook =
     std::function<void(const std::filesystem::path& temporary, const std::filesystem::path& target)>;
 void SetBeforeRenameHook(BeforeRenameHook hook);
 
-}  // namespace engine::platform
+}  // namespace engine::storage

@@ -1,4 +1,4 @@
-#include "engine/platform/atomic_file.h"
+#include "engine/storage/atomic_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,10 +9,10 @@
 
 #include "engine/core/log.h"
 #ifdef __EMSCRIPTEN__
-#include "engine/platform/browser.h"
+#include "engine/storage/browser_folder.h"
 #endif
 
-namespace engine::platform {
+namespace engine::storage {
 
 namespace {
 
@@ -107,4 +107,4 @@ void WriteFileAtomically(const std::filesystem::path& path, std::span<const uint
 #endif
 }
 
-}  // namespace engine::platform
+}  // namespace engine::storage

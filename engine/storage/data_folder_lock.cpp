@@ -1,4 +1,4 @@
-#include "engine/platform/data_folder_lock.h"
+#include "engine/storage/data_folder_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-namespace engine::platform {
+namespace engine::storage {
 
 DataFolderLock::DataFolderLock(const std::filesystem::path& folder) {
     std::error_code error;
@@ -54,4 +54,4 @@ DataFolderLock::~DataFolderLock() {
     if (_fd >= 0) ::close(_fd);
 }
 
-}  // namespace engine::platform
+}  // namespace engine::storage
