@@ -10,9 +10,10 @@
 //                                                          (--keep: its first N taps left as they are)
 //   level_bot die LEVEL [--write | --out FILE]              a losing script made from the shipped one
 //                                                          (--write: content/scripts/LEVEL.die.taps)
-//   level_bot play LEVEL [--seed N] [--taps "T1 T2 ..."] [--repeat N] [--trace]
+//   level_bot play LEVEL [--seed N] [--taps "T1 T2 ..."] [--repeat N] [--trace] [--exact]
 //                                                          the shipped script (or these taps) once,
-//                                                          its path with --trace
+//                                                          its path with --trace (--exact: every
+//                                                          frame's, bit for bit, to compare builds)
 //   level_bot table [LEVEL...] [--random N] [--rhythm-seeds N] [--rhythm-start CS] [--from N] [--jobs N]
 //                                                          each level's goals beside their bounds: the
 //                                                          shipped script's win, length and pieces,
@@ -207,7 +208,7 @@ int Usage() {
         "| --out FILE]\n"
         "       level_bot polish LEVEL [--polish N] [--from N] [--keep N] [--write | --out FILE]\n"
         "       level_bot die LEVEL [--write | --out FILE]\n"
-        "       level_bot play LEVEL [--seed N] [--taps \"T1 T2 ...\"] [--repeat N] [--trace]\n"
+        "       level_bot play LEVEL [--seed N] [--taps \"T1 T2 ...\"] [--repeat N] [--trace] [--exact]\n"
         "       level_bot table [LEVEL...] [--random N] [--rhythm-seeds N] [--rhythm-start CS] [--from N] [--jobs N]\n"
         "       level_bot flight [LEVEL...] [--runs N] [--from N]\n"
         "       (every command: [--content DIR])\n");
@@ -225,7 +226,7 @@ int main(int argc, char** argv) {
     std::vector<double> rhythmStarts{0.0, 0.5, 1.0};
     int runs = 3000, rhythmSeeds = 20, polish = 0, repeat = 1, keep = 1, jobs = 1, randomRuns = 400;
     uint64_t from = 1;
-    bool write = false, trace = false;
+    bool write = false, trace = false, exact = false;
     std::filesystem::path out, start;
     std::filesystem::path content = e2e::LevelBot::DefaultContent();
     std::string script;  // tap times for play, instead of the shipped script
@@ -270,6 +271,8 @@ int main(int argc, char** argv) {
             write = true;
         else if (arg == "--trace")
             trace = true;
+        else if (arg == "--exact")
+            trace = exact = true;
         else if (arg.starts_with("--"))
             return Usage();
         else
@@ -332,6 +335,10 @@ int main(int argc, char** argv) {
         double next = 0.0;
         if (trace)
             bot.trace = [&](double t, engine::Vec3 at, bool attached) {
+                if (exact) {
+                    std::printf("  %.4f %a %a %a%s\n", t, at.x, at.y, at.z, attached ? " hangs" : "");
+                    return;
+                }
                 if (t < next) return;
                 next = t + 0.25;
                 std::printf("  %5.2f (%6.2f, %6.2f, %6.2f)%s\n", t, at.x, at.y, at.z, attached ? " hangs" : "");

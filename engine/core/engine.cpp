@@ -14,6 +14,7 @@ namespace engine {
 
 namespace {
 Engine* gCurrent = nullptr;
+uint64_t gFrameSerial = 0;
 constexpr const char* kPersistentSceneName = "DontDestroyOnLoad";
 constexpr const char* kDefaultSceneName = "Untitled";
 }  // namespace
@@ -21,6 +22,7 @@ constexpr const char* kDefaultSceneName = "Untitled";
 Engine::Engine(EngineConfig config) : _config(config), _scheduler(std::make_unique<Scheduler>()) {
     if (gCurrent) throw std::logic_error("an Engine already exists; destroy it before making another");
     gCurrent = this;
+    ++gFrameSerial;
     _time.fixedDeltaTime = config.fixedDeltaTime;
     random::Seed(config.seed);
     _persistentScene = std::make_unique<Scene>(kPersistentSceneName, -1);
@@ -35,6 +37,7 @@ Engine::~Engine() {
     _scheduler->DestroyAll();
     _systems.clear();
     gCurrent = nullptr;
+    ++gFrameSerial;
 }
 
 Engine& Engine::Current() {
@@ -45,6 +48,8 @@ Engine& Engine::Current() {
 
 Engine* Engine::CurrentOrNull() { return gCurrent; }
 
+uint64_t Engine::FrameSerial() { return gFrameSerial; }
+
 size_t Engine::LiveRoutineCount() const { return _scheduler->LiveCount(); }
 
 // ---------------------------------------------------------------- frame
@@ -52,6 +57,7 @@ size_t Engine::LiveRoutineCount() const { return _scheduler->LiveCount(); }
 void Engine::Frame(float unscaledDeltaTime) {
     unscaledDeltaTime = std::max(0.0f, unscaledDeltaTime);
     _time.frameCount += 1;
+    ++gFrameSerial;
     _time.unscaledDeltaTime = unscaledDeltaTime;
     _time.deltaTime = unscaledDeltaTime * _time.timeScale;
     _time.time += _time.deltaTime;

@@ -61,6 +61,9 @@ public:
     // The live engine; there is at most one at a time.
     static Engine& Current();
     static Engine* CurrentOrNull();
+    // Changes with every frame of every engine and as engines come and go: no two frames of the
+    // process share it, so a value kept for the frame it was read in never outlives that frame.
+    static uint64_t FrameSerial();
 
     // Runs one frame of `unscaledDeltaTime` real seconds.
     void Frame(float unscaledDeltaTime);

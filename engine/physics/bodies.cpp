@@ -87,6 +87,7 @@ void WorldState::AddBody(Rigidbody& rb) {
         state.body->setCollisionFlags((state.body->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
                                       btCollisionObject::CF_KINEMATIC_OBJECT);
     rb._state = &state;
+    state.slot = _bodies.size();
     _bodies.push_back(std::move(owned));
 
     AttachColliders(state);
@@ -117,8 +118,9 @@ void WorldState::RemoveBody(Rigidbody& rb) {
     for (ColliderState* c : state->triggers) colliders.push_back(c->component);
     for (Collider* c : colliders) DestroyColliderState(*c->_state);
     rb._state = nullptr;
-    std::erase_if(_bodies, [&](const auto& b) { return b.get() == state; });
-    std::erase(_writeOrder, state);
+    _bodies[state->slot].reset();
+    ++_bodyHoles;
+    _writeOrderDirty = true;  // sorted again from the bodies that stay, in the same order
     _aabbsStale = true;
     // Colliders that stay enabled become static or join a body further up.
     for (Collider* c : colliders)
@@ -294,6 +296,7 @@ void WorldState::PlaceTriggers(BodyState& body) {
 void WorldState::SortWriteOrder() {
     if (!_writeOrderDirty) return;
     _writeOrderDirty = false;
+    Compact();
     _writeOrder.clear();
     for (auto& b : _bodies) _writeOrder.push_back(b.get());
     std::stable_sort(_writeOrder.begin(), _writeOrder.end(),
@@ -337,6 +340,7 @@ ColliderState& WorldState::MakeColliderState(Collider& collider, BodyState* body
     state.body = body;
     state.shape = MakeShape(state.desc, collider.Owner().LossyScale(), state.volume);
     collider._state = &state;
+    state.slot = _colliders.size();
     _colliders.push_back(std::move(owned));
 
     if (body && !state.desc.isTrigger) {
@@ -373,7 +377,21 @@ void WorldState::DestroyColliderState(ColliderState& state) {
     }
     state.component->_state = nullptr;
     _aabbsStale = true;
-    std::erase_if(_colliders, [&](const auto& c) { return c.get() == &state; });
+    ++_colliderHoles;
+    _colliders[state.slot].reset();
+}
+
+void WorldState::Compact() {
+    if (_bodyHoles) {
+        std::erase(_bodies, nullptr);
+        for (size_t i = 0; i < _bodies.size(); ++i) _bodies[i]->slot = i;
+        _bodyHoles = 0;
+    }
+    if (_colliderHoles) {
+        std::erase(_colliders, nullptr);
+        for (size_t i = 0; i < _colliders.size(); ++i) _colliders[i]->slot = i;
+        _colliderHoles = 0;
+    }
 }
 
 void WorldState::RemoveCollider(Collider& collider) {

@@ -64,6 +64,7 @@ WorldState::WorldState(const PhysicsSettings& settings) : _settings(settings) {
 
 WorldState::~WorldState() {
     // Components normally leave first; any still here must not point at freed state.
+    Compact();
     for (auto& j : _joints) {
         DestroyConstraint(*j);
         j->component->_state = nullptr;
@@ -91,11 +92,13 @@ btDiscreteDynamicsWorld& WorldState::World() { return *_world; }
 void WorldState::SetGravity(Vec3 gravity) {
     _settings.gravity = gravity;
     _world->setGravity(ToBt(gravity));
+    Compact();
     for (auto& b : _bodies) b->body->activate(true);
 }
 
 void WorldState::Step(float dt) {
     SweepGone();
+    Compact();
     for (size_t i = 0; i < _bodies.size(); ++i) ApplyBody(*_bodies[i]);
     // Rebuilding a collider renumbers it and moves it to the end of the list: from the first one
     // that changed on, walk a copy.
@@ -110,6 +113,7 @@ void WorldState::Step(float dt) {
     }
     for (size_t i = 0; i < _joints.size(); ++i) ApplyJoint(*_joints[i]);
 
+    Compact();  // rebuilt colliders left holes
     PushPoses();
     const auto bulletStart = std::chrono::steady_clock::now();
     _world->stepSimulation(dt, 0);  // no substeps: the engine already runs fixed steps
@@ -129,6 +133,7 @@ void WorldState::SweepGone() {
         if (engine->DestroyMarks() == _sweptAtMarks) return;
         _sweptAtMarks = engine->DestroyMarks();
     }
+    Compact();
     _scratchJoints.clear();
     for (auto& j : _joints)
         if (!j->component->IsActiveAndEnabled()) _scratchJoints.push_back(j->component);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/render/renderer.h"
 #include "game/persistence/user_data_controller.h"
@@ -17,9 +18,27 @@ std::vector<engine::render::MeshRenderer*> MeshesOf(const engine::Object& object
     return meshes;
 }
 
+// The record as read for the figures that wake in one frame (a level brings up to four): read
+// again in the next frame, or once the game has changed its records since.
+const UnlockedItemsSaveData& SharedRecord() {
+    static struct {
+        bool read = false;
+        uint64_t frame = 0, changes = 0;
+        UnlockedItemsSaveData record;
+    } kept;
+    const uint64_t frame = engine::Engine::FrameSerial(), changes = SaveUtility::ChangeCount();
+    if (!kept.read || kept.frame != frame || kept.changes != changes) {
+        kept.record = UserDataController::ReadData<UnlockedItemsSaveData>("");
+        kept.read = true;
+        kept.frame = frame;
+        kept.changes = changes;
+    }
+    return kept.record;
+}
+
 }  // namespace
 
-void FigureOutfit::Awake() { Dress(UserDataController::ReadData<UnlockedItemsSaveData>("")); }
+void FigureOutfit::Awake() { Dress(SharedRecord()); }
 
 engine::Object* FigureOutfit::WornObject(UnlockItem item) const {
     switch (item) {

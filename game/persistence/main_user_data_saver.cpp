@@ -36,6 +36,7 @@ bool RemoveIfGameFile(const fs::directory_entry& entry) {
     if (!fs::is_regular_file(entry.symlink_status(error))) return false;
     if (!SaveUtility::IsGameFileName(entry.path().filename().string())) return false;
     fs::remove(entry.path());
+    SaveUtility::NoteChange();
     return true;
 }
 

@@ -488,8 +488,16 @@ fs::path SaveUtility::CorruptCopyPath(const fs::path& file) {
     return copy;
 }
 
+namespace {
+uint64_t gChangeCount = 0;
+}  // namespace
+
+uint64_t SaveUtility::ChangeCount() { return gChangeCount; }
+void SaveUtility::NoteChange() { ++gChangeCount; }
+
 void SaveUtility::WriteRecords(const std::vector<NamedRecord>& records) {
     const Entries entries = Encode(records);
+    NoteChange();
     // After what is queued, so the files end with the newest save.
     WaitForQueuedWrites();
     WriteEntries(engine::storage::PersistentDataPath(), entries);
@@ -497,6 +505,7 @@ void SaveUtility::WriteRecords(const std::vector<NamedRecord>& records) {
 
 void SaveUtility::QueueRecords(const std::vector<NamedRecord>& records) {
     Entries entries = Encode(records);
+    NoteChange();
     if (HeldSaves& held = Held(); held.holds > 0) {
         for (auto& [fileName, bytes] : entries) {
             if (std::vector<uint8_t>* known = held.Find(fileName))
@@ -585,6 +594,7 @@ void SaveUtility::CheckRecordsReadable() {
 
 void SaveUtility::RecoverInterruptedSaves() {
     WaitForQueuedWrites();
+    NoteChange();
     const fs::path folder = engine::storage::PersistentDataPath();
     std::error_code error;
     std::vector<fs::path> temporaries;

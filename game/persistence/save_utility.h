@@ -101,6 +101,11 @@ public:
     static bool IsRecordName(std::string_view name);
 
     static bool FileExists(std::string_view fileName);
+    // Moves with every change the game makes to its records (a save written, queued or held, a
+    // change replayed, files deleted): a record read and kept while it stays the same is still
+    // what a read would give, unless something outside the game changed the folder.
+    static uint64_t ChangeCount();
+    static void NoteChange();
     // Where a broken file goes: "<file>.corrupt", or "<file>.corrupt.<n>" beside an earlier one.
     static std::filesystem::path CorruptCopyPath(const std::filesystem::path& file);
     static constexpr std::string_view kCorruptSuffix = ".corrupt";

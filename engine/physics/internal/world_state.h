@@ -55,6 +55,7 @@ struct ListenerCache {
 struct ColliderState {
     Collider* component = nullptr;
     uint32_t id = 0;
+    size_t slot = 0;            // where it stands in the world's list
     ShapeDesc desc;             // as built
     BodyState* body = nullptr;  // null: static
     std::unique_ptr<btCollisionShape> shape;
@@ -72,6 +73,7 @@ struct ColliderState {
 struct BodyState {
     Rigidbody* component = nullptr;
     uint32_t id = 0;
+    size_t slot = 0;  // where it stands in the world's list
     RigidbodySettings applied;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
@@ -176,8 +178,8 @@ public:
     // A body or collider moved outside the step: queries refresh the bounding boxes first.
     void MarkPosesChanged() { _aabbsStale = true; }
 
-    size_t BodyCount() const { return _bodies.size(); }
-    size_t ColliderCount() const { return _colliders.size(); }
+    size_t BodyCount() const { return _bodies.size() - _bodyHoles; }
+    size_t ColliderCount() const { return _colliders.size() - _colliderHoles; }
     size_t ConstraintCount() const;
     const PhysicsSettings& Settings() const { return _settings; }
     btDiscreteDynamicsWorld& World();
@@ -194,6 +196,8 @@ private:
     void SetKinematic(BodyState& body, bool kinematic);
     void ApplyMass(BodyState& body);
     void SortWriteOrder();
+    // Closes the holes that bodies and colliders leave in the lists, keeping their order.
+    void Compact();
 
     // joints_build.cpp
     void BuildJoint(JointState& joint);
@@ -247,8 +251,11 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> _world;  // a DynamicsWorld
 
     uint32_t _nextId = 1;
-    std::vector<std::unique_ptr<BodyState>> _bodies;  // in id order
+    // In id order, with a null where one left since the last Compact: a scene unloading takes its
+    // bodies out one at a time, and closing each gap at once moved the rest of the list every time.
+    std::vector<std::unique_ptr<BodyState>> _bodies;
     std::vector<std::unique_ptr<ColliderState>> _colliders;
+    size_t _bodyHoles = 0, _colliderHoles = 0;
     std::vector<std::unique_ptr<JointState>> _joints;  // in id order
     std::vector<BodyState*> _writeOrder;               // parents before children
     bool _writeOrderDirty = false;

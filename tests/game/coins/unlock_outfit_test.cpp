@@ -171,4 +171,29 @@ TEST_F(OutfitTest, TheItemsChangeNoBodyAndEveryFigureOfAPillowWearsThem) {
     EXPECT_EQ(Worn(*outfits[0]), "Hat Star Crown Heart ");
 }
 
+// The figures that wake in one frame share one read of the record: a file changed behind the
+// game's back shows from the next frame on, a save of the game's own at once.
+TEST_F(OutfitTest, FiguresWakingInOneFrameShareOneReadAndSeeTheGamesOwnSaveAtOnce) {
+    Keep({{"Hat", 1}});
+    engine.Frames(1, 1.0f / 60.0f);
+    auto wake = [&] { return source->Instantiate("Gameplay/Figure").GetComponent<FigureOutfit>(); };
+    const FigureOutfit* first = wake();
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const FigureOutfit* second = wake();
+    Keep({{"Star", 1}});
+    const FigureOutfit* third = wake();
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const FigureOutfit* fourth = wake();
+    engine.Frames(1, 1.0f / 60.0f);
+    const FigureOutfit* nextFrame = wake();
+    for (const FigureOutfit* outfit : {first, second, third, fourth, nextFrame}) ASSERT_NE(outfit, nullptr);
+    EXPECT_EQ(Worn(*first), "Hat ");
+    EXPECT_EQ(Worn(*second), "Hat ");
+    EXPECT_EQ(Worn(*third), "Star ");
+    EXPECT_EQ(Worn(*fourth), "Star ");
+    EXPECT_EQ(Worn(*nextFrame), "");
+}
+
 }  // namespace
