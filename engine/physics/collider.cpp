@@ -12,11 +12,11 @@ Collider::~Collider() {
 }
 
 void Collider::OnEnable() {
-    if (WorldState* world = WorldState::Current()) world->AddCollider(*this);
+    if (WorldState* world = WorldState::Of(*this)) world->AddCollider(*this);
 }
 
 void Collider::OnDisable() {
-    if (WorldState* world = WorldState::Current()) world->RemoveCollider(*this);
+    if (WorldState* world = WorldState::Of(*this)) world->RemoveCollider(*this);
 }
 
 Rigidbody* Collider::AttachedRigidbody() const { return _state && _state->body ? _state->body->component : nullptr; }

@@ -14,16 +14,16 @@ Joint::~Joint() {
 }
 
 void Joint::OnEnable() {
-    if (WorldState* world = WorldState::Current()) world->AddJoint(*this);
+    if (WorldState* world = WorldState::Of(*this)) world->AddJoint(*this);
 }
 
 void Joint::OnDisable() {
-    if (WorldState* world = WorldState::Current()) world->RemoveJoint(*this);
+    if (WorldState* world = WorldState::Of(*this)) world->RemoveJoint(*this);
 }
 
 void Joint::Rebuild() {
     if (_state)
-        if (WorldState* world = WorldState::Current()) world->RebuildJoint(*_state);
+        if (WorldState* world = WorldState::Of(*this)) world->RebuildJoint(*_state);
 }
 
 void Joint::SetConnectedBody(Ref<Rigidbody> body) {
@@ -49,7 +49,7 @@ void Joint::SetAutoConfigureConnectedAnchor(bool enabled) {
 void Joint::SetConnectedAnchor(Vec3 point) {
     connectedAnchor = point;
     if (_state)
-        if (WorldState* world = WorldState::Current()) world->MoveConnectedAnchor(*_state);
+        if (WorldState* world = WorldState::Of(*this)) world->MoveConnectedAnchor(*_state);
 }
 
 Rigidbody* Joint::Body() const { return Owner().GetComponentInParent<Rigidbody>(); }

@@ -87,6 +87,12 @@ WorldState* WorldState::Current() {
     return world ? &world->State() : nullptr;
 }
 
+WorldState* WorldState::Of(const Component& component) {
+    Engine* engine = component.Owner().GetEngine();
+    PhysicsWorld* world = engine ? engine->GetSystem<PhysicsWorld>() : nullptr;
+    return world ? &world->State() : nullptr;
+}
+
 btDiscreteDynamicsWorld& WorldState::World() { return *_world; }
 
 void WorldState::SetGravity(Vec3 gravity) {

@@ -13,7 +13,7 @@ namespace {
 
 void Apply(const Rigidbody& rb) {
     if (detail::BodyState* state = WorldState::StateOf(rb))
-        if (WorldState* world = WorldState::Current()) world->ApplyBody(*state);
+        if (WorldState* world = WorldState::Of(rb)) world->ApplyBody(*state);
 }
 
 }  // namespace
@@ -24,11 +24,11 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::OnEnable() {
-    if (WorldState* world = WorldState::Current()) world->AddBody(*this);
+    if (WorldState* world = WorldState::Of(*this)) world->AddBody(*this);
 }
 
 void Rigidbody::OnDisable() {
-    if (WorldState* world = WorldState::Current()) world->RemoveBody(*this);
+    if (WorldState* world = WorldState::Of(*this)) world->RemoveBody(*this);
 }
 
 void Rigidbody::SetMass(float kilograms) {
@@ -108,7 +108,7 @@ void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
     const btVector3 t = ToBt(torque);
     const btVector3 factor = body.getAngularFactor();
     // Bullet knows no angular acceleration input; one fixed step of it is a velocity change.
-    const btScalar dt = Engine::Current().GetTime().fixedDeltaTime;
+    const btScalar dt = GetEngine().GetTime().fixedDeltaTime;
     switch (mode) {
         case ForceMode::Force: body.applyTorque(t); break;
         case ForceMode::Impulse: body.applyTorqueImpulse(t); break;
@@ -147,7 +147,7 @@ void Teleport(detail::BodyState& state, Vec3 position, Quat rotation) {
     const btTransform& p = state.body->getWorldTransform();
     for (detail::ColliderState* t : state.triggers) t->object->setWorldTransform(p * t->localInBody);
     state.body->activate(true);
-    if (WorldState* world = WorldState::Current()) world->MarkPosesChanged();
+    if (WorldState* world = WorldState::Of(*state.component)) world->MarkPosesChanged();
 }
 
 }  // namespace

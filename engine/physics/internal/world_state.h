@@ -144,7 +144,10 @@ public:
     WorldState(const WorldState&) = delete;
     WorldState& operator=(const WorldState&) = delete;
 
+    // The running engine's world: for a destructor, whose object may already be out of its scene.
     static WorldState* Current();
+    // The world of the engine whose scene holds `component`'s object; null outside one.
+    static WorldState* Of(const Component& component);
 
     // --- bodies and colliders (bodies.cpp)
     void AddBody(Rigidbody& rb);
