@@ -27,6 +27,8 @@
 //   level_bot flight [LEVEL...] [--runs N] [--from N]       the shipped scripts and N random ones a
 //                                                          level: wins, deaths on the bounds, and how
 //                                                          far the figure left the course plane
+//   level_bot beats LEVEL [--rhythm-seeds N] [--from N]     every steady period from every first tap
+//                                                          (0 .. 1.9 s): the seeds each wins of N (2)
 // Without levels, table plays the catalogue of the gameplay core in order.
 // Every command takes --content DIR to play another content folder than the source tree's (to try
 // variants of a level side by side).
@@ -211,6 +213,7 @@ int Usage() {
         "       level_bot play LEVEL [--seed N] [--taps \"T1 T2 ...\"] [--repeat N] [--trace] [--exact]\n"
         "       level_bot table [LEVEL...] [--random N] [--rhythm-seeds N] [--rhythm-start CS] [--from N] [--jobs N]\n"
         "       level_bot flight [LEVEL...] [--runs N] [--from N]\n"
+        "       level_bot beats LEVEL [--rhythm-seeds N] [--from N]\n"
         "       (every command: [--content DIR])\n");
     return 2;
 }
@@ -399,6 +402,31 @@ int main(int argc, char** argv) {
         }
         while (!running.empty()) collect(0);
         PrintTable(rows, levels, catalogue, randomRuns, rhythmSeeds);
+        return 0;
+    }
+    if (command == "beats") {
+        // Every steady period against every first tap: the grid shows whether a level stops beats
+        // or only the beats of one phase.
+        if (levels.size() != 1) return Usage();
+        const std::string& level = levels[0];
+        const int seeds = rhythmSeeds == 20 ? 2 : rhythmSeeds;
+        std::printf("%s: seeds won of %d, a row a period, a column a first tap (0.0 .. 1.9 s)\n", level.c_str(), seeds);
+        int cells = 0, wonCells = 0;
+        for (int step = 3; step <= 30; ++step) {
+            std::string row = fmt::format("{:4.1f} s ", step / 10.0);
+            for (int first = 0; first < 20; ++first) {
+                std::vector<double> taps;
+                for (double t = first / 10.0; t < e2e::LevelBot::kTimeLimit; t += step / 10.0) taps.push_back(t);
+                int won = 0;
+                for (int s = 0; s < seeds; ++s)
+                    won += bot.Play(level, 1000 + 100000 * (from - 1) + static_cast<uint64_t>(s), taps).won;
+                row += won == 0 ? " ." : fmt::format(" {}", won);
+                ++cells;
+                wonCells += won > 0;
+            }
+            say(row);
+        }
+        std::printf("%d of %d beats win under some seed\n", wonCells, cells);
         return 0;
     }
     if (command == "flight") {
