@@ -251,8 +251,8 @@ const LevelPlan kPlans[] = {
     {"Level13", "Level13.die.taps", false, 1, 1, false, true, false},
     {"Level14", "Level14.taps", true, 1, 1, false, true, false},
     {"Level14", "Level14.die.taps", false, 1, 1, false, true, false},
-    {"Level15", "Level15.taps", true, 1, 2, false, true, false},
-    {"Level15", "Level15.die.taps", false, 1, 2, false, true, false},
+    {"Level15", "Level15.taps", true, 1, 1, false, true, false},
+    {"Level15", "Level15.die.taps", false, 1, 1, false, true, false},
     {"Level16", "Level16.taps", true, 1, 1, false, true, false},
     {"Level16", "Level16.die.taps", false, 1, 1, false, true, false},
     // The tests' own level, outside the catalogue.
