@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> levels;
     uint64_t seed = kScriptSeed;
     std::vector<double> rhythmStarts{0.0, 0.5, 1.0};
-    int runs = 3000, rhythmSeeds = 20, polish = 0, repeat = 1, keep = 1, jobs = 1, randomRuns = 400;
+    int runs = 3000, rhythmSeeds = 0, polish = 0, repeat = 1, keep = 1, jobs = 1, randomRuns = 400;
     uint64_t from = 1;
     bool write = false, trace = false, exact = false;
     std::filesystem::path out, start;
@@ -365,6 +365,7 @@ int main(int argc, char** argv) {
         return run.won ? 0 : 1;
     }
     if (command == "table") {
+        if (rhythmSeeds <= 0) rhythmSeeds = 20;
         const std::vector<std::string> catalogue = e2e::Catalogue(content);
         if (levels.empty()) levels = catalogue;
         std::vector<Row> rows(levels.size());
@@ -409,7 +410,7 @@ int main(int argc, char** argv) {
         // or only the beats of one phase.
         if (levels.size() != 1) return Usage();
         const std::string& level = levels[0];
-        const int seeds = rhythmSeeds == 20 ? 2 : rhythmSeeds;
+        const int seeds = rhythmSeeds > 0 ? rhythmSeeds : 2;
         std::printf("%s: seeds won of %d, a row a period, a column a first tap (0.0 .. 1.9 s)\n", level.c_str(), seeds);
         int cells = 0, wonCells = 0;
         for (int step = 3; step <= 30; ++step) {
